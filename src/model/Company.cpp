@@ -1,0 +1,202 @@
+#include "model/Company.h"
+
+#include <algorithm>
+
+namespace Database {
+
+int CCompany::GetHiddenYearCount() const {
+    return static_cast<int>(
+        std::count_if(years.begin(), years.end(), [](const auto& y) { return y->IsHidden(); }));
+}
+
+int CCompany::GetTaxRateCount(int setup) const {
+    const auto* found = taxSetups.Find(setup);
+    return found != nullptr ? found->rates.Count() : 0;
+}
+
+int CCompany::YearFirstAbsoluteMonth(int y) const {
+    if (!years.Has(y)) throw ModelError("invalid year");
+    int absolute = years.At(0).FirstAbsoluteMonth();
+    for (int i = 0; i < y; ++i)
+        absolute += years.At(i).months;
+    return absolute;
+}
+
+MonthDate CCompany::DateOf(int y, int k) const {
+    const int absolute = YearFirstAbsoluteMonth(y) + k;
+    return {absolute / 12, absolute % 12};
+}
+
+template <class F>
+int CCompany::EveryYear(F&& f) {
+    int result = 0;
+    for (const auto& year : years)
+        result |= f(*year);
+    return result;
+}
+
+// ---- years ----
+
+int CCompany::AddYear(int number, int startMonth, int months, int copyMode) {
+    if (months < 1 || months > 12 || startMonth < 0 || startMonth > 11) return 1;
+    auto year = std::make_unique<CYear>();
+    const CYear* previous = years.Empty() ? nullptr : years.Find(years.Count() - 1);
+    if (previous != nullptr) {
+        if (year->CopyFrom(*previous, copyMode, false, true) != 0) return 1;
+    } else {
+        // A company that has tax setups but no year: the new year gets their twin tax items.
+        for (const auto& setup : taxSetups)
+            year->AddItem(setup->Name(), Item::Tax);
+    }
+    year->year = number;
+    year->startMonth = startMonth;
+    year->months = months;
+
+    // Display switches of the first month, repeated over every month of the year.
+    CDisplaySettings first;
+    if (previous != nullptr && copyMode > 0) {
+        first.CopyMonthFrom(startMonth, previous->display,
+                            previous->CalendarMonth(previous->months - 1));
+    }
+    for (int k = 0; k < months; ++k) {
+        year->display.CopyMonthFrom(year->CalendarMonth(k), first, startMonth);
+    }
+    year->ClearMonthsOutside();
+    years.Append(std::move(year));
+    return 0;
+}
+
+int CCompany::SetLastYearMonths(int months) {
+    if (years.Empty() || months < 1 || months > 12) return 1;
+    auto& last = years.At(years.Count() - 1);
+    const int oldMonths = last.months;
+    last.months = months;
+    for (int k = oldMonths; k < months; ++k) {
+        const int month = last.CalendarMonth(k);
+        last.display.CopyMonthFrom(month, last.display, last.CalendarMonth(k - 1));
+    }
+    last.ClearMonthsOutside();
+    return 0;
+}
+
+int CCompany::RemoveYear(int year) {
+    years.Remove(year);
+    return 0;
+}
+
+int CCompany::SetYearHidden(int year, bool hidden) {
+    auto* target = years.Find(year);
+    if (target == nullptr) return 1;
+    target->SetHidden(hidden);
+    return 0;
+}
+
+// ---- rows ----
+
+int CCompany::AddItem(const std::string& name, int type) {
+    for (int y = 0; y < years.Count(); ++y) {
+        if (years.At(y).AddItem(name, type) != 0) {
+            for (int done = 0; done < y; ++done) {
+                auto& year = years.At(done);
+                year.RemoveItem(type, year.GetItemCount(type) - 1);
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CCompany::EditItem(int type, int position, const std::string& name, int taxSetup, int taxRate,
+                       int newType) {
+    const bool moves = newType >= Item::Income && newType <= Item::CapitalPayment;
+    const int result = EveryYear(
+        [&](CYear& y) { return y.EditItem(type, position, name, taxSetup, taxRate, newType); });
+    if (result == 0) {
+        const int newPosition =
+            moves && !years.Empty() ? years.At(0).GetItemCount(newType) - 1 : position;
+        matchingList.ChangeRow(type, position, name, moves ? newType : -1, newPosition);
+    }
+    return result;
+}
+
+int CCompany::MoveItem(int type, int position, int after) {
+    if (!years.Empty() && (after < 0 || after >= years.At(0).GetItemCount(type))) after = -1;
+    const int result = EveryYear([&](CYear& y) { return y.MoveItem(type, position, after); });
+    if (result == 0) matchingList.MoveRow(type, position, after);
+    return result;
+}
+
+int CCompany::RemoveItem(int type, int position) {
+    const int result = EveryYear([&](CYear& y) { return y.RemoveItem(type, position); });
+    if (result != 0) return result;
+    if (type == Item::Tax) taxSetups.Remove(position);
+    matchingList.RemoveRow(type, position);
+    return 0;
+}
+
+int CCompany::MergeItems(int type, int source, int target) {
+    const int result = EveryYear([&](CYear& y) { return y.MergeItems(type, source, target); });
+    if (result == 0) matchingList.MergeRows(type, source, target);
+    return result;
+}
+
+// ---- graphs ----
+
+int CCompany::AddGraph(const std::string& name, int templatePosition) {
+    return EveryYear([&](CYear& y) { return y.AddGraph(name, templatePosition); });
+}
+int CCompany::RenameGraph(int graph, const std::string& name) {
+    return EveryYear([&](CYear& y) { return y.RenameGraph(graph, name); });
+}
+int CCompany::RemoveGraph(int graph) {
+    return EveryYear([&](CYear& y) { return y.RemoveGraph(graph); });
+}
+int CCompany::MoveGraph(int graph, int after) {
+    return EveryYear([&](CYear& y) { return y.MoveGraph(graph, after); });
+}
+int CCompany::SetGraphHidden(int graph, bool hidden) {
+    return EveryYear([&](CYear& y) { return y.SetGraphHidden(graph, hidden); });
+}
+
+// ---- notes and captions ----
+
+int CCompany::AttachNote(int note, int type, int position) {
+    return EveryYear([&](CYear& y) { return y.AttachNote(note, type, position); });
+}
+int CCompany::RemoveNote(int note) {
+    return EveryYear([&](CYear& y) { return y.RemoveNote(note); });
+}
+int CCompany::EditNote(int note, const std::string& text) {
+    return EveryYear([&](CYear& y) { return y.EditNote(note, text); });
+}
+int CCompany::SetCaption(int index, const std::string& text) {
+    return EveryYear([&](CYear& y) { return y.SetCaption(index, text); });
+}
+int CCompany::SetCaptionAppendTax(int index, bool append) {
+    return EveryYear([&](CYear& y) { return y.SetCaptionAppendTax(index, append); });
+}
+int CCompany::SetCaptionOption(int index, int value) {
+    return EveryYear([&](CYear& y) { return y.SetCaptionOption(index, value); });
+}
+
+// ---- copy ----
+
+int CCompany::CopyFrom(const CCompany& source, int copyMode, bool copyActual, bool copyNames) {
+    if (copyNames) {
+        SetName(source.Name());
+        weight = source.weight;
+    }
+    for (int y = 0; y < source.years.Count(); ++y) {
+        if (!years.Has(y)) years.Append(std::make_unique<CYear>());
+        if (years.At(y).CopyFrom(source.years.At(y), copyMode, copyActual, copyNames) != 0) {
+            return 1;
+        }
+    }
+    for (int t = 0; t < source.taxSetups.Count(); ++t) {
+        if (!taxSetups.Has(t)) taxSetups.Append(std::make_unique<CTaxSetup>());
+        taxSetups.At(t).CopyFrom(source.taxSetups.At(t));
+    }
+    return 0;
+}
+
+}  // namespace Database

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "model/Base.h"
+#include "model/Settings.h"
+#include "model/Tax.h"
+#include "model/Year.h"
+
+namespace Database {
+
+// A calendar month: year and month (0 = January).
+struct MonthDate {
+    int year = 0;
+    int month = 0;
+    bool operator==(const MonthDate&) const = default;
+};
+
+// A company of a scenario: its financial years in calendar order, its tax setups and its ledger
+// matchings.
+class CCompany final : public CBase {
+  public:
+    const char* ClassName() const override { return "CCompany"; }
+
+    std::string importFile;
+    std::string importFormat = "QuickBooks";
+    bool importFlag = false;  // the last import took ledger amounts as tax-inclusive
+    CMatchingList matchingList;
+    double weight = 1.0;
+    ObjectList<CYear> years;
+    ObjectList<CTaxSetup> taxSetups;
+
+    // ---- lookups ----
+    CYear& GetYear(int index) const { return years.At(index); }
+    int GetYearCount() const { return years.Count(); }
+    int GetHiddenYearCount() const;
+    CTaxSetup& GetTaxSetup(int index) const { return taxSetups.At(index); }
+    int GetTaxSetupCount() const { return taxSetups.Count(); }
+    // Rates of a setup; 0 when the setup is missing.
+    int GetTaxRateCount(int setup) const;
+
+    // ---- dates ----
+    // Absolute month (calendar year * 12 + month) of the first month of year y: the first year is
+    // dated by its number, every later year from the month after the previous year's last month.
+    // "invalid year" when y is missing.
+    int YearFirstAbsoluteMonth(int y) const;
+    // Calendar year and month of fiscal position k of year y.
+    MonthDate DateOf(int y, int k) const;
+
+    // ---- years ----
+    int AddYear(int number, int startMonth, int months, int copyMode);
+    int SetLastYearMonths(int months);
+    int RemoveYear(int year);
+    int SetYearHidden(int year, bool hidden);
+
+    // ---- rows, graphs, notes and captions: every year, with the matchings kept right ----
+    int AddItem(const std::string& name, int type);
+    int EditItem(int type, int position, const std::string& name, int taxSetup, int taxRate,
+                 int newType);
+    int MoveItem(int type, int position, int after);
+    int RemoveItem(int type, int position);
+    int MergeItems(int type, int source, int target);
+    int AddGraph(const std::string& name, int templatePosition);
+    int RenameGraph(int graph, const std::string& name);
+    int RemoveGraph(int graph);
+    int MoveGraph(int graph, int after);
+    int SetGraphHidden(int graph, bool hidden);
+    int AttachNote(int note, int type, int position);
+    int RemoveNote(int note);
+    int EditNote(int note, const std::string& text);
+    int SetCaption(int index, const std::string& text);
+    int SetCaptionAppendTax(int index, bool append);
+    int SetCaptionOption(int index, int value);
+
+    // Company copy: with copy names the name and weight; then each year and each tax setup into
+    // the one at the same position (created when missing).
+    int CopyFrom(const CCompany& source, int copyMode, bool copyActual, bool copyNames);
+
+  private:
+    template <class F>
+    int EveryYear(F&& f);
+};
+
+}  // namespace Database

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Base.h"
+
+namespace Database {
+class CCompany;
+class CYear;
+}  // namespace Database
+
+namespace Item {
+
+using Database::Money;
+using Database::Rate;
+
+template <class T>
+using Months = std::array<T, 12>;  // indexed by calendar month, 0 = January
+
+// Item type codes: the index of a row's list in its year. Values reach the data file.
+enum ItemType : int {
+    Income = 0,
+    DirectCost = 1,
+    Expense = 2,
+    OtherIncome = 3,
+    CapitalReceipt = 4,
+    CapitalExpense = 5,
+    CapitalPayment = 6,
+    Tax = 7,
+    BankAC = 8,
+    Investment = 9,
+    Loan = 10,
+    Total = 11,  // the 18 caption rows of a year
+    Note = 12,
+};
+inline constexpr int kTypeCount = 13;
+inline constexpr int kCaptionRowCount = 18;
+
+// "Income", "Direct Cost", ... "Note"; empty for a code outside 0..12.
+const char* TypeName(int type);
+// +1 for receipts and investments, -1 for payments and loans, 0 for tax and bank rows.
+int TypeSign(int type);
+// The caption row (type 11) that heads the section of a type 0..10, or -1.
+int SectionCaptionRow(int type);
+// Receipt types (Income, Other Income, Capital Receipt).
+bool IsReceiptType(int type);
+// Payment types (Direct Cost, Expense, Capital Expense, Capital Payment).
+bool IsPaymentType(int type);
+
+// Names of the caption rows of a new year, in order.
+extern const std::array<const char*, kCaptionRowCount> kCaptionRowNames;
+
+// Base of every row. The virtual operations do nothing and return 0 or false unless a row class
+// implements them.
+class CBaseItem : public Database::CBase {
+  public:
+    const char* ClassName() const override { return "CBaseItem"; }
+
+    // Number of note entries of the year that point at this row.
+    std::int32_t noteCount = 0;
+
+    // Copies the source's values of srcMonth into month; 1 when the source is of another class.
+    virtual int CopyMonth(int month, const CBaseItem& source, int srcMonth);
+    // Row copy: copy mode 0 structure only, 1 expected to expected, 2 actual to expected.
+    // 1 when the source is of another class.
+    virtual int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName);
+    virtual void ClearMonth(int month);
+    virtual void ClearMonthPart(int month, bool actual);
+    virtual void ResetCalculated(bool firstYear, bool clearInputs);
+    virtual Money AddExpectedTo(Months<Money>& totals) const;
+    virtual Money SumActual() const;
+    // Consolidation of a source row into this one; see the consolidation step.
+    virtual int AddScaled(const CBaseItem& source, double a, double b, int mode);
+    // Multiplies every money array by factor, keeping the nearest cent (halves going up).
+    virtual void Scale(double factor);
+    // Converts the stored amounts between tax-exclusive and tax-inclusive.
+    virtual int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
+                               const Database::CYear& year);
+    virtual bool MoveTaxSlot(int from, int after);
+    virtual bool AppendTaxSlot();
+    virtual bool RemoveTaxSlot(int index);
+    virtual bool ClearTaxRate(int setup, int rate);
+    virtual bool SetTaxRate(int setup, int rate);
+    // The expand flag of loans and tax items; -1 for rows that have none.
+    virtual int GetExpandState() const;
+
+  protected:
+    void CopyNameAndHidden(const CBaseItem& source);
+};
+
+// Rows of types 0..6 and the caption rows of type 11.
+class CItem final : public CBaseItem {
+  public:
+    explicit CItem(int sign_ = 1) : sign(sign_) {}
+    const char* ClassName() const override { return "CItem"; }
+
+    std::int32_t sign;
+    Months<Money> expected{};
+    Months<Money> actual{};
+    Months<Rate> percent{};
+    // 0 amount entered; 1 % of the expected total income of the month; 2 % of this row's expected
+    // amount of the month a year before; 3 % of this row's actual amount a year before.
+    Months<std::int32_t> mode{};
+    // One slot per tax item of the year: position of the chosen rate in the setup, or -1.
+    std::vector<std::int32_t> taxSlots;
+
+    int CopyMonth(int month, const CBaseItem& source, int srcMonth) override;
+    int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) override;
+    void ClearMonth(int month) override;
+    void ClearMonthPart(int month, bool actual) override;
+    void ResetCalculated(bool firstYear, bool clearInputs) override;
+    Money AddExpectedTo(Months<Money>& totals) const override;
+    Money SumActual() const override;
+    void Scale(double factor) override;
+    bool MoveTaxSlot(int from, int after) override;
+    bool AppendTaxSlot() override;
+    bool RemoveTaxSlot(int index) override;
+    bool ClearTaxRate(int setup, int rate) override;
+    bool SetTaxRate(int setup, int rate) override;
+};
+
+// Tax summary row (type 7): one per tax setup of the company, same position and name.
+class CTaxSum final : public CBaseItem {
+  public:
+    const char* ClassName() const override { return "CTaxSum"; }
+
+    Months<Money> expectedTaxOnSales{}, actualTaxOnSales{};
+    Months<Money> expectedTaxOnExpenses{}, actualTaxOnExpenses{};
+    Months<Money> expectedPayments{}, actualPayments{};
+    Months<Money> expectedRefunds{}, actualRefunds{};
+    Months<Money> expectedAdjustments{}, actualAdjustments{};  // inputs
+    Months<bool> useActualTax{};
+    std::int32_t expanded = 1;
+
+    int CopyMonth(int month, const CBaseItem& source, int srcMonth) override;
+    int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) override;
+    void ClearMonth(int month) override;
+    void ClearMonthPart(int month, bool actual) override;
+    void ResetCalculated(bool firstYear, bool clearInputs) override;
+    void Scale(double factor) override;
+    int GetExpandState() const override { return expanded; }
+};
+
+// The bank account row (type 8); only the first bank row of a year is calculated.
+class CBank final : public CBaseItem {
+  public:
+    const char* ClassName() const override { return "CBank"; }
+
+    bool hideCreditInterest = false;
+    bool hideOverdraftInterest = false;
+    bool hideOverdraftLimit = false;
+    Money openingActual = 0;
+    Money openingExpected = 0;
+    Months<Money> expectedAdjustments{};
+    Months<Money> expectedOverdraftLimit{};
+    Months<Rate> expectedOverdraftRate{};
+    Months<Rate> expectedExcessRate{};
+    Months<Rate> expectedCreditRate{};
+    Months<Money> actualCreditInterest{};
+    Months<Money> actualOverdraftInterest{};
+    Months<Money> actualAdjustments{};
+    Months<Money> actualOverdraftLimit{};
+    Months<bool> useActualBalance{};
+    // Computed: opening balance of each month, and the expected interest.
+    Months<Money> expectedBalance{}, actualBalance{};
+    Months<Money> expectedCreditInterest{}, expectedOverdraftInterest{};
+
+    int CopyMonth(int month, const CBaseItem& source, int srcMonth) override;
+    int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) override;
+    void ClearMonth(int month) override;
+    void ClearMonthPart(int month, bool actual) override;
+    void ResetCalculated(bool firstYear, bool clearInputs) override;
+    void Scale(double factor) override;
+};
+
+// Investments (type 9, sign +1) and loans (type 10, sign -1).
+class CLoan final : public CBaseItem {
+  public:
+    explicit CLoan(int sign_ = -1) : sign(sign_) {}
+    const char* ClassName() const override { return "CLoan"; }
+
+    std::int32_t sign;
+    Money openingExpected = 0;
+    Money openingActual = 0;
+    Months<Money> expectedAdvances{};
+    Months<Rate> expectedRate{};
+    Months<Money> expectedPayments{};
+    Months<Money> expectedAdjustments{};
+    Months<Money> actualAdvances{};
+    Months<Money> actualInterest{};
+    Months<Money> actualPayments{};
+    Months<Money> actualAdjustments{};
+    Months<bool> useActualBalance{};
+    std::int32_t expanded = 1;
+    // Computed.
+    Months<Money> expectedBalance{}, expectedInterest{}, expectedInterestPaid{},
+        expectedPrincipalPaid{};
+    Months<Money> actualBalance{}, actualInterestPaid{}, actualPrincipalPaid{};
+
+    int CopyMonth(int month, const CBaseItem& source, int srcMonth) override;
+    int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) override;
+    void ClearMonth(int month) override;
+    void ClearMonthPart(int month, bool actual) override;
+    void ResetCalculated(bool firstYear, bool clearInputs) override;
+    void Scale(double factor) override;
+    int GetExpandState() const override { return expanded; }
+};
+
+// One row a note is attached to.
+struct CNoteItem {
+    std::int32_t type = -1;
+    std::int32_t position = -1;
+    bool operator==(const CNoteItem&) const = default;
+};
+
+// A free-text note of a year (type 12). Its name is its number ("%d" of position + 1).
+class CNote final : public CBaseItem {
+  public:
+    const char* ClassName() const override { return "CNote"; }
+
+    std::string text;
+    std::vector<CNoteItem> entries;
+
+    // Copies name, hidden flag, text and entries; the year recounts the rows' note counts.
+    int CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) override;
+};
+
+// Creates the row class of a type 0..12 with its sign; nullptr for any other type.
+std::unique_ptr<CBaseItem> CreateItem(int type);
+
+}  // namespace Item

@@ -1,0 +1,99 @@
+#include "model/Settings.h"
+
+#include <algorithm>
+
+namespace Database {
+
+void CDisplaySettings::CopySettingsFrom(const CDisplaySettings& source) {
+    const bool keepIncludeHidden = includeHiddenColumns;
+    *this = source;
+    includeHiddenColumns = keepIncludeHidden;
+}
+
+void CDisplaySettings::SetMonthShown(int month, bool shown) {
+    if (month < 0 || month >= 12) return;
+    actualShown[month] = shown;
+    expectedShown[month] = shown;
+    varianceShown[month] = shown;
+}
+
+void CDisplaySettings::CopyMonthFrom(int month, const CDisplaySettings& source, int srcMonth) {
+    if (month < 0 || month >= 12 || srcMonth < 0 || srcMonth >= 12) return;
+    actualShown[month] = source.actualShown[srcMonth];
+    expectedShown[month] = source.expectedShown[srcMonth];
+    varianceShown[month] = source.varianceShown[srcMonth];
+}
+
+CGraphSettings::CGraphSettings() {
+    for (auto& series : monthFlags) {
+        for (auto& line : series)
+            line.fill(true);
+    }
+}
+
+void CGraphSettings::CopySettingsFrom(const CGraphSettings& source) {
+    monthFlags = source.monthFlags;
+    seriesVisible = source.seriesVisible;
+    seriesColour = source.seriesColour;
+}
+
+void CGraphSettings::CopyMonthFrom(int month, const CGraphSettings& source, int srcMonth) {
+    if (month < 0 || month >= 12 || srcMonth < 0 || srcMonth >= 12) return;
+    for (int s = 0; s < kGraphSeriesCount; ++s) {
+        for (int line = 0; line < Item::kCaptionRowCount; ++line) {
+            monthFlags[s][line][month] = source.monthFlags[s][line][srcMonth];
+        }
+    }
+}
+
+int PositionAfterMove(int position, int from, int after) {
+    if (position == from) return after < from ? after + 1 : after;
+    if (after < position && position < from) return position + 1;
+    if (from < position && position <= after) return position - 1;
+    return position;
+}
+
+void CMatchingList::RemoveRow(int type, int position) {
+    std::erase_if(matchings, [&](const Import::Matching& m) {
+        return m.type == type && m.rowPosition == position;
+    });
+    for (auto& m : matchings) {
+        if (m.type == type && m.rowPosition > position) --m.rowPosition;
+    }
+}
+
+void CMatchingList::MoveRow(int type, int from, int after) {
+    if (from == after) return;
+    for (auto& m : matchings) {
+        if (m.type == type) m.rowPosition = PositionAfterMove(m.rowPosition, from, after);
+    }
+}
+
+void CMatchingList::MergeRows(int type, int source, int target) {
+    for (auto& m : matchings) {
+        if (m.type == type && m.rowPosition == source) m.rowPosition = target;
+    }
+    RemoveRow(type, source);
+}
+
+void CMatchingList::ChangeRow(int type, int position, const std::string& newName, int newType,
+                              int newPosition) {
+    std::vector<bool> moved(matchings.size(), false);
+    for (size_t i = 0; i < matchings.size(); ++i) {
+        auto& m = matchings[i];
+        if (m.type != type || m.rowPosition != position) continue;
+        if (!newName.empty()) m.rowName = newName;
+        if (newType >= 0) {
+            m.type = newType;
+            m.rowPosition = newPosition;
+            moved[i] = true;
+        }
+    }
+    if (newType < 0) return;
+    for (size_t i = 0; i < matchings.size(); ++i) {
+        auto& m = matchings[i];
+        if (!moved[i] && m.type == type && m.rowPosition > position) --m.rowPosition;
+    }
+}
+
+}  // namespace Database

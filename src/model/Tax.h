@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/Base.h"
+
+namespace Database {
+
+// A dated percentage of a tax rate: applies from effective year/month (0 = January) on.
+class CTaxSubRate final : public CBase {
+  public:
+    CTaxSubRate() = default;
+    CTaxSubRate(std::int32_t year, std::int32_t month, Rate rate_)
+        : effectiveYear(year), effectiveMonth(month), rate(rate_) {}
+    const char* ClassName() const override { return "CTaxSubRate"; }
+
+    std::int32_t effectiveYear = 1950;
+    std::int32_t effectiveMonth = 0;
+    Rate rate = 0;
+};
+
+// A tax rate of a setup: a short code and the history of its percentages.
+class CTaxRate final : public CBase {
+  public:
+    CTaxRate() = default;
+    explicit CTaxRate(std::string code_) : code(std::move(code_)) {}
+    const char* ClassName() const override { return "CTaxRate"; }
+
+    // The code is the rate's name.
+    std::string GetName() const override { return code; }
+
+    // The percentage in force in calendar year/month (0 = January): the last sub-rate, in list
+    // order, that took effect at or before that month; 0 when there is none.
+    Rate GetRate(int year, int month) const;
+
+    // Replaces code and sub-rates by deep copies of the source's.
+    void CopyFrom(const CTaxRate& source);
+
+    std::string code = "N";
+    ObjectList<CTaxSubRate> subRates;
+};
+
+// A tax type of a company (GST, VAT, PST ...), twin of the tax item at the same position in every
+// year of the company.
+class CTaxSetup final : public CBase {
+  public:
+    explicit CTaxSetup(const std::string& name = "Tax") { SetName(name.empty() ? "Tax" : name); }
+    const char* ClassName() const override { return "CTaxSetup"; }
+
+    // Replaces every rate by deep copies of the source's, then takes over the name and the period
+    // fields.
+    void CopyFrom(const CTaxSetup& source);
+
+    // Calendar month number (January = 1) in which a tax period ends.
+    std::int32_t periodEndMonth = 0;
+    std::int32_t periodLength = 1;
+    std::int32_t paymentDelay = 0;
+    bool compound = false;
+    ObjectList<CTaxRate> rates;
+};
+
+}  // namespace Database
