@@ -179,6 +179,99 @@ int CCompany::SetCaptionOption(int index, int value) {
     return EveryYear([&](CYear& y) { return y.SetCaptionOption(index, value); });
 }
 
+// ---- tax configuration ----
+
+int CCompany::AddTaxSetup(const std::string& name, int periodEndMonth, int periodLength,
+                          int paymentDelay, bool compound) {
+    auto setup = std::make_unique<CTaxSetup>(name);
+    setup->periodEndMonth = periodEndMonth;
+    setup->periodLength = periodLength;
+    setup->paymentDelay = paymentDelay;
+    setup->compound = compound;
+    const std::string itemName = setup->Name();
+    taxSetups.Append(std::move(setup));
+    if (AddItem(itemName, Item::Tax) != 0) {
+        taxSetups.Remove(taxSetups.Count() - 1);
+        return 1;
+    }
+    return 0;
+}
+
+int CCompany::EditTaxSetup(int setup, const std::string& name, int periodEndMonth, int periodLength,
+                           int paymentDelay, bool compound) {
+    auto* target = taxSetups.Find(setup);
+    if (target == nullptr) return 1;
+    int result = 0;
+    if (!name.empty()) {
+        target->SetName(name);
+        result = EveryYear([&](CYear& y) { return y.EditItem(Item::Tax, setup, name, -1, 0, -1); });
+    }
+    if (periodEndMonth >= 0) target->periodEndMonth = periodEndMonth;
+    if (periodLength >= 0) target->periodLength = periodLength;
+    if (paymentDelay >= 0) target->paymentDelay = paymentDelay;
+    target->compound = compound;
+    return result;
+}
+
+int CCompany::RemoveTaxSetup(int setup) {
+    if (!taxSetups.Has(setup)) return 1;
+    return RemoveItem(Item::Tax, setup);  // removes the setup together with its tax items
+}
+
+int CCompany::MoveTaxSetup(int setup, int after) {
+    if (!taxSetups.Has(setup)) return 1;
+    if (!taxSetups.Has(after)) after = -1;
+    taxSetups.Move(setup, after);
+    return years.Empty() ? 0 : MoveItem(Item::Tax, setup, after);
+}
+
+int CCompany::AddTaxRate(int setup, const std::string& code) {
+    auto* target = taxSetups.Find(setup);
+    if (target == nullptr) return 1;
+    target->rates.Append(std::make_unique<CTaxRate>(code));
+    return 0;
+}
+
+int CCompany::AddTaxRateCopy(int setup, const CTaxRate& source) {
+    auto* target = taxSetups.Find(setup);
+    if (target == nullptr) return 1;
+    auto rate = std::make_unique<CTaxRate>();
+    rate->CopyFrom(source);
+    target->rates.Append(std::move(rate));
+    return 0;
+}
+
+int CCompany::ReplaceTaxRate(int setup, int rate, const CTaxRate& source) {
+    auto* target = GetTaxRate(setup, rate);
+    if (target == nullptr) return 1;
+    if (target != &source) target->CopyFrom(source);
+    return 0;
+}
+
+int CCompany::RemoveTaxRate(int setup, int rate) {
+    if (GetTaxRate(setup, rate) == nullptr) return 1;
+    taxSetups.At(setup).rates.Remove(rate);
+    for (const auto& year : years) {
+        for (int type = 0; type <= Item::Loan; ++type) {
+            for (const auto& row : year->Items(type))
+                row->ClearTaxRate(setup, rate);
+        }
+    }
+    return 0;
+}
+
+int CCompany::AddSubRate(int setup, int rate, int year, int month, Rate value) {
+    auto* target = GetTaxRate(setup, rate);
+    if (target == nullptr) return 1;
+    target->AddSubRate(year, month, value);
+    return 0;
+}
+
+CTaxRate* CCompany::GetTaxRate(int setup, int rate) const {
+    const auto* target = taxSetups.Find(setup);
+    return target != nullptr ? target->rates.Find(rate) : nullptr;
+}
+
 // ---- copy ----
 
 int CCompany::CopyFrom(const CCompany& source, int copyMode, bool copyActual, bool copyNames) {

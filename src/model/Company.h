@@ -72,6 +72,25 @@ class CCompany final : public CBase {
     int SetCaptionAppendTax(int index, bool append);
     int SetCaptionOption(int index, int value);
 
+    // ---- tax configuration: the setups with their twin tax items and every row's slots ----
+    int AddTaxSetup(const std::string& name, int periodEndMonth, int periodLength, int paymentDelay,
+                    bool compound);
+    // A non-empty name renames the setup and its tax items; each number >= 0 replaces its field;
+    // the compound flag is always set.
+    int EditTaxSetup(int setup, const std::string& name, int periodEndMonth, int periodLength,
+                     int paymentDelay, bool compound);
+    int RemoveTaxSetup(int setup);
+    int MoveTaxSetup(int setup, int after);
+    int AddTaxRate(int setup, const std::string& code);
+    int AddTaxRateCopy(int setup, const CTaxRate& source);
+    int ReplaceTaxRate(int setup, int rate, const CTaxRate& source);
+    // Deletes the rate; every row's slot that chose it becomes -1, later choices move down by one.
+    int RemoveTaxRate(int setup, int rate);
+    // Adds a dated percentage, kept in date order (see CTaxRate::AddSubRate).
+    int AddSubRate(int setup, int rate, int year, int month, Rate value);
+    // The rate, or nullptr when the setup or the rate is missing.
+    CTaxRate* GetTaxRate(int setup, int rate) const;
+
     // Company copy: with copy names the name and weight; then each year and each tax setup into
     // the one at the same position (created when missing).
     int CopyFrom(const CCompany& source, int copyMode, bool copyActual, bool copyNames);

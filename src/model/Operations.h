@@ -120,6 +120,57 @@ class CompanyOperations {
                           [&](CCompany& c) { return c.SetCaptionOption(index, value); });
     }
 
+    int AddTaxSetup(const std::string& name, int periodEndMonth, int periodLength, int paymentDelay,
+                    bool compound) {
+        return AddToEvery(
+            Companies(),
+            [&](CCompany& c) {
+                return c.AddTaxSetup(name, periodEndMonth, periodLength, paymentDelay, compound);
+            },
+            [](CCompany& c) { c.RemoveTaxSetup(c.GetTaxSetupCount() - 1); });
+    }
+    int EditTaxSetup(int setup, const std::string& name, int periodEndMonth, int periodLength,
+                     int paymentDelay, bool compound) {
+        return RunOnEvery(Companies(), [&](CCompany& c) {
+            return c.EditTaxSetup(setup, name, periodEndMonth, periodLength, paymentDelay,
+                                  compound);
+        });
+    }
+    int RemoveTaxSetup(int setup) {
+        return RunOnEvery(Companies(), [&](CCompany& c) { return c.RemoveTaxSetup(setup); });
+    }
+    int MoveTaxSetup(int setup, int after) {
+        return RunOnEvery(Companies(), [&](CCompany& c) { return c.MoveTaxSetup(setup, after); });
+    }
+    int AddTaxRate(int setup, const std::string& code) {
+        return AddToEvery(
+            Companies(), [&](CCompany& c) { return c.AddTaxRate(setup, code); },
+            [&](CCompany& c) {
+                auto& rates = c.GetTaxSetup(setup).rates;
+                rates.Remove(rates.Count() - 1);
+            });
+    }
+    int AddTaxRateCopy(int setup, const CTaxRate& source) {
+        return AddToEvery(
+            Companies(), [&](CCompany& c) { return c.AddTaxRateCopy(setup, source); },
+            [&](CCompany& c) {
+                auto& rates = c.GetTaxSetup(setup).rates;
+                rates.Remove(rates.Count() - 1);
+            });
+    }
+    int ReplaceTaxRate(int setup, int rate, const CTaxRate& source) {
+        return RunOnEvery(Companies(),
+                          [&](CCompany& c) { return c.ReplaceTaxRate(setup, rate, source); });
+    }
+    int RemoveTaxRate(int setup, int rate) {
+        return RunOnEvery(Companies(), [&](CCompany& c) { return c.RemoveTaxRate(setup, rate); });
+    }
+    int AddSubRate(int setup, int rate, int year, int month, Rate value) {
+        return RunOnEvery(Companies(), [&](CCompany& c) {
+            return c.AddSubRate(setup, rate, year, month, value);
+        });
+    }
+
   protected:
     std::vector<CCompany*> Companies() { return static_cast<Derived&>(*this).CollectCompanies(); }
 };

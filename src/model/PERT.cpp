@@ -192,6 +192,17 @@ int CPERT::GetTaxRateCount(int setup) const {
     return company != nullptr ? company->GetTaxRateCount(setup) : 0;
 }
 
+CTaxSetup& CPERT::GetTaxSetup(int setup) const {
+    const auto* company = DocumentCompany();
+    if (company == nullptr) throw ModelError("Not Found");
+    return company->GetTaxSetup(setup);
+}
+
+CTaxRate* CPERT::GetTaxRate(int setup, int rate) const {
+    const auto* company = DocumentCompany();
+    return company != nullptr ? company->GetTaxRate(setup, rate) : nullptr;
+}
+
 int CPERT::GetHiddenViewCount() const {
     int count = 0;
     for (const auto& view : views)

@@ -63,6 +63,9 @@ class CPERT final : public CBase,
     int GetItemCount(int type) const;
     int GetTaxSetupCount() const;
     int GetTaxRateCount(int setup) const;
+    // The document's tax setup ("Not Found" when missing) and rate (nullptr when missing).
+    CTaxSetup& GetTaxSetup(int setup) const;
+    CTaxRate* GetTaxRate(int setup, int rate) const;
 
     // ---- hidden user entities, for the Unhide commands; 0 when the owner is missing ----
     int GetHiddenViewCount() const;

@@ -13,6 +13,19 @@ Rate CTaxRate::GetRate(int year, int month) const {
     return result;
 }
 
+void CTaxRate::AddSubRate(int year, int month, Rate value) {
+    int position = subRates.Count();
+    while (position > 0) {
+        const auto& before = subRates.At(position - 1);
+        if (before.effectiveYear < year ||
+            (before.effectiveYear == year && before.effectiveMonth <= month)) {
+            break;
+        }
+        --position;
+    }
+    subRates.Insert(position, std::make_unique<CTaxSubRate>(year, month, value));
+}
+
 void CTaxRate::CopyFrom(const CTaxRate& source) {
     code = source.code;
     subRates.Clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ class CTaxRate final : public CBase {
     // order, that took effect at or before that month; 0 when there is none.
     Rate GetRate(int year, int month) const;
 
+    // Adds a dated percentage behind every sub-rate that takes effect at or before the same month,
+    // so that rates entered out of date order are still kept in date order (and a second rate
+    // for the same month supersedes the first). Appending in date order is a plain append.
+    void AddSubRate(int year, int month, Rate value);
+
     // Replaces code and sub-rates by deep copies of the source's.
     void CopyFrom(const CTaxRate& source);
 
@@ -59,6 +65,14 @@ class CTaxSetup final : public CBase {
     std::int32_t paymentDelay = 0;
     bool compound = false;
     ObjectList<CTaxRate> rates;
+};
+
+// A retired record that no operation creates; files that name it are still read.
+struct CTax {
+    std::array<std::int32_t, 3> leadingInts{};
+    std::array<Money, 2> firstAmounts{};
+    std::array<std::int32_t, 3> middleInts{};
+    std::array<Money, 2> lastAmounts{};
 };
 
 }  // namespace Database
