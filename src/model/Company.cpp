@@ -27,6 +27,30 @@ MonthDate CCompany::DateOf(int y, int k) const {
     return {absolute / 12, absolute % 12};
 }
 
+int CCompany::IndexOfYear(const CYear& year) const {
+    for (int y = 0; y < years.Count(); ++y) {
+        if (years.Find(y) == &year) return y;
+    }
+    return -1;
+}
+
+double CCompany::TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const {
+    double s = 1.0;
+    for (size_t e = 0; e < slots.size(); ++e) {
+        if (slots[e] < 0) continue;
+        const auto* setup = taxSetups.Find(static_cast<int>(e));
+        const auto* rate = setup != nullptr ? setup->rates.Find(slots[e]) : nullptr;
+        if (rate == nullptr) continue;
+        const double r = static_cast<double>(rate->GetRate(year, month));
+        if (setup->compound) {
+            s *= 1.0 + r * 0.0001;
+        } else {
+            s += r * 0.0001;
+        }
+    }
+    return s;
+}
+
 template <class F>
 int CCompany::EveryYear(F&& f) {
     int result = 0;

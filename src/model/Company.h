@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/Base.h"
 #include "model/Settings.h"
@@ -46,6 +48,13 @@ class CCompany final : public CBase {
     int YearFirstAbsoluteMonth(int y) const;
     // Calendar year and month of fiscal position k of year y.
     MonthDate DateOf(int y, int k) const;
+    // Position of a year of this company, or -1.
+    int IndexOfYear(const CYear& year) const;
+
+    // Tax multiplier of a row with these tax slots in a calendar month (0 = January): 1 plus the
+    // rates of the chosen rates, compound setups multiplying. Slots of -1 and missing setups or
+    // rates count for nothing.
+    double TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const;
 
     // ---- years ----
     int AddYear(int number, int startMonth, int months, int copyMode);

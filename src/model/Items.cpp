@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/Company.h"
+
 namespace Item {
 namespace {
 
@@ -36,6 +38,28 @@ void ScaleAll(double factor, Arrays&... arrays) {
                 value = ScaleCents(value, factor);
         }(arrays),
         ...);
+}
+
+// Adds trunc(factor * source[m]) into target[m] for every month.
+void AddTruncated(Months<Money>& target, const Months<Money>& source, double factor) {
+    for (int m = 0; m < 12; ++m) {
+        target[m] += static_cast<Money>(factor * static_cast<double>(source[m]));
+    }
+}
+
+// Consolidation: expected arrays take trunc(a * b * x); actual arrays take trunc(a * x) in mode
+// 1, trunc(a * b * x) in mode 2 and nothing in mode 0.
+template <class T, size_t N, size_t M>
+void AddScaledArrays(T& target, const T& source, double a, double b, int mode,
+                     const std::array<Months<Money> T::*, N>& expected,
+                     const std::array<Months<Money> T::*, M>& actual) {
+    const double ab = a * b;
+    for (auto member : expected)
+        AddTruncated(target.*member, source.*member, ab);
+    if (mode == 0) return;
+    const double factor = mode == 1 ? a : ab;
+    for (auto member : actual)
+        AddTruncated(target.*member, source.*member, factor);
 }
 
 // Moves element from behind element after (positions before the move), or to the front when no
@@ -232,6 +256,31 @@ Money CItem::SumActual() const {
     return std::accumulate(actual.begin(), actual.end(), Money{0});
 }
 
+int CItem::AddScaled(const CBaseItem& source, double a, double b, int actualMode) {
+    const auto* src = dynamic_cast<const CItem*>(&source);
+    if (src == nullptr) return 1;
+    if (src->IsHidden()) return 0;
+    AddScaledArrays<CItem, 1, 1>(*this, *src, a, b, actualMode, {&CItem::expected},
+                                 {&CItem::actual});
+    return 0;
+}
+
+int CItem::ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
+                          const Database::CYear& year) {
+    const int y = company.IndexOfYear(year);
+    if (y < 0) return 1;
+    for (int k = 0; k < year.months; ++k) {
+        const auto date = company.DateOf(y, k);
+        const int m = date.month;
+        const double s = company.TaxMultiplier(taxSlots, date.year, m);
+        for (auto* array : {&expected, &actual}) {
+            const double value = static_cast<double>((*array)[m]);
+            (*array)[m] = static_cast<Money>(toExclusive ? value / s : value * s);
+        }
+    }
+    return 0;
+}
+
 void CItem::Scale(double factor) {
     ScaleAll(factor, expected, actual);
 }
@@ -319,6 +368,19 @@ void CTaxSum::ResetCalculated(bool, bool clearInputs) {
         expectedAdjustments.fill(0);
         actualAdjustments.fill(0);
     }
+}
+
+int CTaxSum::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+    const auto* src = dynamic_cast<const CTaxSum*>(&source);
+    if (src == nullptr) return 1;
+    if (src->IsHidden()) return 0;
+    AddScaledArrays<CTaxSum, 5, 5>(
+        *this, *src, a, b, mode,
+        {&CTaxSum::expectedTaxOnSales, &CTaxSum::expectedTaxOnExpenses, &CTaxSum::expectedPayments,
+         &CTaxSum::expectedRefunds, &CTaxSum::expectedAdjustments},
+        {&CTaxSum::actualTaxOnSales, &CTaxSum::actualTaxOnExpenses, &CTaxSum::actualPayments,
+         &CTaxSum::actualRefunds, &CTaxSum::actualAdjustments});
+    return 0;
 }
 
 void CTaxSum::Scale(double factor) {
@@ -430,6 +492,18 @@ void CBank::ResetCalculated(bool firstYear, bool clearInputs) {
     }
 }
 
+int CBank::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+    const auto* src = dynamic_cast<const CBank*>(&source);
+    if (src == nullptr) return 1;
+    // The bank is added even when hidden.
+    AddScaledArrays<CBank, 4, 4>(*this, *src, a, b, mode,
+                                 {&CBank::expectedBalance, &CBank::expectedCreditInterest,
+                                  &CBank::expectedOverdraftInterest, &CBank::expectedAdjustments},
+                                 {&CBank::actualBalance, &CBank::actualCreditInterest,
+                                  &CBank::actualOverdraftInterest, &CBank::actualAdjustments});
+    return 0;
+}
+
 void CBank::Scale(double factor) {
     openingActual = ScaleCents(openingActual, factor);
     openingExpected = ScaleCents(openingExpected, factor);
@@ -524,6 +598,21 @@ void CLoan::ResetCalculated(bool firstYear, bool clearInputs) {
             array->fill(0);
         }
     }
+}
+
+int CLoan::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+    const auto* src = dynamic_cast<const CLoan*>(&source);
+    if (src == nullptr) return 1;
+    if (src->IsHidden()) return 0;
+    AddScaledArrays<CLoan, 7, 7>(
+        *this, *src, a, b, mode,
+        {&CLoan::expectedBalance, &CLoan::expectedAdvances, &CLoan::expectedInterest,
+         &CLoan::expectedPayments, &CLoan::expectedInterestPaid, &CLoan::expectedPrincipalPaid,
+         &CLoan::expectedAdjustments},
+        {&CLoan::actualBalance, &CLoan::actualAdvances, &CLoan::actualInterest,
+         &CLoan::actualPayments, &CLoan::actualInterestPaid, &CLoan::actualPrincipalPaid,
+         &CLoan::actualAdjustments});
+    return 0;
 }
 
 void CLoan::Scale(double factor) {

@@ -115,7 +115,10 @@ class CItem final : public CBaseItem {
     void ResetCalculated(bool firstYear, bool clearInputs) override;
     Money AddExpectedTo(Months<Money>& totals) const override;
     Money SumActual() const override;
+    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
     void Scale(double factor) override;
+    int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
+                       const Database::CYear& year) override;
     bool MoveTaxSlot(int from, int after) override;
     bool AppendTaxSlot() override;
     bool RemoveTaxSlot(int index) override;
@@ -141,6 +144,7 @@ class CTaxSum final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
+    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
     void Scale(double factor) override;
     int GetExpandState() const override { return expanded; }
 };
@@ -174,6 +178,7 @@ class CBank final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
+    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
     void Scale(double factor) override;
 };
 
@@ -206,6 +211,7 @@ class CLoan final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
+    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
     void Scale(double factor) override;
     int GetExpandState() const override { return expanded; }
 };

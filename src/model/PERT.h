@@ -74,6 +74,13 @@ class CPERT final : public CBase,
     int GetHiddenYearCount(int view, int scenario, int company) const;
     int GetHiddenGraphCount(int view, int scenario, int company, int year) const;
 
+    // ---- calculation ----
+    // Recomputes every derived value of every view (see calc/Calculation.h).
+    void Calculate();
+    // Switches every view whose tax mode differs to the mode given (1 exclusive, 0 inclusive),
+    // converting its stored amounts; 1 when a row failed.
+    int SetTaxMode(int mode);
+
     // ---- settings ----
     // 1 (exclusive) when the view does not exist.
     std::int32_t GetTaxMode(int view) const;

@@ -1,0 +1,534 @@
+#include "calc/Calculation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/Items.h"
+
+namespace Calc {
+
+using Database::CCompany;
+using Database::CScenario;
+using Database::CTabView;
+using Database::CYear;
+using Database::ModelError;
+using Item::CBank;
+using Item::CItem;
+using Item::CLoan;
+using Item::CTaxSum;
+using Item::Months;
+
+namespace {
+
+__extension__ using Wide = __int128;  // exact products of amounts and rates
+
+Money Truncate(double value) {
+    return static_cast<Money>(value);
+}
+
+// Caption rows of a year, by their position.
+CItem& Caption(CYear& year, int row) {
+    return year.GetItemAs<CItem>(Item::Total, row);
+}
+
+bool ExpectedCounts(const CYear& year, int m) {
+    return year.display.includeHiddenColumns || year.display.expectedShown[m];
+}
+
+bool ActualCounts(const CYear& year, int m) {
+    return year.display.includeHiddenColumns || year.display.actualShown[m];
+}
+
+// Positive remainder of a modulo 12.
+int Slot(long long absolute) {
+    return static_cast<int>(((absolute % 12) + 12) % 12);
+}
+
+// What one year's pass needs to know about where it stands.
+struct YearContext {
+    CCompany& company;
+    int yearIndex;
+    CYear& year;
+    CYear* previous;
+    CYear* next;
+    int taxMode;
+    int firstAbsoluteMonth;  // calendar year * 12 + month of fiscal position 0
+};
+
+// ---- rows and tax ----
+
+void RowTax(const YearContext& ctx, CItem& row) {
+    if (row.taxSlots.empty()) return;
+    const int start = ctx.year.startMonth;
+    Months<Money> exE = row.expected;
+    Months<Money> exA = row.actual;
+    if (ctx.taxMode != 1) {
+        for (int k = 0; k < 12; ++k) {
+            const int m = (start + k) % 12;
+            const int calendarYear = (ctx.firstAbsoluteMonth + k) / 12;
+            const double s = ctx.company.TaxMultiplier(row.taxSlots, calendarYear, m);
+            exA[m] = Truncate(static_cast<double>(row.actual[m]) / s);
+            exE[m] = Truncate(static_cast<double>(row.expected[m]) / s);
+        }
+    }
+    Months<Money> accE{};
+    Months<Money> accA{};
+    auto& taxItems = ctx.year.Items(Item::Tax);
+    for (size_t e = 0; e < row.taxSlots.size(); ++e) {
+        const int choice = row.taxSlots[e];
+        if (choice < 0) continue;
+        const auto* setup = ctx.company.taxSetups.Find(static_cast<int>(e));
+        const auto* rate = setup != nullptr ? setup->rates.Find(choice) : nullptr;
+        if (rate == nullptr) continue;
+        auto& tax = taxItems.AtAs<CTaxSum>(static_cast<int>(e));
+        for (int n = 0; n < 12; ++n) {
+            const int m = (start + n) % 12;
+            const Rate r = rate->GetRate((ctx.firstAbsoluteMonth + n) / 12, m);
+            const Money baseA = setup->compound ? exA[m] + accA[m] : exA[m];
+            const Money baseE = setup->compound ? exE[m] + accE[m] : exE[m];
+            const Money taxA = PercentOf(baseA, r);
+            const Money taxE = PercentOf(baseE, r);
+            accA[m] += taxA;
+            accE[m] += taxE;
+            if (row.sign < 1) {
+                tax.actualTaxOnExpenses[m] += taxA;
+                tax.expectedTaxOnExpenses[m] += taxE;
+            } else {
+                tax.actualTaxOnSales[m] += taxA;
+                tax.expectedTaxOnSales[m] += taxE;
+            }
+        }
+    }
+}
+
+void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
+    if (row.IsHidden()) return;
+    const CItem* lastYear =
+        ctx.previous != nullptr ? &ctx.previous->GetItemAs<CItem>(type, position) : nullptr;
+    const auto& income = Caption(ctx.year, 0);
+    for (int m = 0; m < 12; ++m) {
+        switch (row.mode[m]) {
+            case 1:
+                row.expected[m] = PercentOf(income.expected[m], row.percent[m]);
+                break;
+            case 2:
+                row.expected[m] = lastYear ? PercentOf(lastYear->expected[m], row.percent[m]) : 0;
+                break;
+            case 3:
+                row.expected[m] = lastYear ? PercentOf(lastYear->actual[m], row.percent[m]) : 0;
+                break;
+            default:
+                break;
+        }
+    }
+    auto& total = Caption(ctx.year, Item::SectionCaptionRow(type));
+    for (int m = 0; m < 12; ++m) {
+        total.expected[m] += row.expected[m];
+        total.actual[m] += row.actual[m];
+    }
+    RowTax(ctx, row);
+}
+
+void UpdateIncomeBases(CYear& year) {
+    const auto& income = Caption(year, 0);
+    year.expectedIncomeBase = 0;
+    year.actualIncomeBase = 0;
+    for (int m = 0; m < 12; ++m) {
+        if (ExpectedCounts(year, m)) year.expectedIncomeBase += income.expected[m];
+        if (ActualCounts(year, m)) year.actualIncomeBase += income.actual[m];
+    }
+}
+
+// Gathers a tax item's monthly tax into tax periods and books the payments and refunds, then
+// writes its cash effect into the tax row.
+void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
+    const auto* setup = ctx.company.taxSetups.Find(position);
+    if (tax.IsHidden() || setup == nullptr) return;
+    CTaxSum* nextTax =
+        ctx.next != nullptr ? &ctx.next->GetItemAs<CTaxSum>(Item::Tax, position) : nullptr;
+    auto& taxRow = Caption(ctx.year, 13);
+    // A period length below one month would never end a period.
+    const long long length = std::max(1, setup->periodLength);
+    const long long delay = setup->paymentDelay;
+    const long long first = ctx.year.startMonth;
+    const long long last = first + ctx.year.months - 1;
+
+    long long b = static_cast<long long>(setup->periodEndMonth) - 1;
+    if (b >= 0) b %= length;
+    long long c = b;
+    for (long long i = first; i <= last; ++i) {
+        const int m = Slot(i);
+        if (c < i) c += ((i - c + length - 1) / length) * length;
+        CTaxSum* target = c + delay <= last ? &tax : nextTax;
+        if (target != nullptr) {
+            const int t = Slot(c + delay);
+            const bool useActual = tax.useActualTax[m];
+            target->expectedPayments[t] +=
+                useActual ? tax.actualTaxOnSales[m] : tax.expectedTaxOnSales[m];
+            target->expectedRefunds[t] +=
+                useActual ? tax.actualTaxOnExpenses[m] : tax.expectedTaxOnExpenses[m];
+            target->actualPayments[t] += tax.actualTaxOnSales[m];
+            target->actualRefunds[t] += tax.actualTaxOnExpenses[m];
+        }
+        if (ctx.taxMode == 1) {
+            taxRow.expected[m] += tax.expectedTaxOnSales[m] - tax.expectedTaxOnExpenses[m];
+            taxRow.actual[m] += tax.actualTaxOnSales[m] - tax.actualTaxOnExpenses[m];
+        }
+        taxRow.expected[m] +=
+            tax.expectedRefunds[m] + tax.expectedAdjustments[m] - tax.expectedPayments[m];
+        taxRow.actual[m] += tax.actualRefunds[m] + tax.actualAdjustments[m] - tax.actualPayments[m];
+    }
+}
+
+// ---- balances ----
+
+// Carries the closing balances of month m into the next month, or at the year's last month into
+// the next year's opening balances.
+void RollForward(const CYear& year, int m, int nextSlot, bool lastMonth, bool useActualBalance,
+                 Money closingExpected, Money closingActual, Months<Money>& eb, Months<Money>& ab,
+                 Money* nextOpeningExpected, Money* nextOpeningActual) {
+    const Money actual = ActualCounts(year, m) ? closingActual : ab[m];
+    const Money expected = ExpectedCounts(year, m) ? closingExpected : eb[m];
+    if (!lastMonth) {
+        ab[nextSlot] += actual;
+        if (useActualBalance) {
+            eb[nextSlot] = ab[nextSlot];
+        } else {
+            eb[nextSlot] += expected;
+        }
+    } else if (nextOpeningActual != nullptr) {
+        *nextOpeningActual += actual;
+        if (useActualBalance) {
+            *nextOpeningExpected = *nextOpeningActual;
+        } else {
+            *nextOpeningExpected += expected;
+        }
+    }
+}
+
+void LoanStep(const YearContext& ctx, CLoan& loan, int type, int position) {
+    if (loan.IsHidden()) return;
+    CLoan* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CLoan>(type, position) : nullptr;
+    const bool investment = type == Item::Investment;
+    auto& advanceRow = Caption(ctx.year, investment ? 11 : 9);
+    auto& interestRow = Caption(ctx.year, investment ? 7 : 5);
+    auto& principalRow = Caption(ctx.year, investment ? 9 : 11);
+    auto& balanceRow = Caption(ctx.year, investment ? 16 : 17);
+    auto& eb = loan.expectedBalance;
+    auto& ab = loan.actualBalance;
+    const int s = ctx.year.startMonth;
+    const int n = ctx.year.months;
+    eb[s] = loan.openingExpected;
+    ab[s] = loan.openingActual;
+    for (int i = s; i < s + n; ++i) {
+        const int m = i % 12;
+        const int nextSlot = (i + 1) % 12;
+        loan.expectedInterest[m] = MonthlyInterest(eb[m], loan.expectedRate[m]);
+        loan.expectedInterestPaid[m] = std::min(loan.expectedInterest[m], loan.expectedPayments[m]);
+        loan.expectedPrincipalPaid[m] = loan.expectedPayments[m] - loan.expectedInterestPaid[m];
+        loan.actualInterestPaid[m] = std::min(loan.actualInterest[m], loan.actualPayments[m]);
+        loan.actualPrincipalPaid[m] = loan.actualPayments[m] - loan.actualInterestPaid[m];
+        const Money closingExpected = eb[m] + loan.expectedAdvances[m] + loan.expectedInterest[m] +
+                                      loan.expectedAdjustments[m] - loan.expectedPayments[m];
+        const Money closingActual = ab[m] + loan.actualAdvances[m] + loan.actualInterest[m] +
+                                    loan.actualAdjustments[m] - loan.actualPayments[m];
+        const Money openingExpected = eb[m];
+        const Money openingActual = ab[m];
+        RollForward(ctx.year, m, nextSlot, i == s + n - 1, loan.useActualBalance[m],
+                    closingExpected, closingActual, eb, ab, next ? &next->openingExpected : nullptr,
+                    next ? &next->openingActual : nullptr);
+        advanceRow.expected[m] += loan.expectedAdvances[m];
+        advanceRow.actual[m] += loan.actualAdvances[m];
+        interestRow.expected[m] += loan.expectedInterestPaid[m];
+        interestRow.actual[m] += loan.actualInterestPaid[m];
+        principalRow.expected[m] += loan.expectedPrincipalPaid[m];
+        principalRow.actual[m] += loan.actualPrincipalPaid[m];
+        balanceRow.expected[m] += ExpectedCounts(ctx.year, m) ? closingExpected : openingExpected;
+        balanceRow.actual[m] += ActualCounts(ctx.year, m) ? closingActual : openingActual;
+    }
+}
+
+Money OverdraftInterest(Money balance, Money limit, Rate overdraftRate, Rate excessRate) {
+    const Wide overdrawn = -static_cast<Wide>(balance);
+    const Wide within = std::min<Wide>(overdrawn, limit);
+    const Wide beyond = std::max<Wide>(0, overdrawn - limit);
+    const Wide charge = within * overdraftRate + beyond * excessRate;
+    return Truncate(static_cast<double>(charge) * kInterestFactor);
+}
+
+void BankStep(const YearContext& ctx, CBank& bank) {
+    CBank* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CBank>(Item::BankAC, 0) : nullptr;
+    auto& interestRow = Caption(ctx.year, 5);
+    auto& otherIncomeRow = Caption(ctx.year, 7);
+    const auto& netCash = Caption(ctx.year, 14);
+    auto& bankRow = Caption(ctx.year, 15);
+    auto& eb = bank.expectedBalance;
+    auto& ab = bank.actualBalance;
+    const int s = ctx.year.startMonth;
+    const int n = ctx.year.months;
+    eb[s] = bank.openingExpected;
+    ab[s] = bank.openingActual;
+    for (int i = s; i < s + n; ++i) {
+        const int m = i % 12;
+        const int nextSlot = (i + 1) % 12;
+        bank.expectedCreditInterest[m] = 0;
+        bank.expectedOverdraftInterest[m] = 0;
+        if (eb[m] > 0 && !bank.hideCreditInterest) {
+            bank.expectedCreditInterest[m] = MonthlyInterest(eb[m], bank.expectedCreditRate[m]);
+        } else if (eb[m] < 0 && !bank.hideOverdraftInterest) {
+            bank.expectedOverdraftInterest[m] =
+                OverdraftInterest(eb[m], bank.expectedOverdraftLimit[m],
+                                  bank.expectedOverdraftRate[m], bank.expectedExcessRate[m]);
+        }
+        const Money closingActual = ab[m] + netCash.actual[m] + bank.actualAdjustments[m] +
+                                    bank.actualCreditInterest[m] - bank.actualOverdraftInterest[m];
+        const Money closingExpected = eb[m] + netCash.expected[m] + bank.expectedAdjustments[m] +
+                                      bank.expectedCreditInterest[m] -
+                                      bank.expectedOverdraftInterest[m];
+        const Money openingExpected = eb[m];
+        const Money openingActual = ab[m];
+        RollForward(ctx.year, m, nextSlot, i == s + n - 1, bank.useActualBalance[m],
+                    closingExpected, closingActual, eb, ab, next ? &next->openingExpected : nullptr,
+                    next ? &next->openingActual : nullptr);
+        if (!bank.hideOverdraftInterest) {
+            interestRow.expected[m] += bank.expectedOverdraftInterest[m];
+            interestRow.actual[m] += bank.actualOverdraftInterest[m];
+        }
+        if (!bank.hideCreditInterest) {
+            otherIncomeRow.expected[m] += bank.expectedCreditInterest[m];
+            otherIncomeRow.actual[m] += bank.actualCreditInterest[m];
+        }
+        bankRow.expected[m] = ExpectedCounts(ctx.year, m) ? closingExpected : openingExpected;
+        bankRow.actual[m] = ActualCounts(ctx.year, m) ? closingActual : openingActual;
+    }
+}
+
+// ---- derived lines ----
+
+void DerivedLines(CYear& year) {
+    auto& captions = year.Items(Item::Total);
+    const auto row = [&](int r) -> CItem& { return captions.AtAs<CItem>(r); };
+    const auto compute = [&](int target, auto formula) {
+        auto& t = row(target);
+        for (int m = 0; m < 12; ++m) {
+            t.expected[m] = formula(&CItem::expected, m);
+            t.actual[m] = formula(&CItem::actual, m);
+        }
+    };
+    using Field = Months<Money> CItem::*;
+    compute(2, [&](Field f, int m) { return (row(0).*f)[m] - (row(1).*f)[m]; });
+    compute(4, [&](Field f, int m) { return (row(2).*f)[m] - (row(3).*f)[m]; });
+    compute(6, [&](Field f, int m) { return (row(4).*f)[m] - (row(5).*f)[m]; });
+    compute(8, [&](Field f, int m) { return (row(6).*f)[m] + (row(7).*f)[m]; });
+    compute(12, [&](Field f, int m) {
+        return (row(8).*f)[m] + (row(9).*f)[m] - (row(10).*f)[m] - (row(11).*f)[m];
+    });
+    compute(14, [&](Field f, int m) { return (row(12).*f)[m] + (row(13).*f)[m]; });
+}
+
+// ---- one company ----
+
+// Calculates every year of a company; false when the view's pass must end (no caption rows).
+bool CalculateCompany(CCompany& company, int taxMode) {
+    auto& years = company.years;
+    for (int y = 0; y < years.Count(); ++y) {
+        auto& year = years.At(y);
+        year.expectedIncomeBase = 0;
+        year.actualIncomeBase = 0;
+        for (int type = 0; type <= Item::Loan; ++type) {
+            for (const auto& row : year.Items(type))
+                row->ResetCalculated(y == 0, false);
+        }
+    }
+    for (int y = 0; y < years.Count(); ++y) {
+        auto& year = years.At(y);
+        YearContext ctx{company,
+                        y,
+                        year,
+                        years.Find(y - 1),
+                        years.Find(y + 1),
+                        taxMode,
+                        y == 0 ? year.FirstAbsoluteMonth() : company.YearFirstAbsoluteMonth(y)};
+        auto& captions = year.Items(Item::Total);
+        if (!captions.Has(0)) return false;
+        for (const auto& row : captions) {
+            auto& caption = dynamic_cast<CItem&>(*row);
+            caption.expected.fill(0);
+            caption.actual.fill(0);
+            caption.percent.fill(0);
+        }
+        for (int type = 0; type <= Item::Loan; ++type) {
+            auto& list = year.Items(type);
+            for (int p = 0; p < list.Count(); ++p) {
+                if (type <= Item::CapitalPayment) {
+                    RowStep(ctx, list.AtAs<CItem>(p), type, p);
+                } else if (type == Item::Tax) {
+                    TaxPeriodStep(ctx, list.AtAs<CTaxSum>(p), p);
+                } else if (type == Item::Investment || type == Item::Loan) {
+                    LoanStep(ctx, list.AtAs<CLoan>(p), type, p);
+                }
+            }
+            if (type == Item::Income) UpdateIncomeBases(year);
+        }
+        DerivedLines(year);
+        if (auto* bank = dynamic_cast<CBank*>(year.Items(Item::BankAC).Find(0))) {
+            BankStep(ctx, *bank);
+        }
+        DerivedLines(year);
+    }
+    return true;
+}
+
+// ---- consolidation ----
+
+struct Aggregates {
+    CScenario& combined;
+    double totalWeight;  // W, never 0
+    bool equalWeights;   // the user scenarios weigh nothing: each counts once
+};
+
+double ScenarioShare(const Aggregates& agg, const CScenario& scenario) {
+    return (agg.equalWeights ? 1.0 : static_cast<double>(scenario.weight)) / agg.totalWeight;
+}
+
+// Adds year y of company k of scenario j into the consolidated company of scenario j (B), company
+// k of the combined scenario (C) and the consolidated company of the combined scenario (D).
+void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y) {
+    auto& v = scenario.GetCompany(k).GetYear(y);
+    auto& b = scenario.GetCompany(-1).GetYear(y);
+    auto& c = agg.combined.GetCompany(k).GetYear(y);
+    auto& d = agg.combined.GetCompany(-1).GetYear(y);
+    const double share = ScenarioShare(agg, scenario);
+    const double companyWeight = scenario.GetCompany(k).weight;
+
+    if (j == 0 && k == 0) d.expectedIncomeBase = d.actualIncomeBase = 0;
+    if (k == 0) b.expectedIncomeBase = b.actualIncomeBase = 0;
+    if (j == 0) c.expectedIncomeBase = c.actualIncomeBase = 0;
+    const auto add = [](Money& target, Money value, double factor) {
+        target += Truncate(static_cast<double>(value) * factor);
+    };
+    add(d.expectedIncomeBase, v.expectedIncomeBase, share * companyWeight);
+    add(d.actualIncomeBase, v.actualIncomeBase, share * companyWeight);
+    add(c.expectedIncomeBase, v.expectedIncomeBase, share);
+    // The combined scenario's actual amounts are scenario 0's; so is its actual base.
+    if (j == 0) c.actualIncomeBase += v.actualIncomeBase;
+    add(b.expectedIncomeBase, v.expectedIncomeBase, companyWeight);
+    add(b.actualIncomeBase, v.actualIncomeBase, companyWeight);
+
+    const bool firstYear = y == 0;
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        for (int p = 0; p < rows.Count(); ++p) {
+            const auto& source = rows.At(p);
+            auto& dRow = d.GetItem(type, p);
+            auto& cRow = c.GetItem(type, p);
+            auto& bRow = b.GetItem(type, p);
+            if (j == 0 && k == 0) dRow.ResetCalculated(firstYear, true);
+            if (k == 0) bRow.ResetCalculated(firstYear, true);
+            if (j == 0) cRow.ResetCalculated(firstYear, true);
+            dRow.AddScaled(source, 10.0 * companyWeight, share, 2);
+            cRow.AddScaled(source, 10.0, share, j == 0 ? 1 : 0);
+            bRow.AddScaled(source, 10.0 * companyWeight, 1.0, 1);
+        }
+    }
+}
+
+// Applies f to every row of types 0..11 of every year of a company.
+template <class F>
+void ForEachAggregateRow(CCompany& company, F&& f) {
+    for (const auto& year : company.years) {
+        for (int type = 0; type <= Item::Total; ++type) {
+            for (const auto& row : year->Items(type))
+                f(*row, year.get() == company.years.Find(0));
+        }
+    }
+}
+
+}  // namespace
+
+Money MonthlyInterest(Money balance, Rate rate) {
+    return Truncate(static_cast<double>(balance) * kInterestFactor * static_cast<double>(rate));
+}
+
+Money PercentOf(Money amount, Rate percent) {
+    const Wide product = static_cast<Wide>(amount) * percent;
+    return Truncate(static_cast<double>(product) * 0.0001);
+}
+
+void CalculateView(CTabView& view) {
+    try {
+        auto* combined = view.FindScenario(-1);
+        if (combined == nullptr) return;
+        const int scenarioCount = view.GetScenarioCount();
+        long long weights = 0;
+        for (int j = 0; j < scenarioCount; ++j)
+            weights += view.GetScenario(j).weight;
+        const bool equal = weights == 0;
+        const Aggregates agg{
+            *combined, equal ? static_cast<double>(scenarioCount) : static_cast<double>(weights),
+            equal};
+        int contributions = 0;
+        for (int j = 0; j < scenarioCount; ++j) {
+            auto& scenario = view.GetScenario(j);
+            for (int k = 0; k < scenario.GetCompanyCount(); ++k) {
+                auto& company = scenario.GetCompany(k);
+                if (!CalculateCompany(company, view.taxMode)) return;
+                for (int y = 0; y < company.GetYearCount(); ++y)
+                    Consolidate(agg, scenario, j, k, y);
+                ++contributions;
+            }
+        }
+        // The aggregates were built at ten times their value; without any contribution they are
+        // cleared instead, so that a pass never scales stale values.
+        const auto finish = [&](CCompany& aggregate) {
+            ForEachAggregateRow(aggregate, [&](Item::CBaseItem& row, bool firstYear) {
+                if (contributions > 0) {
+                    row.Scale(0.1);
+                } else {
+                    row.ResetCalculated(firstYear, true);
+                }
+            });
+        };
+        if (auto* d = combined->FindCompany(-1)) finish(*d);
+        for (int j = 0; j < scenarioCount; ++j) {
+            if (auto* b = view.GetScenario(j).FindCompany(-1)) finish(*b);
+        }
+        for (int k = 0; k < combined->GetCompanyCount(); ++k)
+            finish(combined->GetCompany(k));
+    } catch (const ModelError&) {
+        // The pass of this view ends; values computed so far stay.
+    } catch (const std::bad_cast&) {
+        // A row of another class where a caption row belongs: the same as a failed lookup.
+    }
+}
+
+}  // namespace Calc
+
+namespace Database {
+
+void CPERT::Calculate() {
+    for (const auto& view : views)
+        Calc::CalculateView(*view);
+}
+
+int CPERT::SetTaxMode(int mode) {
+    int result = 0;
+    const bool exclusive = mode != 0;
+    for (const auto& view : views) {
+        if (view->taxMode == mode) continue;
+        for (auto* company : view->CollectCompanies()) {
+            for (const auto& year : company->years) {
+                for (int type = 0; type <= Item::Loan; ++type) {
+                    for (const auto& row : year->Items(type)) {
+                        if (row->ConvertTaxMode(exclusive, *company, *year) != 0) result = 1;
+                    }
+                }
+                year->display.taxExclusive = exclusive;
+            }
+        }
+        view->taxMode = mode;
+    }
+    return result;
+}
+
+}  // namespace Database
