@@ -1,7 +1,9 @@
 #include "calc/Calculation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "model/Items.h"
 
@@ -26,11 +28,6 @@ Money Truncate(double value) {
     return static_cast<Money>(value);
 }
 
-// Caption rows of a year, by their position.
-CItem& Caption(CYear& year, int row) {
-    return year.GetItemAs<CItem>(Item::Total, row);
-}
-
 bool ExpectedCounts(const CYear& year, int m) {
     return year.display.includeHiddenColumns || year.display.expectedShown[m];
 }
@@ -44,15 +41,51 @@ int Slot(long long absolute) {
     return static_cast<int>(((absolute % 12) + 12) % 12);
 }
 
+// The percentage of each rate of each tax setup at each fiscal position of a year.
+struct RateTable {
+    struct Setup {
+        bool compound = false;
+        std::vector<std::array<Rate, 12>> rates;  // [rate][fiscal position]
+    };
+    std::vector<Setup> setups;
+
+    // The setup's rates, or nullptr when the choice names no rate.
+    const std::array<Rate, 12>* Find(size_t setup, int choice) const {
+        if (setup >= setups.size() || choice < 0) return nullptr;
+        const auto& rates = setups[setup].rates;
+        return static_cast<size_t>(choice) < rates.size() ? &rates[static_cast<size_t>(choice)]
+                                                          : nullptr;
+    }
+};
+
+void BuildRateTable(const CCompany& company, int firstAbsoluteMonth, int startMonth,
+                    RateTable& table) {
+    table.setups.resize(static_cast<size_t>(company.taxSetups.Count()));
+    for (int e = 0; e < company.taxSetups.Count(); ++e) {
+        const auto& setup = company.taxSetups.At(e);
+        auto& target = table.setups[static_cast<size_t>(e)];
+        target.compound = setup.compound;
+        target.rates.resize(static_cast<size_t>(setup.rates.Count()));
+        for (int r = 0; r < setup.rates.Count(); ++r) {
+            for (int k = 0; k < 12; ++k) {
+                target.rates[static_cast<size_t>(r)][static_cast<size_t>(k)] =
+                    setup.rates.At(r).GetRate((firstAbsoluteMonth + k) / 12, (startMonth + k) % 12);
+            }
+        }
+    }
+}
+
 // What one year's pass needs to know about where it stands.
 struct YearContext {
     CCompany& company;
-    int yearIndex;
     CYear& year;
     CYear* previous;
     CYear* next;
     int taxMode;
-    int firstAbsoluteMonth;  // calendar year * 12 + month of fiscal position 0
+    std::array<CItem*, Item::kCaptionRowCount> captions;
+    const RateTable& rates;
+
+    CItem& Caption(int row) const { return *captions[static_cast<size_t>(row)]; }
 };
 
 // ---- rows and tax ----
@@ -64,9 +97,18 @@ void RowTax(const YearContext& ctx, CItem& row) {
     Months<Money> exA = row.actual;
     if (ctx.taxMode != 1) {
         for (int k = 0; k < 12; ++k) {
+            double s = 1.0;
+            for (size_t e = 0; e < row.taxSlots.size(); ++e) {
+                const auto* rates = ctx.rates.Find(e, row.taxSlots[e]);
+                if (rates == nullptr) continue;
+                const double r = static_cast<double>((*rates)[static_cast<size_t>(k)]) * 0.0001;
+                if (ctx.rates.setups[e].compound) {
+                    s *= 1.0 + r;
+                } else {
+                    s += r;
+                }
+            }
             const int m = (start + k) % 12;
-            const int calendarYear = (ctx.firstAbsoluteMonth + k) / 12;
-            const double s = ctx.company.TaxMultiplier(row.taxSlots, calendarYear, m);
             exA[m] = Truncate(static_cast<double>(row.actual[m]) / s);
             exE[m] = Truncate(static_cast<double>(row.expected[m]) / s);
         }
@@ -75,28 +117,21 @@ void RowTax(const YearContext& ctx, CItem& row) {
     Months<Money> accA{};
     auto& taxItems = ctx.year.Items(Item::Tax);
     for (size_t e = 0; e < row.taxSlots.size(); ++e) {
-        const int choice = row.taxSlots[e];
-        if (choice < 0) continue;
-        const auto* setup = ctx.company.taxSetups.Find(static_cast<int>(e));
-        const auto* rate = setup != nullptr ? setup->rates.Find(choice) : nullptr;
-        if (rate == nullptr) continue;
+        const auto* rates = ctx.rates.Find(e, row.taxSlots[e]);
+        if (rates == nullptr) continue;
+        const bool compound = ctx.rates.setups[e].compound;
         auto& tax = taxItems.AtAs<CTaxSum>(static_cast<int>(e));
+        auto& sales = row.sign < 1 ? tax.actualTaxOnExpenses : tax.actualTaxOnSales;
+        auto& salesExpected = row.sign < 1 ? tax.expectedTaxOnExpenses : tax.expectedTaxOnSales;
         for (int n = 0; n < 12; ++n) {
             const int m = (start + n) % 12;
-            const Rate r = rate->GetRate((ctx.firstAbsoluteMonth + n) / 12, m);
-            const Money baseA = setup->compound ? exA[m] + accA[m] : exA[m];
-            const Money baseE = setup->compound ? exE[m] + accE[m] : exE[m];
-            const Money taxA = PercentOf(baseA, r);
-            const Money taxE = PercentOf(baseE, r);
+            const Rate r = (*rates)[static_cast<size_t>(n)];
+            const Money taxA = PercentOf(compound ? exA[m] + accA[m] : exA[m], r);
+            const Money taxE = PercentOf(compound ? exE[m] + accE[m] : exE[m], r);
             accA[m] += taxA;
             accE[m] += taxE;
-            if (row.sign < 1) {
-                tax.actualTaxOnExpenses[m] += taxA;
-                tax.expectedTaxOnExpenses[m] += taxE;
-            } else {
-                tax.actualTaxOnSales[m] += taxA;
-                tax.expectedTaxOnSales[m] += taxE;
-            }
+            sales[m] += taxA;
+            salesExpected[m] += taxE;
         }
     }
 }
@@ -105,7 +140,7 @@ void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
     if (row.IsHidden()) return;
     const CItem* lastYear =
         ctx.previous != nullptr ? &ctx.previous->GetItemAs<CItem>(type, position) : nullptr;
-    const auto& income = Caption(ctx.year, 0);
+    const auto& income = ctx.Caption(0);
     for (int m = 0; m < 12; ++m) {
         switch (row.mode[m]) {
             case 1:
@@ -121,7 +156,7 @@ void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
                 break;
         }
     }
-    auto& total = Caption(ctx.year, Item::SectionCaptionRow(type));
+    auto& total = ctx.Caption(Item::SectionCaptionRow(type));
     for (int m = 0; m < 12; ++m) {
         total.expected[m] += row.expected[m];
         total.actual[m] += row.actual[m];
@@ -129,8 +164,7 @@ void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
     RowTax(ctx, row);
 }
 
-void UpdateIncomeBases(CYear& year) {
-    const auto& income = Caption(year, 0);
+void UpdateIncomeBases(CYear& year, const CItem& income) {
     year.expectedIncomeBase = 0;
     year.actualIncomeBase = 0;
     for (int m = 0; m < 12; ++m) {
@@ -146,7 +180,7 @@ void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
     if (tax.IsHidden() || setup == nullptr) return;
     CTaxSum* nextTax =
         ctx.next != nullptr ? &ctx.next->GetItemAs<CTaxSum>(Item::Tax, position) : nullptr;
-    auto& taxRow = Caption(ctx.year, 13);
+    auto& taxRow = ctx.Caption(13);
     // A period length below one month would never end a period.
     const long long length = std::max(1, setup->periodLength);
     const long long delay = setup->paymentDelay;
@@ -210,10 +244,10 @@ void LoanStep(const YearContext& ctx, CLoan& loan, int type, int position) {
     if (loan.IsHidden()) return;
     CLoan* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CLoan>(type, position) : nullptr;
     const bool investment = type == Item::Investment;
-    auto& advanceRow = Caption(ctx.year, investment ? 11 : 9);
-    auto& interestRow = Caption(ctx.year, investment ? 7 : 5);
-    auto& principalRow = Caption(ctx.year, investment ? 9 : 11);
-    auto& balanceRow = Caption(ctx.year, investment ? 16 : 17);
+    auto& advanceRow = ctx.Caption(investment ? 11 : 9);
+    auto& interestRow = ctx.Caption(investment ? 7 : 5);
+    auto& principalRow = ctx.Caption(investment ? 9 : 11);
+    auto& balanceRow = ctx.Caption(investment ? 16 : 17);
     auto& eb = loan.expectedBalance;
     auto& ab = loan.actualBalance;
     const int s = ctx.year.startMonth;
@@ -258,10 +292,10 @@ Money OverdraftInterest(Money balance, Money limit, Rate overdraftRate, Rate exc
 
 void BankStep(const YearContext& ctx, CBank& bank) {
     CBank* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CBank>(Item::BankAC, 0) : nullptr;
-    auto& interestRow = Caption(ctx.year, 5);
-    auto& otherIncomeRow = Caption(ctx.year, 7);
-    const auto& netCash = Caption(ctx.year, 14);
-    auto& bankRow = Caption(ctx.year, 15);
+    auto& interestRow = ctx.Caption(5);
+    auto& otherIncomeRow = ctx.Caption(7);
+    const auto& netCash = ctx.Caption(14);
+    auto& bankRow = ctx.Caption(15);
     auto& eb = bank.expectedBalance;
     auto& ab = bank.actualBalance;
     const int s = ctx.year.startMonth;
@@ -305,58 +339,66 @@ void BankStep(const YearContext& ctx, CBank& bank) {
 
 // ---- derived lines ----
 
-void DerivedLines(CYear& year) {
-    auto& captions = year.Items(Item::Total);
-    const auto row = [&](int r) -> CItem& { return captions.AtAs<CItem>(r); };
-    const auto compute = [&](int target, auto formula) {
-        auto& t = row(target);
+void DerivedLines(const YearContext& ctx) {
+    const auto line = [&](int target, int a, int b, int sign) {
+        auto& t = ctx.Caption(target);
+        const auto& x = ctx.Caption(a);
+        const auto& y = ctx.Caption(b);
         for (int m = 0; m < 12; ++m) {
-            t.expected[m] = formula(&CItem::expected, m);
-            t.actual[m] = formula(&CItem::actual, m);
+            t.expected[m] = x.expected[m] + sign * y.expected[m];
+            t.actual[m] = x.actual[m] + sign * y.actual[m];
         }
     };
-    using Field = Months<Money> CItem::*;
-    compute(2, [&](Field f, int m) { return (row(0).*f)[m] - (row(1).*f)[m]; });
-    compute(4, [&](Field f, int m) { return (row(2).*f)[m] - (row(3).*f)[m]; });
-    compute(6, [&](Field f, int m) { return (row(4).*f)[m] - (row(5).*f)[m]; });
-    compute(8, [&](Field f, int m) { return (row(6).*f)[m] + (row(7).*f)[m]; });
-    compute(12, [&](Field f, int m) {
-        return (row(8).*f)[m] + (row(9).*f)[m] - (row(10).*f)[m] - (row(11).*f)[m];
-    });
-    compute(14, [&](Field f, int m) { return (row(12).*f)[m] + (row(13).*f)[m]; });
+    line(2, 0, 1, -1);  // gross surplus
+    line(4, 2, 3, -1);  // net surplus before interest
+    line(6, 4, 5, -1);  // net surplus before other income
+    line(8, 6, 7, +1);  // net surplus
+    // Net movement before tax: T8 + T9 - T10 - T11.
+    auto& movement = ctx.Caption(12);
+    for (int m = 0; m < 12; ++m) {
+        movement.expected[m] = ctx.Caption(8).expected[m] + ctx.Caption(9).expected[m] -
+                               ctx.Caption(10).expected[m] - ctx.Caption(11).expected[m];
+        movement.actual[m] = ctx.Caption(8).actual[m] + ctx.Caption(9).actual[m] -
+                             ctx.Caption(10).actual[m] - ctx.Caption(11).actual[m];
+    }
+    line(14, 12, 13, +1);  // net cash movement
 }
 
 // ---- one company ----
 
-// Calculates every year of a company; false when the view's pass must end (no caption rows).
-bool CalculateCompany(CCompany& company, int taxMode) {
+// Calculates every year of a company, handing each year to yearDone as soon as it is final;
+// false when the view's pass must end (no caption rows).
+template <class YearDone>
+bool CalculateCompany(CCompany& company, int taxMode, YearDone&& yearDone) {
     auto& years = company.years;
     for (int y = 0; y < years.Count(); ++y) {
         auto& year = years.At(y);
         year.expectedIncomeBase = 0;
         year.actualIncomeBase = 0;
-        for (int type = 0; type <= Item::Loan; ++type) {
+        // Rows of the types 0..6 compute nothing that a reset would clear.
+        for (int type = Item::Tax; type <= Item::Loan; ++type) {
             for (const auto& row : year.Items(type))
                 row->ResetCalculated(y == 0, false);
         }
     }
+    RateTable rates;
+    int firstAbsoluteMonth = years.Empty() ? 0 : years.At(0).FirstAbsoluteMonth();
     for (int y = 0; y < years.Count(); ++y) {
         auto& year = years.At(y);
-        YearContext ctx{company,
-                        y,
-                        year,
-                        years.Find(y - 1),
-                        years.Find(y + 1),
-                        taxMode,
-                        y == 0 ? year.FirstAbsoluteMonth() : company.YearFirstAbsoluteMonth(y)};
-        auto& captions = year.Items(Item::Total);
-        if (!captions.Has(0)) return false;
-        for (const auto& row : captions) {
-            auto& caption = dynamic_cast<CItem&>(*row);
+        if (y > 0) firstAbsoluteMonth += years.At(y - 1).months;
+        auto& captionList = year.Items(Item::Total);
+        if (!captionList.Has(0)) return false;
+        std::array<CItem*, Item::kCaptionRowCount> captions{};
+        for (int r = 0; r < Item::kCaptionRowCount; ++r) {
+            auto& caption = captionList.AtAs<CItem>(r);
             caption.expected.fill(0);
             caption.actual.fill(0);
             caption.percent.fill(0);
+            captions[static_cast<size_t>(r)] = &caption;
         }
+        BuildRateTable(company, firstAbsoluteMonth, year.startMonth, rates);
+        const YearContext ctx{company,  year, years.Find(y - 1), years.Find(y + 1), taxMode,
+                              captions, rates};
         for (int type = 0; type <= Item::Loan; ++type) {
             auto& list = year.Items(type);
             for (int p = 0; p < list.Count(); ++p) {
@@ -368,13 +410,13 @@ bool CalculateCompany(CCompany& company, int taxMode) {
                     LoanStep(ctx, list.AtAs<CLoan>(p), type, p);
                 }
             }
-            if (type == Item::Income) UpdateIncomeBases(year);
+            if (type == Item::Income) UpdateIncomeBases(year, ctx.Caption(0));
         }
-        DerivedLines(year);
-        if (auto* bank = dynamic_cast<CBank*>(year.Items(Item::BankAC).Find(0))) {
-            BankStep(ctx, *bank);
-        }
-        DerivedLines(year);
+        DerivedLines(ctx);
+        if (auto* bank = Item::As<CBank>(year.Items(Item::BankAC).Find(0))) BankStep(ctx, *bank);
+        DerivedLines(ctx);
+        // Later years never change this one: it can be consolidated while it is in the cache.
+        yearDone(y);
     }
     return true;
 }
@@ -418,11 +460,18 @@ void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y
     const bool firstYear = y == 0;
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
+        const auto& dRows = d.Items(type);
+        const auto& cRows = c.Items(type);
+        const auto& bRows = b.Items(type);
+        if (dRows.Count() < rows.Count() || cRows.Count() < rows.Count() ||
+            bRows.Count() < rows.Count()) {
+            throw ModelError("Not Found");
+        }
         for (int p = 0; p < rows.Count(); ++p) {
-            const auto& source = rows.At(p);
-            auto& dRow = d.GetItem(type, p);
-            auto& cRow = c.GetItem(type, p);
-            auto& bRow = b.GetItem(type, p);
+            const auto& source = *rows.Find(p);
+            auto& dRow = *dRows.Find(p);
+            auto& cRow = *cRows.Find(p);
+            auto& bRow = *bRows.Find(p);
             if (j == 0 && k == 0) dRow.ResetCalculated(firstYear, true);
             if (k == 0) bRow.ResetCalculated(firstYear, true);
             if (j == 0) cRow.ResetCalculated(firstYear, true);
@@ -451,8 +500,11 @@ Money MonthlyInterest(Money balance, Rate rate) {
 }
 
 Money PercentOf(Money amount, Rate percent) {
-    const Wide product = static_cast<Wide>(amount) * percent;
-    return Truncate(static_cast<double>(product) * 0.0001);
+    Money product = 0;
+    if (!__builtin_mul_overflow(amount, percent, &product)) {
+        return Truncate(static_cast<double>(product) * 0.0001);
+    }
+    return Truncate(static_cast<double>(static_cast<Wide>(amount) * percent) * 0.0001);
 }
 
 void CalculateView(CTabView& view) {
@@ -472,9 +524,9 @@ void CalculateView(CTabView& view) {
             auto& scenario = view.GetScenario(j);
             for (int k = 0; k < scenario.GetCompanyCount(); ++k) {
                 auto& company = scenario.GetCompany(k);
-                if (!CalculateCompany(company, view.taxMode)) return;
-                for (int y = 0; y < company.GetYearCount(); ++y)
-                    Consolidate(agg, scenario, j, k, y);
+                const bool done = CalculateCompany(
+                    company, view.taxMode, [&](int y) { Consolidate(agg, scenario, j, k, y); });
+                if (!done) return;
                 ++contributions;
             }
         }
@@ -497,8 +549,6 @@ void CalculateView(CTabView& view) {
             finish(combined->GetCompany(k));
     } catch (const ModelError&) {
         // The pass of this view ends; values computed so far stay.
-    } catch (const std::bad_cast&) {
-        // A row of another class where a caption row belongs: the same as a failed lookup.
     }
 }
 

@@ -63,7 +63,19 @@ class ObjectList {
     // The child at pos as class U; a missing position or another class fails with "Not Found".
     template <class U>
     U& AtAs(int pos) const {
-        auto* typed = dynamic_cast<U*>(Find(pos));
+        U* typed = nullptr;
+        if constexpr (requires(T * p) {
+                          U::kClass;
+                          p->GetItemClass();
+                      }) {
+            // Rows carry their class: no run-time type lookup.
+            T* found = Find(pos);
+            if (found != nullptr && found->GetItemClass() == U::kClass) {
+                typed = static_cast<U*>(found);
+            }
+        } else {
+            typed = dynamic_cast<U*>(Find(pos));
+        }
         if (typed == nullptr) throw ModelError("Not Found");
         return *typed;
     }

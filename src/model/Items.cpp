@@ -193,7 +193,7 @@ void CBaseItem::CopyNameAndHidden(const CBaseItem& source) {
 // ---- CItem ----
 
 int CItem::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
-    const auto* src = dynamic_cast<const CItem*>(&source);
+    const auto* src = As<CItem>(&source);
     if (src == nullptr) return 1;
     if (!ValidMonth(month) || !ValidMonth(srcMonth)) return 1;
     expected[month] = src->expected[srcMonth];
@@ -204,7 +204,7 @@ int CItem::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
 }
 
 int CItem::CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) {
-    const auto* src = dynamic_cast<const CItem*>(&source);
+    const auto* src = As<CItem>(&source);
     if (src == nullptr) return 1;
     taxSlots = src->taxSlots;
     if (copyName) CopyNameAndHidden(*src);
@@ -257,7 +257,7 @@ Money CItem::SumActual() const {
 }
 
 int CItem::AddScaled(const CBaseItem& source, double a, double b, int actualMode) {
-    const auto* src = dynamic_cast<const CItem*>(&source);
+    const auto* src = As<CItem>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;
     AddScaledArrays<CItem, 1, 1>(*this, *src, a, b, actualMode, {&CItem::expected},
@@ -320,7 +320,7 @@ bool CItem::SetTaxRate(int setup, int rate) {
 // ---- CTaxSum ----
 
 int CTaxSum::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
-    const auto* src = dynamic_cast<const CTaxSum*>(&source);
+    const auto* src = As<CTaxSum>(&source);
     if (src == nullptr) return 1;
     if (!ValidMonth(month) || !ValidMonth(srcMonth)) return 1;
     expectedAdjustments[month] = src->expectedAdjustments[srcMonth];
@@ -330,7 +330,7 @@ int CTaxSum::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
 }
 
 int CTaxSum::CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) {
-    const auto* src = dynamic_cast<const CTaxSum*>(&source);
+    const auto* src = As<CTaxSum>(&source);
     if (src == nullptr) return 1;
     if (copyName) SetName(src->Name());
     useActualTax.fill(false);
@@ -371,7 +371,7 @@ void CTaxSum::ResetCalculated(bool, bool clearInputs) {
 }
 
 int CTaxSum::AddScaled(const CBaseItem& source, double a, double b, int mode) {
-    const auto* src = dynamic_cast<const CTaxSum*>(&source);
+    const auto* src = As<CTaxSum>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;
     AddScaledArrays<CTaxSum, 5, 5>(
@@ -392,7 +392,7 @@ void CTaxSum::Scale(double factor) {
 // ---- CBank ----
 
 int CBank::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
-    const auto* src = dynamic_cast<const CBank*>(&source);
+    const auto* src = As<CBank>(&source);
     if (src == nullptr) return 1;
     if (!ValidMonth(month) || !ValidMonth(srcMonth)) return 1;
     const int m = month;
@@ -413,7 +413,7 @@ int CBank::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
 }
 
 int CBank::CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) {
-    const auto* src = dynamic_cast<const CBank*>(&source);
+    const auto* src = As<CBank>(&source);
     if (src == nullptr) return 1;
     if (copyName) {
         CopyNameAndHidden(*src);
@@ -493,7 +493,7 @@ void CBank::ResetCalculated(bool firstYear, bool clearInputs) {
 }
 
 int CBank::AddScaled(const CBaseItem& source, double a, double b, int mode) {
-    const auto* src = dynamic_cast<const CBank*>(&source);
+    const auto* src = As<CBank>(&source);
     if (src == nullptr) return 1;
     // The bank is added even when hidden.
     AddScaledArrays<CBank, 4, 4>(*this, *src, a, b, mode,
@@ -515,7 +515,7 @@ void CBank::Scale(double factor) {
 // ---- CLoan ----
 
 int CLoan::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
-    const auto* src = dynamic_cast<const CLoan*>(&source);
+    const auto* src = As<CLoan>(&source);
     if (src == nullptr) return 1;
     if (!ValidMonth(month) || !ValidMonth(srcMonth)) return 1;
     const int m = month;
@@ -532,7 +532,7 @@ int CLoan::CopyMonth(int month, const CBaseItem& source, int srcMonth) {
 }
 
 int CLoan::CopyFrom(const CBaseItem& source, int copyMode, bool copyActual, bool copyName) {
-    const auto* src = dynamic_cast<const CLoan*>(&source);
+    const auto* src = As<CLoan>(&source);
     if (src == nullptr) return 1;
     if (copyName) CopyNameAndHidden(*src);
     if (copyActual) {
@@ -601,7 +601,7 @@ void CLoan::ResetCalculated(bool firstYear, bool clearInputs) {
 }
 
 int CLoan::AddScaled(const CBaseItem& source, double a, double b, int mode) {
-    const auto* src = dynamic_cast<const CLoan*>(&source);
+    const auto* src = As<CLoan>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;
     AddScaledArrays<CLoan, 7, 7>(
@@ -627,7 +627,7 @@ void CLoan::Scale(double factor) {
 // ---- CNote ----
 
 int CNote::CopyFrom(const CBaseItem& source, int, bool, bool copyName) {
-    const auto* src = dynamic_cast<const CNote*>(&source);
+    const auto* src = As<CNote>(&source);
     if (src == nullptr) return 1;
     if (copyName) CopyNameAndHidden(*src);
     text = src->text;

@@ -54,11 +54,16 @@ bool IsPaymentType(int type);
 // Names of the caption rows of a new year, in order.
 extern const std::array<const char*, kCaptionRowCount> kCaptionRowNames;
 
+// The concrete class of a row, for cheap typed access on hot paths.
+enum class ItemClass { Base, Item, TaxSum, Bank, Loan, Note };
+
 // Base of every row. The virtual operations do nothing and return 0 or false unless a row class
 // implements them.
 class CBaseItem : public Database::CBase {
   public:
+    explicit CBaseItem(ItemClass itemClass = ItemClass::Base) : itemClass_(itemClass) {}
     const char* ClassName() const override { return "CBaseItem"; }
+    ItemClass GetItemClass() const { return itemClass_; }
 
     // Number of note entries of the year that point at this row.
     std::int32_t noteCount = 0;
@@ -90,12 +95,27 @@ class CBaseItem : public Database::CBase {
 
   protected:
     void CopyNameAndHidden(const CBaseItem& source);
+
+  private:
+    ItemClass itemClass_;
 };
+
+// The row as its concrete class T, or nullptr when it is of another class.
+template <class T>
+T* As(CBaseItem* row) {
+    return row != nullptr && row->GetItemClass() == T::kClass ? static_cast<T*>(row) : nullptr;
+}
+template <class T>
+const T* As(const CBaseItem* row) {
+    return row != nullptr && row->GetItemClass() == T::kClass ? static_cast<const T*>(row)
+                                                              : nullptr;
+}
 
 // Rows of types 0..6 and the caption rows of type 11.
 class CItem final : public CBaseItem {
   public:
-    explicit CItem(int sign_ = 1) : sign(sign_) {}
+    explicit CItem(int sign_ = 1) : CBaseItem(kClass), sign(sign_) {}
+    static constexpr ItemClass kClass = ItemClass::Item;
     const char* ClassName() const override { return "CItem"; }
 
     std::int32_t sign;
@@ -129,6 +149,8 @@ class CItem final : public CBaseItem {
 // Tax summary row (type 7): one per tax setup of the company, same position and name.
 class CTaxSum final : public CBaseItem {
   public:
+    CTaxSum() : CBaseItem(kClass) {}
+    static constexpr ItemClass kClass = ItemClass::TaxSum;
     const char* ClassName() const override { return "CTaxSum"; }
 
     Months<Money> expectedTaxOnSales{}, actualTaxOnSales{};
@@ -152,6 +174,8 @@ class CTaxSum final : public CBaseItem {
 // The bank account row (type 8); only the first bank row of a year is calculated.
 class CBank final : public CBaseItem {
   public:
+    CBank() : CBaseItem(kClass) {}
+    static constexpr ItemClass kClass = ItemClass::Bank;
     const char* ClassName() const override { return "CBank"; }
 
     bool hideCreditInterest = false;
@@ -185,7 +209,8 @@ class CBank final : public CBaseItem {
 // Investments (type 9, sign +1) and loans (type 10, sign -1).
 class CLoan final : public CBaseItem {
   public:
-    explicit CLoan(int sign_ = -1) : sign(sign_) {}
+    explicit CLoan(int sign_ = -1) : CBaseItem(kClass), sign(sign_) {}
+    static constexpr ItemClass kClass = ItemClass::Loan;
     const char* ClassName() const override { return "CLoan"; }
 
     std::int32_t sign;
@@ -226,6 +251,8 @@ struct CNoteItem {
 // A free-text note of a year (type 12). Its name is its number ("%d" of position + 1).
 class CNote final : public CBaseItem {
   public:
+    CNote() : CBaseItem(kClass) {}
+    static constexpr ItemClass kClass = ItemClass::Note;
     const char* ClassName() const override { return "CNote"; }
 
     std::string text;

@@ -169,7 +169,7 @@ int CYear::EditItem(int type, int position, const std::string& name, int taxSetu
     }
     if (taxSetup >= 0 && row->SetTaxRate(taxSetup, taxRate)) result = 1;
     if (newType >= Item::Income && newType <= Item::CapitalPayment) {
-        auto* item = dynamic_cast<CItem*>(row);
+        auto* item = Item::As<CItem>(row);
         if (item == nullptr || type > Item::CapitalPayment) return 1;
         if (Item::IsReceiptType(type) != Item::IsReceiptType(newType)) {
             item->sign = -item->sign;
@@ -223,8 +223,8 @@ int CYear::MergeItems(int type, int source, int target) {
     auto& list = items_[static_cast<size_t>(type)];
     if (source == target || !list.Has(source) || !list.Has(target)) return 1;
     if (rows) {
-        auto* src = dynamic_cast<CItem*>(list.Find(source));
-        auto* dst = dynamic_cast<CItem*>(list.Find(target));
+        auto* src = Item::As<CItem>(list.Find(source));
+        auto* dst = Item::As<CItem>(list.Find(target));
         if (src == nullptr || dst == nullptr) return 1;
         for (int m = 0; m < 12; ++m) {
             dst->expected[m] += src->expected[m];
@@ -232,8 +232,8 @@ int CYear::MergeItems(int type, int source, int target) {
             dst->percent[m] += src->percent[m];
         }
     } else {
-        auto* src = dynamic_cast<CLoan*>(list.Find(source));
-        auto* dst = dynamic_cast<CLoan*>(list.Find(target));
+        auto* src = Item::As<CLoan>(list.Find(source));
+        auto* dst = Item::As<CLoan>(list.Find(target));
         if (src == nullptr || dst == nullptr) return 1;
         dst->openingExpected += src->openingExpected;
         dst->openingActual += src->openingActual;
@@ -309,7 +309,7 @@ int CYear::RemoveNote(int note) {
 }
 
 int CYear::EditNote(int note, const std::string& text) {
-    auto* target = dynamic_cast<CNote*>(items_[Item::Note].Find(note));
+    auto* target = Item::As<CNote>(items_[Item::Note].Find(note));
     if (target == nullptr) return 1;
     target->text = TrimLineBreaks(text);
     return 0;
