@@ -385,6 +385,10 @@ bool CalculateCompany(CCompany& company, int taxMode, YearDone&& yearDone) {
     int firstAbsoluteMonth = years.Empty() ? 0 : years.At(0).FirstAbsoluteMonth();
     for (int y = 0; y < years.Count(); ++y) {
         auto& year = years.At(y);
+        // A year read from a damaged file may lie outside the month model.
+        if (year.startMonth < 0 || year.startMonth > 11 || year.months < 1 || year.months > 12) {
+            throw ModelError("invalid year");
+        }
         if (y > 0) firstAbsoluteMonth += years.At(y - 1).months;
         auto& captionList = year.Items(Item::Total);
         if (!captionList.Has(0)) return false;

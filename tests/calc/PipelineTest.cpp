@@ -164,3 +164,20 @@ TEST(PipelineTest, AFailedLookupEndsOnlyThatViewsPass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PipelineTest, AYearOutsideTheMonthModelEndsThePass) {
+    for (const auto& [start, months] : {std::pair{12, 12}, {-1, 12}, {3, 0}, {3, 13}}) {
+        auto root = Forecast();
+        root->AddItem("Sales", Item::Income);
+        root->AddItem("Loan", Item::Loan);
+        auto& year = Year(*root, 0, 0);
+        year.startMonth = start;
+        year.months = months;
+        root->Calculate();  // no out-of-range slot is touched and no loop runs away
+        EXPECT_EQ(Caption(*root, 0, 0, 0, 0).expected[0], 0);
+    }
+}
+
+}  // namespace
