@@ -74,6 +74,20 @@ String Currency::Format() const {
     return result;
 }
 
+bool Currency::AddChecked(const Currency& other) {
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(value_, other.value_, &result) || result == INT64_MIN) return false;
+    value_ = result;
+    return true;
+}
+
+bool Currency::SubtractChecked(const Currency& other) {
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(value_, other.value_, &result) || result == INT64_MIN) return false;
+    value_ = result;
+    return true;
+}
+
 std::uint32_t Currency::Hash() const {
     return (static_cast<std::uint32_t>(static_cast<std::uint64_t>(value_)) ^ 0x811C9DC5u) *
            16777619u;

@@ -17,7 +17,12 @@ class Currency {
     std::int64_t Get() const { return value_; }
     void Add(const Currency& other) { value_ += other.value_; }
     void Subtract(const Currency& other) { value_ -= other.value_; }
-    void Negate() { value_ = -value_; }
+    // The most negative value becomes the most positive one.
+    void Negate() { value_ = value_ == INT64_MIN ? INT64_MAX : -value_; }
+    // Adds or subtracts unless the result would leave the range -INT64_MAX..INT64_MAX; false (the
+    // value unchanged) when it would. Sums of outside amounts go through these.
+    bool AddChecked(const Currency& other);
+    bool SubtractChecked(const Currency& other);
     bool IsZero() const { return value_ == 0; }
     bool IsNegative() const { return value_ < 0; }
     bool IsPositive() const { return value_ > 0; }
