@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "import/basestruct/Records.h"
 #include "model/Base.h"
 #include "model/Items.h"
 
@@ -65,23 +66,10 @@ class CGraphSettings final : public CBase {
 
 }  // namespace Database
 
-namespace Import {
-
-// One ledger account of an accounting package matched to a forecast row.
-struct Matching {
-    std::string ledgerAccount;
-    std::string rowName;      // empty for an ignored account
-    std::int64_t amount = 0;  // working value of the import, not stored
-    std::int32_t type = -1;
-    std::int32_t rowPosition = -1;
-    std::int32_t subRow = 0;
-};
-
-}  // namespace Import
-
 namespace Database {
 
-// The company's ledger-account matchings; kept pointing at the right rows by the row operations.
+// The company's ledger-account matchings (Import::Matching records of the import library); kept
+// pointing at the right rows by the row operations.
 class CMatchingList {
   public:
     std::vector<Import::Matching> matchings;

@@ -1,0 +1,559 @@
+#include "import/parsers/Parsers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "import/basestruct/File.h"
+
+namespace QuorvelImportLib {
+
+using BaseStruct::Currency;
+using BaseStruct::String;
+
+namespace {
+
+constexpr std::array<const char*, kPackageCount> kPackageNames = {"Accredo",
+                                                                  "QuickBooks/Reckon",
+                                                                  "BankLink",
+                                                                  "Generic",
+                                                                  "Xero",
+                                                                  "MYOB Accountants Office",
+                                                                  "Reckon Online Cashbook",
+                                                                  "MoneyWorks"};
+
+// The amount of a cell text; 0 when the text does not parse.
+Currency AmountOf(const String& text) {
+    Currency amount;
+    amount.Parse(text.Str());
+    return amount;
+}
+
+bool CellIs(const Row& row, size_t index, CellKind kind) {
+    return index < row.size() && row[index].Kind() == kind;
+}
+
+bool CellTextIs(const Row& row, size_t index, const char* text) {
+    return index < row.size() && row[index].Text() == text;
+}
+
+// The first column with one of the names, or -1.
+int FindColumn(const Row& header, std::initializer_list<const char*> names) {
+    for (size_t i = 0; i < header.size(); ++i) {
+        for (const char* name : names) {
+            if (header[i].Text() == name) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Every column with the name, in order.
+std::vector<int> FindColumns(const Row& header, const char* name) {
+    std::vector<int> result;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (header[i].Text() == name) result.push_back(static_cast<int>(i));
+    }
+    return result;
+}
+
+}  // namespace
+
+const char* PackageName(int code) {
+    return code >= 0 && code < kPackageCount ? kPackageNames[static_cast<size_t>(code)] : "";
+}
+
+std::optional<Row> SplitTabs(std::string_view line, size_t maxCells) {
+    Row row;
+    size_t start = 0;
+    for (size_t tab = line.find('\t'); tab != std::string_view::npos;
+         tab = line.find('\t', start)) {
+        if (row.size() >= maxCells) return std::nullopt;
+        row.emplace_back(String(line.substr(start, tab - start)));
+        start = tab + 1;
+    }
+    if (start < line.size()) {
+        if (row.size() >= maxCells) return std::nullopt;
+        row.emplace_back(String(line.substr(start)));
+    }
+    return row;
+}
+
+std::optional<Row> SplitCommas(std::string_view line, bool keepTrailing, size_t maxCells) {
+    Row row;
+    std::string cell;
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            if (row.size() >= maxCells) return std::nullopt;
+            row.emplace_back(String(std::move(cell)));
+            cell.clear();
+        } else {
+            cell.push_back(c);
+        }
+    }
+    if (keepTrailing || !cell.empty()) {
+        if (row.size() >= maxCells) return std::nullopt;
+        row.emplace_back(String(std::move(cell)));
+    }
+    return row;
+}
+
+bool LineParser::AddLine(std::string_view line) {
+    if (overflow_) return false;
+    auto row = Split(line);
+    if (!row || rows_.size() >= kMaxRows || cells_ + row->size() > kMaxCells) {
+        overflow_ = true;
+        rows_.clear();
+        return false;
+    }
+    cells_ += row->size();
+    rows_.push_back(std::move(*row));
+    return true;
+}
+
+std::optional<LedgerList> AccredoImport::Ledgers() const {
+    if (overflow_) return std::nullopt;
+    LedgerList ledgers;
+    Currency total;
+    for (const Row& row : rows_) {
+        if (row.size() != 5 || row[0].Kind() != Number || row[1].Kind() != Text ||
+            row[3].Kind() != Text || row[4].Kind() != Number)
+            return std::nullopt;
+        Currency amount = AmountOf(row[4].Text());
+        amount.Negate();
+        if (!total.AddChecked(amount)) return std::nullopt;
+        ledgers.push_back({row[0].Text() + " - " + row[1].Text(), amount});
+    }
+    total.Negate();
+    ledgers.push_back({"Net Movement", total});
+    return ledgers;
+}
+
+std::optional<LedgerList> QBImport::Ledgers() const {
+    if (overflow_ || rows_.empty()) return std::nullopt;
+    const Row& header = rows_[0];
+    const int amountColumn = FindColumn(header, {"Amount", "Paid Amount"});
+    const int debitColumn = FindColumn(header, {"Debit"});
+    const int creditColumn = FindColumn(header, {"Credit"});
+    if (amountColumn < 0 && (debitColumn < 0 || creditColumn < 0)) return std::nullopt;
+
+    // The open account blocks, innermost last: the block nesting is followed with this stack
+    // rather than with recursion.
+    struct Block {
+        String shortName;
+        String fullName;
+        Currency sum;
+        bool hasSubAccounts = false;
+    };
+    std::vector<Block> open;
+    LedgerList ledgers;
+
+    // Opens the block a row with a text first cell starts; false when nested too deep.
+    const auto openBlock = [&](const String& name) {
+        if (name == "TOTAL") return true;  // the grand total: a block without a ledger
+        Block block;
+        block.shortName = name == "No accnt" ? String("no accnt") : name;
+        block.fullName =
+            open.empty() ? block.shortName : open.back().fullName + ":" + block.shortName;
+        if (open.size() >= kMaxAccountDepth) return false;
+        open.push_back(std::move(block));
+        return true;
+    };
+
+    for (size_t i = 1; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        const bool startsWithText = CellIs(row, 0, Text);
+        if (open.empty()) {
+            if (!startsWithText || !openBlock(row[0].Text())) return std::nullopt;
+            continue;
+        }
+        Block& block = open.back();
+        if (startsWithText) {
+            if (row[0].Text() == "Total " + block.shortName) {
+                if (!block.hasSubAccounts) ledgers.push_back({block.fullName, block.sum});
+                open.pop_back();
+            } else {
+                block.hasSubAccounts = true;
+                if (!openBlock(row[0].Text())) return std::nullopt;
+            }
+            continue;
+        }
+        if (row.empty()) continue;  // fits no rule: ignored inside a block
+        bool ok = true;
+        if (amountColumn >= 0) {
+            if (CellIs(row, static_cast<size_t>(amountColumn), Number))
+                ok = block.sum.AddChecked(AmountOf(row[static_cast<size_t>(amountColumn)].Text()));
+        } else if (CellIs(row, static_cast<size_t>(debitColumn), Number)) {
+            ok = block.sum.AddChecked(AmountOf(row[static_cast<size_t>(debitColumn)].Text()));
+        } else if (CellIs(row, static_cast<size_t>(creditColumn), Number)) {
+            ok = block.sum.SubtractChecked(AmountOf(row[static_cast<size_t>(creditColumn)].Text()));
+        }
+        if (!ok) return std::nullopt;
+    }
+    if (!open.empty()) return std::nullopt;  // a block without its closing row
+    return ledgers;
+}
+
+std::optional<LedgerList> BankLinkImport::Ledgers() const {
+    if (overflow_) return std::nullopt;
+    std::vector<const Row*> rows;
+    for (const Row& row : rows_) {
+        if (row.empty()) continue;
+        if (row.size() == 1 && row[0].Kind() == Empty) continue;
+        if (row.size() > 2 && row[2].Text() == "Opening Balance") continue;
+        if (row.size() > 4 && std::all_of(row.begin(), row.begin() + 4,
+                                          [](const Cell& c) { return c.Text().Empty(); }))
+            continue;
+        rows.push_back(&row);
+    }
+    if (rows.empty()) return std::nullopt;
+    const int amountColumn = FindColumn(*rows[0], {"Net Amount", "$ Net"});
+    if (amountColumn < 0) return std::nullopt;
+    const auto column = static_cast<size_t>(amountColumn);
+
+    LedgerList ledgers;
+    size_t i = 1;
+    while (i < rows.size()) {
+        const Row& account = *rows[i++];
+        if (account.size() != 1) return std::nullopt;
+        Currency sum;
+        bool closed = false;
+        while (i < rows.size() && !closed) {
+            const Row& row = *rows[i++];
+            if (CellTextIs(row, 2, "Closing Balance")) {
+                closed = true;
+            } else if (CellIs(row, column, Number)) {
+                if (!sum.AddChecked(AmountOf(row[column].Text()))) return std::nullopt;
+            }
+        }
+        if (!closed) return std::nullopt;
+        ledgers.push_back({account[0].Text(), sum});
+    }
+    return ledgers;
+}
+
+std::optional<LedgerList> GenericImport::Ledgers() const {
+    if (overflow_ || rows_.empty()) return std::nullopt;
+    const Row& header = rows_[0];
+    int ledger = -1, code = -1, amountColumn = -1, debit = -1, credit = -1;
+    for (size_t i = 0; i < header.size(); ++i) {
+        const String& name = header[i].Text();
+        const int column = static_cast<int>(i);
+        if (name == "Ledger") ledger = column;
+        if (name == "LedgerCode") code = column;
+        if (name == "Amount") amountColumn = column;
+        if (name == "Debit") debit = column;
+        if (name == "Credit") credit = column;
+    }
+    const bool withAmount = ledger >= 0 && amountColumn >= 0 && debit < 0 && credit < 0;
+    const bool withDebitCredit =
+        ledger >= 0 && debit >= 0 && credit >= 0 && amountColumn < 0 && code < 0;
+    if (!withAmount && !withDebitCredit) return std::nullopt;
+    const size_t width =
+        static_cast<size_t>(std::max({ledger, code, amountColumn, debit, credit})) + 1;
+
+    LedgerList ledgers;
+    for (size_t r = 1; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        if (row.size() < width) return std::nullopt;
+        Currency amount;
+        if (amountColumn >= 0) amount = AmountOf(row[static_cast<size_t>(amountColumn)].Text());
+        if (debit >= 0 && !row[static_cast<size_t>(debit)].Text().Empty())
+            amount = AmountOf(row[static_cast<size_t>(debit)].Text());
+        if (credit >= 0 && !row[static_cast<size_t>(credit)].Text().Empty()) {
+            amount = AmountOf(row[static_cast<size_t>(credit)].Text());
+            amount.Negate();
+        }
+        if (code >= 0) {
+            const String& text = row[static_cast<size_t>(code)].Text();
+            if (text == "Cr") {
+                amount.Negate();
+            } else if (!(text == "Dr")) {
+                return std::nullopt;
+            }
+        }
+        ledgers.push_back({row[static_cast<size_t>(ledger)].Text(), amount});
+    }
+    return ledgers;
+}
+
+std::optional<LedgerList> MoneyWorksImport::Ledgers() const {
+    if (overflow_ || rows_.size() < 6) return std::nullopt;
+    const Row& header = rows_[5];
+    const int account = FindColumn(header, {"Account"});
+    const auto debits = FindColumns(header, "Debit");
+    const auto credits = FindColumns(header, "Credit");
+    if (account < 0 || debits.size() < 2 || credits.size() < 2) return std::nullopt;
+    const auto codeColumn = static_cast<size_t>(account);
+    const size_t nameColumn = codeColumn + 1;
+    const auto debit = static_cast<size_t>(debits[1]);
+    const auto credit = static_cast<size_t>(credits[1]);
+    const size_t width = std::max({nameColumn, debit, credit}) + 1;
+
+    LedgerList ledgers;
+    for (size_t r = 6; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        if (row.size() < width || row[codeColumn].Text().Empty()) continue;
+        Currency amount = AmountOf(row[debit].Text());
+        if (amount.IsZero()) {
+            amount = AmountOf(row[credit].Text());
+            amount.Negate();
+        }
+        ledgers.push_back({row[nameColumn].Text(), amount});
+    }
+    return ledgers;
+}
+
+std::optional<LedgerList> ReckonOnlineCashbookImport::Ledgers() const {
+    if (overflow_ || rows_.size() < 6) return std::nullopt;
+    const Row& header = rows_[5];
+    const auto last = [&](const char* name) {
+        const auto columns = FindColumns(header, name);
+        return columns.empty() ? -1 : columns.back();
+    };
+    const int account = last("Account");
+    const int debitColumn = last("Debit");
+    const int creditColumn = last("Credit");
+    if (account < 0 || debitColumn < 0 || creditColumn < 0) return std::nullopt;
+    const size_t nameColumn = static_cast<size_t>(account) + 1;
+    const auto debit = static_cast<size_t>(debitColumn);
+    const auto credit = static_cast<size_t>(creditColumn);
+    const size_t width = static_cast<size_t>(std::max({account, debitColumn, creditColumn})) + 1;
+
+    LedgerList ledgers;
+    for (size_t r = 6; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        if (row.size() < width || row.size() <= nameColumn) continue;
+        Currency amount;
+        if (!row[debit].Text().Empty()) amount = AmountOf(row[debit].Text());
+        if (!row[credit].Text().Empty() && !amount.SubtractChecked(AmountOf(row[credit].Text())))
+            return std::nullopt;
+        if (!row[nameColumn].Text().Empty()) ledgers.push_back({row[nameColumn].Text(), amount});
+    }
+    return ledgers;
+}
+
+bool MYOBImport::AddLine(std::string_view line) {
+    if (overflow_) return false;
+    bool collecting = false;
+    std::string token;
+    for (const char c : line) {
+        if (!collecting) {
+            if (c == ' ') {
+                collecting = true;
+                token.clear();
+            }
+        } else if (c == '\\' || c == '{' || c == '}') {
+            if (!token.empty()) {
+                if (tokens_.size() >= kMaxCells) {
+                    overflow_ = true;
+                    tokens_.clear();
+                    return false;
+                }
+                tokens_.emplace_back(std::move(token));
+                token.clear();
+            }
+            collecting = false;
+        } else {
+            token.push_back(c);
+        }
+    }
+    return true;  // text still collected at the end of the line is dropped
+}
+
+std::optional<LedgerList> MYOBImport::Ledgers() const {
+    if (overflow_) return std::nullopt;
+    LedgerList ledgers;
+    bool accountOpen = false;
+    Ledger current;
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+        const String& token = tokens_[i];
+        if (token.Substring(0, 11) == "Account No.") {
+            current = {token.Substring(12, token.Length()), Currency()};
+            accountOpen = true;
+        } else if (token == "*** TOTALS ***") {
+            // Two tokens skipped, then the debit total and the credit total.
+            if (i + 4 >= tokens_.size()) break;
+            Currency amount = AmountOf(tokens_[i + 3]);
+            if (!amount.SubtractChecked(AmountOf(tokens_[i + 4]))) return std::nullopt;
+            i += 4;
+            // Totals without an account give no ledger: a nameless account matches no row.
+            if (accountOpen) ledgers.push_back({current.name, amount});
+            accountOpen = false;
+        }
+    }
+    return ledgers;
+}
+
+namespace {
+
+// The first child element with the name (letter case ignored), or null.
+const XmlTree* FirstChild(const XmlTree& node, const char* name) {
+    for (const auto& child : node) {
+        if (child->Payload() != nullptr && child->Payload()->name.EqualsIgnoreCase(name))
+            return child.get();
+    }
+    return nullptr;
+}
+
+// The value of the Data element inside the n-th Cell of a row; "" when missing.
+String CellData(const XmlTree& row, int n) {
+    for (const auto& child : row) {
+        if (child->Payload() == nullptr || !child->Payload()->name.EqualsIgnoreCase("Cell"))
+            continue;
+        if (n-- > 0) continue;
+        const XmlTree* data = FirstChild(*child, "Data");
+        return data != nullptr ? data->Payload()->value : String();
+    }
+    return String();
+}
+
+}  // namespace
+
+std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
+    const XmlTree* workbook = FirstChild(root, "Workbook");
+    const XmlTree* worksheet = workbook != nullptr ? FirstChild(*workbook, "Worksheet") : nullptr;
+    const XmlTree* table = worksheet != nullptr ? FirstChild(*worksheet, "Table") : nullptr;
+    if (table == nullptr) return std::nullopt;
+
+    struct RowText {
+        String label;
+        String amount;
+    };
+    std::vector<RowText> rows;
+    for (const auto& child : *table) {
+        if (child->Payload() != nullptr && child->Payload()->name.EqualsIgnoreCase("Row"))
+            rows.push_back({CellData(*child, 0), CellData(*child, 1)});
+    }
+
+    struct Pass {
+        const char* start;
+        const char* end;
+        bool negate;
+    };
+    constexpr std::array<Pass, 3> kPasses = {
+        Pass{"Income", "Total Income", true},
+        Pass{"Less Operating Expenses", "Total Operating Expenses", false},
+        Pass{"GST Movements", "Net GST Movements", true}};
+    LedgerList ledgers;
+    for (const Pass& pass : kPasses) {
+        size_t i = 0;
+        while (i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.start))
+            ++i;
+        if (i == rows.size()) return std::nullopt;
+        for (++i; i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.end); ++i) {
+            Currency amount = AmountOf(rows[i].amount);
+            if (pass.negate) amount.Negate();
+            ledgers.push_back({rows[i].label, amount});
+        }
+        if (i == rows.size()) return std::nullopt;
+    }
+    const auto net = std::find_if(rows.begin(), rows.end(), [](const RowText& row) {
+        return row.label.EqualsIgnoreCase("Net Cash Movement");
+    });
+    if (net == rows.end()) return std::nullopt;
+    ledgers.push_back({net->label, AmountOf(net->amount)});
+    return ledgers;
+}
+
+LedgerReader::LedgerReader(int packageCode) : code_(packageCode) {
+    switch (packageCode) {
+        case Accredo:
+            parser_ = std::make_unique<AccredoImport>();
+            break;
+        case QuickBooksReckon:
+            parser_ = std::make_unique<QBImport>();
+            break;
+        case BankLink:
+            parser_ = std::make_unique<BankLinkImport>();
+            break;
+        case Generic:
+            parser_ = std::make_unique<GenericImport>();
+            break;
+        case MYOBAccountantsOffice:
+            parser_ = std::make_unique<MYOBImport>();
+            break;
+        case ReckonOnlineCashbook:
+            parser_ = std::make_unique<ReckonOnlineCashbookImport>();
+            break;
+        case MoneyWorks:
+            parser_ = std::make_unique<MoneyWorksImport>();
+            break;
+        case Xero:
+            break;  // reads the joined text as XML
+        default:
+            failed_ = true;
+    }
+}
+
+bool LedgerReader::Feed(std::string_view line) {
+    if (failed_) return false;
+    if (code_ == Xero) {
+        if (xmlText_.size() + line.size() > static_cast<size_t>(kMaxFileBytes)) failed_ = true;
+        if (!failed_) xmlText_.append(line);
+    } else if (!parser_->AddLine(line)) {
+        failed_ = true;
+    }
+    return !failed_;
+}
+
+std::optional<LedgerList> LedgerReader::Finish() {
+    if (failed_) return std::nullopt;
+    std::optional<LedgerList> ledgers;
+    if (code_ == Xero) {
+        XmlParser xml;
+        xml.Parse(String(std::move(xmlText_)));  // the tree read so far counts, whatever the result
+        ledgers = XeroImport().Ledgers(xml.Root());
+    } else {
+        ledgers = parser_->Ledgers();
+    }
+    // Amounts whose magnitudes add up beyond the range would overflow the sums of the matching
+    // step: such a file is refused.
+    if (ledgers) {
+        Currency magnitude;
+        for (const Ledger& ledger : *ledgers) {
+            Currency part = ledger.amount;
+            if (part.IsNegative()) part.Negate();
+            if (!magnitude.AddChecked(part)) return std::nullopt;
+        }
+    }
+    return ledgers;
+}
+
+bool Import::Load(const String& path, int packageCode) {
+    BaseStruct::File file(path);
+    if (!file.Exists() || file.Size() > kMaxFileBytes || !file.OpenRead()) return false;
+    LedgerReader reader(packageCode);
+    String line;
+    bool ok = true;
+    while (ok && file.ReadLine(line))
+        ok = reader.Feed(line.Str());
+    file.Close();
+    auto ledgers = reader.Finish();
+    if (!ok || !ledgers) return false;
+    ledgers_ = std::make_shared<const LedgerList>(std::move(*ledgers));
+    return true;
+}
+
+std::optional<LedgerList> Import::Parse(std::string_view bytes, int packageCode) {
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
+    LedgerReader reader(packageCode);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        if (!reader.Feed(bytes.substr(start, end - start))) return std::nullopt;
+        start = end;
+        if (start < bytes.size()) {
+            if (bytes[start] == '\r' && start + 1 < bytes.size() && bytes[start + 1] == '\n')
+                ++start;
+            ++start;
+        }
+    }
+    return reader.Finish();
+}
+
+}  // namespace QuorvelImportLib
