@@ -475,3 +475,48 @@ TEST_F(WriteFiguresTest, StandardWritesExpectedFiguresOfViewZerosScenarios) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the real calculation: the month's actual bank movement is exactly the imported Net
+// Movement, the tax row carries the imported tax movement, and a second import changes nothing.
+TEST_F(WriteFiguresTest, WithTheCalculationTheBankMovesByTheImportedNetMovement) {
+    AddGst(*root);
+    const auto import = [&](bool withNetMovement) {
+        ImportSession session(*root, 0, 0, Edition::Advanced);
+        session.SelectPackage("Generic");
+        const std::vector<std::pair<const char*, std::int64_t>> ledgers = {
+            {"Sales", -1150000}, {"Rent", 230000}, {"GST", -80000}, {"Loan", 40000}};
+        const std::vector<const char*> rows = {"Sales", "Rent", "GST", "Bank Loan - Payments"};
+        for (size_t i = 0; i < ledgers.size(); ++i) {
+            AddLedger(session, ledgers[i].first, ledgers[i].second);
+            session.Match(ledgers[i].first, RowNamed(session, rows[i]));
+        }
+        if (withNetMovement) {
+            AddLedger(session, "Bank", 9000000);
+            session.Match("Bank", RowNamed(session, "Bank A/C - Net Movement"));
+        }
+        session.WriteFigures(
+            2, [&] { root->Calculate(); }, nullptr);  // June
+        root->Calculate();
+    };
+    constexpr int kJun = 5, kJul = 6;
+    import(true);
+    for (int s = 0; s < 2; ++s) {
+        auto& year = test::YearOf(*root, 0, s, 0);
+        const auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+        EXPECT_EQ(bank.actualBalance[kJul] - bank.actualBalance[kJun], 90000) << s;
+        EXPECT_EQ(year.GetItemAs<Item::CItem>(Item::Total, 13).actual[kJun], 800) << s;
+        EXPECT_EQ(year.GetItemAs<Item::CItem>(Item::Total, 15).actual[kJun],
+                  bank.actualBalance[kJul]);
+    }
+    const auto once = Snapshot(test::YearOf(*root, 0, 0, 0));
+    import(true);
+    EXPECT_EQ(Snapshot(test::YearOf(*root, 0, 0, 0)), once);
+
+    import(false);  // no Net Movement matched: the bank does not move
+    const auto& bank = test::YearOf(*root, 0, 0, 0).GetItemAs<Item::CBank>(Item::BankAC, 0);
+    EXPECT_EQ(bank.actualBalance[kJul], bank.actualBalance[kJun]);
+}
+
+}  // namespace
