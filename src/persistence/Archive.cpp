@@ -1,6 +1,7 @@
 #include "persistence/Archive.h"
 
 #include <cmath>
+#include <limits>
 
 #include "persistence/TextCodec.h"
 
@@ -82,10 +83,13 @@ void ArchiveWriter::WriteObjectReference(int classId, std::string_view className
 
 std::int64_t ArchiveReader::ReadMoney() {
     const double scaled = ReadDouble() * 100.0;
-    // 2^63 is exactly representable; every finite value below it in magnitude fits.
+    if (std::isnan(scaled)) throw ArchiveError("amount is not a number");
+    // 2^63 is exactly representable; every value below it in magnitude fits. Beyond it the value
+    // is held at the nearest end of the range, so that whatever the model holds saves to a file
+    // that opens again.
     constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(scaled) || !(std::fabs(scaled) < kLimit))
-        throw ArchiveError("amount out of range");
+    if (scaled >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (scaled <= -kLimit) return std::numeric_limits<std::int64_t>::min();
     return std::llround(scaled);
 }
 

@@ -113,8 +113,9 @@ class ArchiveReader final {
         return v;
     }
     double ReadVersion() { return ReadDouble(); }
-    // The 64-bit value nearest to the stored double * 100. A value that is not finite or does not
-    // fit 64 bits is an ArchiveError.
+    // The 64-bit value nearest to the stored double * 100; exact for every value the writer wrote
+    // from below 2^50 in magnitude. NaN is an ArchiveError; values beyond the 64-bit range are held
+    // at its ends.
     std::int64_t ReadMoney();
     std::int64_t ReadRate() { return ReadMoney(); }
     // Either string form; the result is UTF-8.

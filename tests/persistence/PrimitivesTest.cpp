@@ -234,14 +234,34 @@ TEST(PrimitiveTest, MoneyAndRatesReadBackExactly) {
         ASSERT_EQ(m.ReadMoney(), v);
 }
 
-TEST(PrimitiveTest, MoneyThatCannotBeCentsIsRejected) {
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(), -1e300, 9.3e16}) {
+TEST(PrimitiveTest, MoneyOutsideTheCentsRangeIsHeldAtItsEnds) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        double stored;
+        std::int64_t cents;
+    } cases[] = {{std::numeric_limits<double>::infinity(), kMax},
+                 {-1e300, kMin},
+                 {9.3e16, kMax},
+                 {-9.3e16, kMin},
+                 {9.2e16, 9'200'000'000'000'000'000}};
+    for (const auto& c : cases) {
         ArchiveWriter out;
-        out.WriteDouble(bad);
+        out.WriteDouble(c.stored);
         ArchiveReader in(out.Bytes());
-        EXPECT_THROW(in.ReadMoney(), ArchiveError) << bad;
+        EXPECT_EQ(in.ReadMoney(), c.cents) << c.stored;
     }
+    // The largest values the model can hold save to bytes that read again.
+    for (std::int64_t extreme : {kMax, kMin}) {
+        ArchiveWriter out;
+        out.WriteMoney(extreme);
+        ArchiveReader in(out.Bytes());
+        EXPECT_EQ(in.ReadMoney(), extreme);
+    }
+    ArchiveWriter nan;
+    nan.WriteDouble(std::numeric_limits<double>::quiet_NaN());
+    ArchiveReader in(nan.Bytes());
+    EXPECT_THROW(in.ReadMoney(), ArchiveError);
 }
 
 TEST(PrimitiveTest, IntegerListIsACountAndRawInts) {
