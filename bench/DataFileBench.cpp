@@ -1,5 +1,6 @@
 // Load and save of a large forecast (about 40 MB on disk), in MB/s, beside a plain read of the
-// same file into memory.
+// same file into memory. LoadFile = PlainRead + LoadFromMemory; SaveFile streams through the
+// writer's blocks, SaveToMemory builds one buffer of the whole file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,6 +59,21 @@ void BM_PlainRead(benchmark::State& state) {
     SetBytes(state);
 }
 
+// The file streamed through one reused 1 MB buffer: the cost of the bytes alone, without the
+// fresh memory a whole-file buffer needs.
+void BM_PlainReadChunked(benchmark::State& state) {
+    auto& f = Shared();
+    std::vector<char> block(1u << 20);
+    for (auto _ : state) {
+        std::ifstream in(f.path, std::ios::binary);
+        size_t total = 0;
+        while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+            total += static_cast<size_t>(in.gcount());
+        benchmark::DoNotOptimize(total);
+    }
+    SetBytes(state);
+}
+
 void BM_LoadFile(benchmark::State& state) {
     auto& f = Shared();
     for (auto _ : state) {
@@ -100,6 +116,7 @@ void BM_SaveFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadChunked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);

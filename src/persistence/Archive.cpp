@@ -9,6 +9,14 @@ namespace Persistence {
 
 // ---- writer ----
 
+bool ArchiveWriter::Flush() {
+    if (sink_ == nullptr) return true;
+    sink_->write(reinterpret_cast<const char*>(bytes_.data()),
+                 static_cast<std::streamsize>(bytes_.size()));
+    bytes_.clear();
+    return static_cast<bool>(*sink_);
+}
+
 void ArchiveWriter::WriteDouble(double v) {
     std::uint64_t raw;
     std::memcpy(&raw, &v, sizeof raw);
@@ -63,6 +71,8 @@ void ArchiveWriter::WriteIntList(const std::vector<std::int32_t>& values) {
 }
 
 void ArchiveWriter::WriteObjectReference(int classId, std::string_view className) {
+    // Every object starts here: a good place to pass a full block on.
+    if (sink_ != nullptr && bytes_.size() >= kBlockSize) Flush();
     auto& index = classIndex_[classId];
     if (index == 0) {
         WriteWord(kNewClassTag);

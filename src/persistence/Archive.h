@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,14 @@ inline constexpr std::uint32_t kMaxIndex = 0x7FFFFFFE;
 // the shared class/object index table of object references.
 class ArchiveWriter final {
   public:
+    // Collects every byte in memory (Bytes, TakeBytes).
     ArchiveWriter() = default;
+    // Passes the bytes on to the stream in blocks of about a megabyte as they are written; Flush
+    // writes the rest. Bytes then holds only what was not passed on yet.
+    explicit ArchiveWriter(std::ostream& sink) : sink_(&sink) { bytes_.reserve(kBlockSize * 2); }
+
+    // Writes what is held to the stream; false when the stream failed. Nothing without a stream.
+    bool Flush();
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
@@ -77,7 +85,10 @@ class ArchiveWriter final {
         bytes_.insert(bytes_.end(), b, b + sizeof(T));
     }
 
+    static constexpr size_t kBlockSize = 1u << 20;
+
     std::vector<std::uint8_t> bytes_;
+    std::ostream* sink_ = nullptr;
     std::uint32_t nextIndex_ = 1;
     std::uint32_t classIndex_[kMaxClasses] = {};  // 0: class not written yet
 };

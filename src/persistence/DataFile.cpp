@@ -157,10 +157,17 @@ std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Datab
 }
 
 bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std::ostream& out) {
-    const auto bytes = SaveDocument(fields, root);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    ArchiveWriter writer(out);
+    WriteDocument(writer, fields, root);
+    return writer.Flush();
+}
+
+bool SaveRecoveryCopy(std::string_view documentPath, const DocumentFields& fields,
+                      const Database::CPERT& root, std::ostream& out) {
+    ArchiveWriter writer(out);
+    WriteRecoveryPrefix(writer, documentPath);
+    WriteDocument(writer, fields, root);
+    return writer.Flush();
 }
 
 std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,

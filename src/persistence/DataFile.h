@@ -58,13 +58,16 @@ LoadResult LoadDocument(std::span<const std::uint8_t> bytes);
 
 // The whole data file: header, document fields, root.
 std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Database::CPERT& root);
-// The same bytes into a stream; false when the stream failed.
+// The same bytes into a stream, passed on in blocks as they are made; false when the stream
+// failed.
 bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std::ostream& out);
 // A recovery copy: the recovery prefix naming the data file (empty when never saved), then the
 // data file.
 std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,
                                            const DocumentFields& fields,
                                            const Database::CPERT& root);
+bool SaveRecoveryCopy(std::string_view documentPath, const DocumentFields& fields,
+                      const Database::CPERT& root, std::ostream& out);
 
 // ---- the parts, for the document and for tests ----
 

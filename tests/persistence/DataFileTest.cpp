@@ -319,12 +319,24 @@ TEST(RoundTripTest, EveryClassAndFieldSurvives) {
 }
 
 TEST(RoundTripTest, WriterInterfacesGiveTheSameBytes) {
-    auto root = test::RichForecast(3);
+    // Big enough for the stream writer to pass several blocks on.
+    auto root = test::LargeForecast(3u << 20);
     const Bytes bytes = SaveDocument({}, *root);
+    ASSERT_GT(bytes.size(), 2u << 20);
     std::ostringstream stream;
     ASSERT_TRUE(SaveDocument({}, *root, stream));
     const std::string s = stream.str();
-    EXPECT_EQ(Bytes(s.begin(), s.end()), bytes);
+    EXPECT_TRUE(Bytes(s.begin(), s.end()) == bytes);
+
+    std::ostringstream copy;
+    ASSERT_TRUE(SaveRecoveryCopy("/tmp/a.cfa", {}, *root, copy));
+    const std::string c = copy.str();
+    EXPECT_TRUE(Bytes(c.begin(), c.end()) == SaveRecoveryCopy("/tmp/a.cfa", {}, *root));
+
+    // A failing stream is reported.
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_FALSE(SaveDocument({}, *root, broken));
 }
 
 TEST(RoundTripTest, SecondObjectOfAClassCarriesItsClassIndex) {
