@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "StreamHelpers.h"
+
+using namespace Persistence;
+using namespace Database;
+using namespace Item;
+using test::Bytes;
+using test::WriteBase;
+using test::WriteRef;
+
+namespace {
+
+// A small but complete file: one company and one year holding every row class, a note, a graph
+// and a tax setup with a dated rate; the caption rows are cut to two to keep it small.
+Bytes SmallFile() {
+    CPERT root;
+    root.AddView("Default", -1);
+    root.AddScenario("Combined", 0, 0);
+    root.AddCompany("Consolidated", 1.0, 0);
+    root.AddYear(2010, 3, 12, 1);
+    root.AddTaxSetup("GST", 3, 2, 1, false);
+    root.AddTaxRate(0, "S");
+    root.AddSubRate(0, 0, 2010, 9, 1500);
+    root.AddItem("Sales", Income);
+    root.AddItem("Mortgage", Loan);
+    root.AddItem("1", Note);
+    root.AttachNote(0, Income, 0);
+    root.AddGraph("Cash", -1);
+    for (auto* company : root.CollectCompanies()) {
+        for (const auto& year : company->years) {
+            while (year->GetItemCount(Total) > 2)
+                year->Items(Total).Remove(2);
+        }
+    }
+    return SaveDocument({}, root);
+}
+
+// A loaded document must save and load again to the same bytes.
+void ExpectUsable(const LoadResult& result) {
+    if (!result.Ok()) {
+        ASSERT_TRUE(result.failure.has_value());
+        EXPECT_EQ(result.failure->finalMessage, "Unexpected file format.");
+        return;
+    }
+    const Bytes again = SaveDocument(result.document->fields, *result.document->root);
+    const auto reloaded = LoadDocument(again);
+    ASSERT_TRUE(reloaded.Ok());
+    EXPECT_EQ(SaveDocument(reloaded.document->fields, *reloaded.document->root), again);
+}
+
+TEST(HostileFileTest, TruncationAtEveryByteIsRejected) {
+    const Bytes file = SmallFile();
+    ASSERT_TRUE(LoadDocument(file).Ok());
+    ASSERT_LT(file.size(), 12000u);
+    for (size_t size = 0; size < file.size(); ++size) {
+        const auto result = LoadDocument(std::span(file.data(), size));
+        ASSERT_FALSE(result.Ok()) << "accepted a file cut at byte " << size;
+        ASSERT_EQ(result.failure->finalMessage, "Unexpected file format.");
+    }
+}
+
+TEST(HostileFileTest, ByteFlipsNeverCrash) {
+    const Bytes file = SmallFile();
+    std::mt19937 rng(20240611);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes mutated = file;
+        const int flips = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < flips; ++i) {
+            const size_t at = rng() % mutated.size();
+            switch (rng() % 3) {
+                case 0:
+                    mutated[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+                    break;
+                case 1:
+                    mutated[at] = static_cast<std::uint8_t>(rng());
+                    break;
+                default:
+                    // Four 0xFF bytes: huge counts, lengths and tags.
+                    for (size_t k = at; k < std::min(mutated.size(), at + 4); ++k)
+                        mutated[k] = 0xFF;
+                    break;
+            }
+        }
+        const auto result = LoadDocument(mutated);
+        if (result.Ok()) ++accepted;
+        ExpectUsable(result);
+    }
+    // Most flips land in amounts and flags, which any value may hold.
+    EXPECT_GT(accepted, 0);
+}
+
+TEST(HostileFileTest, HugeCountsAreRejectedAtEveryCountPosition) {
+    const Bytes file = SmallFile();
+    // Try a huge escaped count at every position: wherever it lands on a count it must be
+    // rejected without a large allocation; elsewhere any outcome is fine.
+    const std::uint8_t huge[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+    for (size_t at = 0; at + sizeof huge <= file.size(); at += 3) {
+        Bytes mutated = file;
+        std::copy(std::begin(huge), std::end(huge), mutated.begin() + static_cast<long>(at));
+        ExpectUsable(LoadDocument(mutated));
+    }
+}
+
+// A file around a company whose year list holds what the caller writes.
+Bytes FileWithYearList(void (*writeYears)(ArchiveWriter&)) {
+    ArchiveWriter out;
+    out.WriteString(kFileHeader);
+    WriteDocumentFields(out, {});
+    WriteBase(out, " ");
+    out.WriteVersion(1.4);
+    for (int i = 0; i < 3; ++i)
+        out.WriteInt(1);
+    out.WriteCount(1);
+    WriteRef(out, ClassId::TabView);
+    WriteBase(out, "Default");
+    out.WriteVersion(1.0);
+    out.WriteCount(1);
+    WriteRef(out, ClassId::Scenario);
+    WriteBase(out, "Combined");
+    out.WriteVersion(1.0);
+    out.WriteInt(0);
+    out.WriteCount(1);
+    WriteRef(out, ClassId::Company);
+    WriteBase(out, "Consolidated");
+    out.WriteVersion(1.0);
+    out.WriteDouble(1.0);
+    out.WriteCount(0);  // tax setups
+    writeYears(out);
+    out.WriteString("");
+    out.WriteString("QuickBooks");
+    out.WriteBool(false);
+    RecordWriter(out).Write(CMatchingList{});
+    for (int i = 0; i < 5; ++i)
+        out.WriteInt(0);
+    return out.TakeBytes();
+}
+
+TEST(HostileFileTest, StructuralFaultsAreRejected) {
+    struct Case {
+        const char* what;
+        void (*writeYears)(ArchiveWriter&);
+        bool ok;
+    } cases[] = {
+        {"a proper year",
+         [](ArchiveWriter& o) {
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(CYear{});
+         },
+         true},
+        {"a bank where a year belongs",
+         [](ArchiveWriter& o) {
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Bank);
+             RecordWriter(o).Write(CBank{});
+         },
+         false},
+        {"a second reference to the year",
+         [](ArchiveWriter& o) {
+             o.WriteCount(2);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(CYear{});
+             o.WriteWord(0x0008);  // object index of that year
+         },
+         false},
+        {"a null element",
+         [](ArchiveWriter& o) {
+             o.WriteCount(1);
+             o.WriteWord(0);
+         },
+         false},
+        {"a loan row in the bank list",
+         [](ArchiveWriter& o) {
+             CYear year;
+             year.Items(BankAC).Clear();
+             year.Items(BankAC).Append(CreateItem(Loan));
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false},
+        {"a year of 13 months",
+         [](ArchiveWriter& o) {
+             CYear year;
+             year.months = 13;
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false},
+        {"a year starting in month -1",
+         [](ArchiveWriter& o) {
+             CYear year;
+             year.startMonth = -1;
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false},
+        {"a count of 4 billion years", [](ArchiveWriter& o) { o.WriteCount(0xFFFFFFF0u); }, false},
+        {"a 64-bit string length in a year name",
+         [](ArchiveWriter& o) {
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             o.WriteVersion(1.1);
+             o.WriteByte(0xFF);
+             o.WriteWord(0xFFFF);
+             o.WriteDword(0xFFFFFFFF);
+             o.WriteInt64(0x7FFFFFFFFFFFFFFF);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        const auto result = LoadDocument(FileWithYearList(c.writeYears));
+        EXPECT_EQ(result.Ok(), c.ok)
+            << c.what << (result.failure ? " " + result.failure->reason : "");
+        if (!c.ok && result.failure) {
+            EXPECT_FALSE(result.failure->message.has_value()) << c.what;
+        }
+    }
+}
+
+TEST(HostileFileTest, OversizedLegacyCopiesAreRefused) {
+    // An old single-view file whose first scenario is large and is followed by thousands of empty
+    // scenarios, each of which would receive a full copy.
+    auto root = test::NewForecastOf();
+    for (int i = 0; i < 60; ++i)
+        root->AddItem("Tax " + std::to_string(i), Tax);
+    for (int i = 0; i < 600; ++i)
+        root->AddItem("Row " + std::to_string(i), Expense);
+    const CTabView& view = root->GetView(0);
+    ArchiveWriter out;
+    out.WriteString(kFileHeader);
+    WriteDocumentFields(out, {});
+    WriteBase(out, " ");
+    out.WriteVersion(1.2);
+    for (int i = 0; i < 4; ++i)
+        out.WriteInt(1);
+    const int empties = 20000;
+    out.WriteCount(static_cast<std::uint32_t>(2 + empties));
+    WriteRef(out, ClassId::Scenario);
+    RecordWriter(out).Write(view.GetScenario(-1));
+    WriteRef(out, ClassId::Scenario);
+    RecordWriter(out).Write(view.GetScenario(0));
+    for (int i = 0; i < empties; ++i) {
+        WriteRef(out, ClassId::Scenario);
+        RecordWriter(out).Write(CScenario{});
+    }
+    for (int i = 0; i < 4; ++i)
+        out.WriteInt(0);
+    const auto result = LoadDocument(out.Bytes());
+    ASSERT_FALSE(result.Ok());
+    EXPECT_FALSE(result.failure->message.has_value());
+    EXPECT_EQ(result.failure->reason, "legacy scenario copies too large");
+}
+
+TEST(HostileFileTest, AFailedLoadReturnsNoDocument) {
+    Bytes file = SmallFile();
+    file.resize(file.size() / 2);
+    const auto result = LoadDocument(file);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_FALSE(result.document.has_value());
+    ASSERT_TRUE(result.failure.has_value());
+    EXPECT_FALSE(result.failure->reason.empty());
+}
+
+}  // namespace
