@@ -1,0 +1,513 @@
+#include "cli/Cli.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "import/matching/Importer.h"
+#include "import/parsers/Parsers.h"
+#include "model/Items.h"
+#include "model/NewForecast.h"
+#include "model/PERT.h"
+#include "persistence/DataFile.h"
+#include "persistence/FileIO.h"
+
+namespace Cli {
+namespace {
+
+constexpr std::array<const char*, 12> kMonthAbbreviations = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+constexpr std::array<const char*, 10> kRegionNames = {
+    "New Zealand",
+    "Australia",
+    "United Kingdom",
+    "Alberta, Northwest Teritories, Nunavut, Yukon Teritory",
+    "New Brunswick, Newfoundland, Labrador, Nova Scotia",
+    "British Columbia, Manitoba, Saskatchewan",
+    "Ontario",
+    "Price Edward Island",
+    "Quebec",
+    "Blank"};
+
+constexpr const char* kImportError = "Importing Error - Invalid File Format";
+
+const char* const kMainHelp =
+    "Usage: quorvel-cli COMMAND [OPTIONS] ...\n"
+    "Batch work on cash-flow forecasts without the desktop program.\n"
+    "\n"
+    "Commands:\n"
+    "  new [--region CODE|NAME] [--edition adv|std|bas] [--date YYYY-MM-DD] OUT\n"
+    "                     write a new forecast for a region (default New Zealand)\n"
+    "  info FILE          print the structure of a forecast\n"
+    "  values FILE [--view V] [--scenario S] [--company C] [--year Y]\n"
+    "                     calculate and print one year's figures as CSV (cents)\n"
+    "  ledgers --package NAME FILE\n"
+    "                     print the ledgers an accounting package's export holds\n"
+    "\n"
+    "Each command takes --help. Exit status: 0 success, 1 usage error, 2 rejected input file,\n"
+    "3 input/output failure. Files are written atomically.\n";
+
+const std::map<std::string, const char*> kCommandHelp = {
+    {"new",
+     "Usage: quorvel-cli new [--region CODE|NAME] [--edition adv|std|bas] [--date YYYY-MM-DD] "
+     "OUT\n"
+     "Writes a new forecast: the financial year of the region that contains the date (default\n"
+     "today), the region's tax setups, \"Company 1\" and \"Scenario 1\".\n"
+     "Regions: 0 New Zealand (default), 1 Australia, 2 United Kingdom, 3 Alberta, Northwest\n"
+     "Teritories, Nunavut, Yukon Teritory, 4 New Brunswick, Newfoundland, Labrador, Nova\n"
+     "Scotia, 5 British Columbia, Manitoba, Saskatchewan, 6 Ontario, 7 Price Edward Island,\n"
+     "8 Quebec, 9 Blank. Editions: adv (default), std, bas.\n"},
+    {"info",
+     "Usage: quorvel-cli info FILE\n"
+     "Prints the views, scenarios, companies, years, rows per type, tax setups with their\n"
+     "rates and the notes of a forecast; hidden entities are marked.\n"},
+    {"values",
+     "Usage: quorvel-cli values FILE [--view V] [--scenario S] [--company C] [--year Y]\n"
+     "Calculates the forecast and prints one year as CSV: type,item,name,field, then one\n"
+     "column per month of the year, amounts in cents. Defaults: view 0, scenario -1 (the\n"
+     "combined scenario), company -1 (the consolidated company), year 0. The last line\n"
+     "-1,-1,,income_base carries the expected and the actual income base.\n"},
+    {"ledgers",
+     "Usage: quorvel-cli ledgers --package NAME FILE\n"
+     "Prints the ledgers the package's parser reads from FILE, one per line: the name, a tab\n"
+     "and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountants\n"
+     "Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).\n"},
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The arguments of a command: options that take a value, flags, and the positional arguments.
+struct Arguments {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> positional;
+    bool help = false;
+};
+
+// Splits args; false (with a message) for an unknown option or an option without its value.
+bool ParseArguments(const std::vector<std::string>& args, size_t first,
+                    const std::vector<std::string>& valueOptions, Arguments& parsed,
+                    std::ostream& err) {
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+            std::string name = arg.substr(2);
+            std::optional<std::string> value;
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
+                err << "quorvel-cli: unknown option --" << name << "\n";
+                return false;
+            }
+            if (!value) {
+                if (i + 1 >= args.size()) {
+                    err << "quorvel-cli: option --" << name << " needs a value\n";
+                    return false;
+                }
+                value = args[++i];
+            }
+            parsed.options[name] = *value;
+        } else {
+            parsed.positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+int Usage(const std::string& command, const std::string& problem, std::ostream& err) {
+    err << "quorvel-cli " << command << ": " << problem << "\n";
+    err << "Try 'quorvel-cli " << command << " --help'.\n";
+    return UsageError;
+}
+
+// ---- files ----
+
+struct Forecast {
+    Persistence::DocumentFields fields;
+    std::unique_ptr<Database::CPERT> root;
+};
+
+int LoadForecast(const std::string& path, Forecast& forecast, std::ostream& err) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!Persistence::ReadWholeFile(path, bytes, error)) {
+        err << "quorvel-cli: " << error << "\n";
+        return IoFailure;
+    }
+    auto result = Persistence::LoadDocument(bytes);
+    if (!result.Ok()) {
+        const auto& failure = *result.failure;
+        if (failure.message) err << failure.title << ": " << *failure.message << "\n";
+        err << failure.finalMessage << "\n";
+        return RejectedInput;
+    }
+    forecast.fields = std::move(result.document->fields);
+    forecast.root = std::move(result.document->root);
+    return Success;
+}
+
+int SaveForecast(const std::string& path, const Forecast& forecast, std::ostream& err) {
+    const auto bytes = Persistence::SaveDocument(forecast.fields, *forecast.root);
+    std::string error;
+    if (!Persistence::WriteFileAtomically(path, bytes, error)) {
+        err << "quorvel-cli: " << error << "\n";
+        return IoFailure;
+    }
+    return Success;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string Csv(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Hidden(const Database::CBase& entity) {
+    return entity.IsHidden() ? " (hidden)" : "";
+}
+
+std::string Percent(Database::Rate rate) {
+    std::ostringstream text;
+    text << (rate < 0 ? "-" : "") << std::llabs(rate) / 100 << "."
+         << (std::llabs(rate) % 100 < 10 ? "0" : "") << std::llabs(rate) % 100 << "%";
+    return text.str();
+}
+
+// ---- new ----
+
+int CommandNew(const Arguments& a, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("new", "give one output file", err);
+    int region = Database::NewZealand;
+    if (auto it = a.options.find("region"); it != a.options.end()) {
+        if (auto code = ParseInt(it->second)) {
+            if (*code < 0 || *code > 9) return Usage("new", "region codes are 0 to 9", err);
+            region = *code;
+        } else {
+            const auto match =
+                std::find_if(kRegionNames.begin(), kRegionNames.end(),
+                             [&](const char* n) { return Lower(n) == Lower(it->second); });
+            if (match == kRegionNames.end())
+                return Usage("new", "unknown region " + it->second, err);
+            region = static_cast<int>(match - kRegionNames.begin());
+        }
+    }
+    auto edition = Database::Edition::Advanced;
+    if (auto it = a.options.find("edition"); it != a.options.end()) {
+        const std::string e = Lower(it->second);
+        if (e == "adv") {
+            edition = Database::Edition::Advanced;
+        } else if (e == "std") {
+            edition = Database::Edition::Standard;
+        } else if (e == "bas") {
+            edition = Database::Edition::Basic;
+        } else {
+            return Usage("new", "editions are adv, std and bas", err);
+        }
+    }
+    Database::CalendarDate date;
+    if (auto it = a.options.find("date"); it != a.options.end()) {
+        const std::string& d = it->second;
+        const auto year =
+            d.size() == 10 && d[4] == '-' && d[7] == '-' ? ParseInt(d.substr(0, 4)) : std::nullopt;
+        const auto month = year ? ParseInt(d.substr(5, 2)) : std::nullopt;
+        const auto day = month ? ParseInt(d.substr(8, 2)) : std::nullopt;
+        if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31 || *year < 1900) {
+            return Usage("new", "dates are written YYYY-MM-DD", err);
+        }
+        date = {*year, *month, *day};
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    }
+    Forecast forecast;
+    forecast.root = std::make_unique<Database::CPERT>();
+    if (Database::NewForecast(*forecast.root, region, edition, date) != 0) {
+        err << "quorvel-cli new: the new forecast could not be built\n";
+        return IoFailure;
+    }
+    return SaveForecast(a.positional[0], forecast, err);
+}
+
+// ---- info ----
+
+void PrintCompany(const Database::CCompany& company, std::ostream& out) {
+    out << "  years: " << company.GetYearCount() << "\n";
+    for (int y = 0; y < company.GetYearCount(); ++y) {
+        const auto& year = company.GetYear(y);
+        const auto first = company.DateOf(y, 0);
+        out << "    year " << y << ": " << year.year << ", " << year.months << " months from "
+            << kMonthAbbreviations[static_cast<size_t>(first.month)] << " " << first.year
+            << Hidden(year) << "\n";
+    }
+    if (company.GetYearCount() > 0) {
+        const auto& year = company.GetYear(0);
+        out << "  rows per type:";
+        for (int type = 0; type < Item::kTypeCount; ++type) {
+            out << (type == 0 ? " " : ", ") << Item::TypeName(type) << " "
+                << year.GetItemCount(type);
+        }
+        out << "\n";
+    }
+    out << "  tax setups: " << company.GetTaxSetupCount() << "\n";
+    for (int s = 0; s < company.GetTaxSetupCount(); ++s) {
+        const auto& setup = company.GetTaxSetup(s);
+        out << "    setup " << s << " " << Quoted(setup.GetName()) << ": period end month "
+            << setup.periodEndMonth << ", length " << setup.periodLength << ", delay "
+            << setup.paymentDelay << (setup.compound ? ", compound" : "") << "\n";
+        for (int r = 0; r < setup.rates.Count(); ++r) {
+            const auto& rate = setup.rates.At(r);
+            out << "      rate " << r << " " << Quoted(rate.code) << ":";
+            for (const auto& sub : rate.subRates) {
+                out << " " << Percent(sub->rate) << " from "
+                    << kMonthAbbreviations[static_cast<size_t>(
+                           std::clamp(sub->effectiveMonth, 0, 11))]
+                    << " " << sub->effectiveYear << ";";
+            }
+            out << "\n";
+        }
+    }
+    if (company.GetYearCount() > 0) {
+        const auto& notes = company.GetYear(0).Items(Item::Note);
+        out << "  notes: " << notes.Count() << "\n";
+        for (int n = 0; n < notes.Count(); ++n) {
+            const auto& note = notes.AtAs<Item::CNote>(n);
+            out << "    note " << Quoted(note.GetName()) << Hidden(note) << ": "
+                << Quoted(note.text) << " on";
+            for (const auto& e : note.entries)
+                out << " (" << e.type << "," << e.position << ")";
+            out << "\n";
+        }
+    }
+}
+
+int CommandInfo(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("info", "give one forecast file", err);
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    const auto& root = *forecast.root;
+    out << "views: " << root.GetViewCount() << "\n";
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const auto& view = root.GetView(v);
+        out << "view " << v << " " << Quoted(view.GetName()) << Hidden(view) << ", amounts "
+            << (view.taxMode == 1 ? "exclusive" : "inclusive") << " of tax\n";
+        for (int s = -1; s < view.GetScenarioCount(); ++s) {
+            const auto& scenario = view.GetScenario(s);
+            out << "  scenario " << s << " " << Quoted(scenario.GetName()) << " weight "
+                << scenario.weight << Hidden(scenario) << "\n";
+        }
+    }
+    if (root.GetViewCount() == 0 || root.GetView(0).FindScenario(-1) == nullptr) return Success;
+    const auto& combined = root.GetScenario(0, -1);
+    out << "companies: " << combined.GetCompanyCount() << "\n";
+    for (int c = -1; c < combined.GetCompanyCount(); ++c) {
+        const auto& company = combined.GetCompany(c);
+        out << "company " << c << " " << Quoted(company.GetName()) << " weight " << company.weight
+            << Hidden(company) << "\n";
+    }
+    if (const auto* company = combined.FindCompany(-1)) PrintCompany(*company, out);
+    return Success;
+}
+
+// ---- values ----
+
+using Field = std::pair<const char*, const Item::Months<Database::Money>*>;
+
+std::vector<Field> FieldsOf(const Item::CBaseItem& row) {
+    using namespace Item;
+    if (const auto* i = As<CItem>(&row))
+        return {{"expected", &i->expected}, {"actual", &i->actual}};
+    if (const auto* t = As<CTaxSum>(&row)) {
+        return {{"sales_expected", &t->expectedTaxOnSales},
+                {"sales_actual", &t->actualTaxOnSales},
+                {"expenses_expected", &t->expectedTaxOnExpenses},
+                {"expenses_actual", &t->actualTaxOnExpenses},
+                {"payments_expected", &t->expectedPayments},
+                {"payments_actual", &t->actualPayments},
+                {"refunds_expected", &t->expectedRefunds},
+                {"refunds_actual", &t->actualRefunds},
+                {"adjustments_expected", &t->expectedAdjustments},
+                {"adjustments_actual", &t->actualAdjustments}};
+    }
+    if (const auto* b = As<CBank>(&row)) {
+        return {{"balance_expected", &b->expectedBalance},
+                {"balance_actual", &b->actualBalance},
+                {"credit_interest_expected", &b->expectedCreditInterest},
+                {"credit_interest_actual", &b->actualCreditInterest},
+                {"overdraft_interest_expected", &b->expectedOverdraftInterest},
+                {"overdraft_interest_actual", &b->actualOverdraftInterest},
+                {"adjustments_expected", &b->expectedAdjustments},
+                {"adjustments_actual", &b->actualAdjustments}};
+    }
+    if (const auto* l = As<CLoan>(&row)) {
+        return {{"balance_expected", &l->expectedBalance},
+                {"balance_actual", &l->actualBalance},
+                {"advances_expected", &l->expectedAdvances},
+                {"advances_actual", &l->actualAdvances},
+                {"interest_expected", &l->expectedInterest},
+                {"interest_actual", &l->actualInterest},
+                {"interest_paid_expected", &l->expectedInterestPaid},
+                {"interest_paid_actual", &l->actualInterestPaid},
+                {"principal_paid_expected", &l->expectedPrincipalPaid},
+                {"principal_paid_actual", &l->actualPrincipalPaid},
+                {"payments_expected", &l->expectedPayments},
+                {"payments_actual", &l->actualPayments},
+                {"adjustments_expected", &l->expectedAdjustments},
+                {"adjustments_actual", &l->actualAdjustments}};
+    }
+    return {};
+}
+
+int CommandValues(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("values", "give one forecast file", err);
+    int selector[4] = {0, -1, -1, 0};
+    const char* names[4] = {"view", "scenario", "company", "year"};
+    for (int i = 0; i < 4; ++i) {
+        if (auto it = a.options.find(names[i]); it != a.options.end()) {
+            const auto value = ParseInt(it->second);
+            if (!value)
+                return Usage("values", std::string("--") + names[i] + " takes a number", err);
+            selector[i] = *value;
+        }
+    }
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    auto& root = *forecast.root;
+    root.Calculate();
+    const Database::CCompany* company = nullptr;
+    const Database::CYear* year = nullptr;
+    try {
+        company = &root.GetCompany(selector[0], selector[1], selector[2]);
+        year = &company->GetYear(selector[3]);
+    } catch (const Database::ModelError&) {
+        err << "quorvel-cli values: no such view, scenario, company or year\n";
+        return UsageError;
+    }
+    const int months = year->months;
+    out << "type,item,name,field";
+    for (int k = 0; k < months; ++k) {
+        const auto date = company->DateOf(selector[3], k);
+        char label[16];
+        std::snprintf(label, sizeof label, "%s %02d",
+                      kMonthAbbreviations[static_cast<size_t>(date.month)], date.year % 100);
+        out << "," << label;
+    }
+    out << "\n";
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = year->Items(type);
+        for (int p = 0; p < rows.Count(); ++p) {
+            const auto& row = rows.At(p);
+            for (const auto& [field, values] : FieldsOf(row)) {
+                out << type << "," << p << "," << Csv(row.GetName()) << "," << field;
+                for (int k = 0; k < months; ++k) {
+                    out << "," << (*values)[static_cast<size_t>(year->CalendarMonth(k))];
+                }
+                out << "\n";
+            }
+        }
+    }
+    out << "-1,-1,,income_base," << year->expectedIncomeBase << "," << year->actualIncomeBase;
+    for (int k = 2; k < months; ++k)
+        out << ",";
+    out << "\n";
+    return Success;
+}
+
+// ---- ledgers ----
+
+int CommandLedgers(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("ledgers", "give one export file", err);
+    const auto package = a.options.find("package");
+    if (package == a.options.end()) return Usage("ledgers", "give the --package", err);
+    const auto entry = std::find_if(
+        Import::kPackageList.begin(), Import::kPackageList.end(),
+        [&](const Import::PackageEntry& e) { return Lower(e.name) == Lower(package->second); });
+    if (entry == Import::kPackageList.end()) {
+        return Usage("ledgers", "unknown package " + package->second, err);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!Persistence::ReadWholeFile(a.positional[0], bytes, error)) {
+        err << "quorvel-cli: " << error << "\n";
+        return IoFailure;
+    }
+    const auto ledgers = QuorvelImportLib::Import::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), entry->code);
+    if (!ledgers) {
+        err << kImportError << "\n";
+        return RejectedInput;
+    }
+    for (const auto& ledger : *ledgers) {
+        out << ledger.name.Str() << "\t" << ledger.amount.Format().Str() << "\n";
+    }
+    return Success;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kMainHelp;
+        return UsageError;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kMainHelp;
+        return Success;
+    }
+    static const std::map<std::string, std::vector<std::string>> kOptions = {
+        {"new", {"region", "edition", "date"}},
+        {"info", {}},
+        {"values", {"view", "scenario", "company", "year"}},
+        {"ledgers", {"package"}},
+    };
+    const auto options = kOptions.find(command);
+    if (options == kOptions.end()) {
+        err << "quorvel-cli: unknown command " << command << "\n" << kMainHelp;
+        return UsageError;
+    }
+    Arguments parsed;
+    if (!ParseArguments(args, 1, options->second, parsed, err)) return UsageError;
+    if (parsed.help) {
+        out << kCommandHelp.at(command);
+        return Success;
+    }
+    if (command == "new") return CommandNew(parsed, err);
+    if (command == "info") return CommandInfo(parsed, out, err);
+    if (command == "values") return CommandValues(parsed, out, err);
+    return CommandLedgers(parsed, out, err);
+}
+
+}  // namespace Cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Cli {
+
+// Exit statuses of the command-line tool.
+enum ExitStatus : int {
+    Success = 0,
+    UsageError = 1,
+    RejectedInput = 2,
+    IoFailure = 3,
+};
+
+// Runs the tool with its arguments (without the program name); output goes to out, errors to
+// err. Returns the exit status.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace Cli

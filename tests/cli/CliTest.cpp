@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "model/Items.h"
+#include "model/NewForecast.h"
+#include "persistence/DataFile.h"
+#include "persistence/FileIO.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = Cli::Run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quorvel-cli-test-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(CliTest, NewWritesTheRegionsForecastAndInfoDescribesIt) {
+    const auto file = Path("shop.cfs");
+    auto r = RunCli({"new", "--region", "british columbia, manitoba, saskatchewan", "--edition",
+                     "std", "--date", "2026-12-14", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"info", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("view 0 \"Default\" (hidden), amounts exclusive of tax"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("scenario 0 \"Scenario 1\" weight 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("company 0 \"Company 1\" weight 1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("year 0: 2027, 12 months from Apr 2026"), std::string::npos);
+    EXPECT_NE(r.out.find("rate 2 \"G&P\": 13.00% from Jan 1950;"), std::string::npos);
+    EXPECT_EQ(r.out.find("PST\": period"), std::string::npos);  // one setup outside Advanced
+
+    r = RunCli({"new", "--region", "1", "--date", "2026-06-30", Path("au.cfa")});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(RunCli({"info", Path("au.cfa")}).out.find("year 0: 2026, 12 months from Jul 2025"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, ValuesPrintsTheCalculatedYear) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::NewZealand, Database::Edition::Advanced, {2010, 5, 1});
+    root.AddItem("Sales, retail", Item::Income);
+    root.EditItem(Item::Income, 0, "", 0, 1, -1);  // GST "S"
+    root.GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CItem>(Item::Income, 0).expected[4] =
+        100000;
+    const auto bytes = Persistence::SaveDocument({}, root);
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), bytes, error)) << error;
+
+    auto r = RunCli({"values", Path("f.cfa")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line,
+              "type,item,name,field,Apr 10,May 10,Jun 10,Jul 10,Aug 10,Sep 10,Oct 10,Nov 10,"
+              "Dec 10,Jan 11,Feb 11,Mar 11");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "0,0,\"Sales, retail\",expected,0,100000,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_NE(r.out.find("\n7,0,GST,payments_expected,0,0,12500,0,"), std::string::npos);
+    EXPECT_NE(r.out.find("\n11,15,Bank A/C,expected,0,112500,100000,"), std::string::npos);
+    EXPECT_NE(r.out.find("\n-1,-1,,income_base,100000,0,,,,,,,,,,\n"), std::string::npos);
+
+    // The same year of scenario 0's company.
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company=0"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n11,0,Income,expected,0,100000,"), std::string::npos);
+    r = RunCli({"values", Path("f.cfa"), "--year", "3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no such"), std::string::npos);
+}
+
+TEST_F(CliTest, LedgersPrintsWhatThePackageReads) {
+    std::ofstream(Path("gl.csv")) << "Ledger,Amount\nSales,-1150.00\nRent,230.50\n";
+    auto r = RunCli({"ledgers", "--package", "GENERIC", Path("gl.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Sales\t-$1,150.00\nRent\t$230.50\n");
+
+    std::ofstream(Path("junk.xml")) << "not a spreadsheet";
+    r = RunCli({"ledgers", "--package", "Xero", Path("junk.xml")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+    EXPECT_EQ(RunCli({"ledgers", "--package", "Sage", Path("gl.csv")}).status, 1);
+}
+
+TEST_F(CliTest, ErrorsHaveTheirExitStatus) {
+    std::ofstream(Path("notes.txt")) << "just some text";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, 1, "Usage:"},
+        {{"frob"}, 1, "unknown command frob"},
+        {{"info"}, 1, "give one forecast file"},
+        {{"info", "--colour", "x"}, 1, "unknown option --colour"},
+        {{"values", "x", "--view"}, 1, "needs a value"},
+        {{"new", "--date", "2026-13-01", Path("x.cfa")}, 1, "YYYY-MM-DD"},
+        {{"new", "--region", "10", Path("x.cfa")}, 1, "0 to 9"},
+        {{"new", "--edition", "pro", Path("x.cfa")}, 1, "adv, std and bas"},
+        {{"info", Path("missing.cfa")}, 3, "No such file"},
+        {{"info", Path("notes.txt")}, 2, "Unexpected file format."},
+        {{"new", Path("no/such/folder/x.cfa")}, 3, "no/such/folder/x.cfa"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(Path("x.cfa")));
+    EXPECT_FALSE(fs::exists(dir / "no"));
+    for (const auto* command : {"new", "info", "values", "ledgers"}) {
+        const auto r = RunCli({command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: quorvel-cli ") + command, 0), 0u) << command;
+    }
+}
+
+TEST_F(CliTest, AFileIsReplacedWhole) {
+    const auto file = Path("a.cfa");
+    ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", file}).status, 0);
+    const auto first = fs::file_size(file);
+    ASSERT_EQ(RunCli({"new", "--region", "8", "--date", "2026-12-14", file}).status, 0);
+    EXPECT_NE(fs::file_size(file), first);
+    EXPECT_EQ(RunCli({"info", file}).status, 0);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace
