@@ -51,6 +51,9 @@ const char* const kMainHelp =
     "                     calculate and print one year's figures as CSV (cents)\n"
     "  ledgers --package NAME FILE\n"
     "                     print the ledgers an accounting package's export holds\n"
+    "  import FILE --package NAME --ledger PATH --year Y --month M [--matchings CSV]\n"
+    "         [--inclusive|--exclusive] [--edition adv|std] [--company C]\n"
+    "                     import one month of actual figures from a ledger export\n"
     "\n"
     "Each command takes --help. Exit status: 0 success, 1 usage error, 2 rejected input file,\n"
     "3 input/output failure. Files are written atomically.\n";
@@ -75,6 +78,17 @@ const std::map<std::string, const char*> kCommandHelp = {
      "column per month of the year, amounts in cents. Defaults: view 0, scenario -1 (the\n"
      "combined scenario), company -1 (the consolidated company), year 0. The last line\n"
      "-1,-1,,income_base carries the expected and the actual income base.\n"},
+    {"import",
+     "Usage: quorvel-cli import FILE --package NAME --ledger PATH --year Y --month M\n"
+     "       [--matchings CSV] [--inclusive|--exclusive] [--edition adv|std] [--company C]\n"
+     "Imports one month of a ledger export into FILE with the company's saved matchings, or\n"
+     "with the matchings of CSV (lines ledger,type,item,sub; type -1 ignores the ledger),\n"
+     "which then become the saved matchings. Y is the year's position (0 = first), M the\n"
+     "month's position in the year (1..12) or its name. The Advanced edition (adv, default)\n"
+     "writes Actual figures in every view and scenario, the Standard edition (std) Expected\n"
+     "figures. --inclusive or --exclusive says whether the ledger amounts include tax\n"
+     "(default: as last time). Ledgers with an amount and no matching are listed on stderr;\n"
+     "the import goes on without them. FILE is written atomically.\n"},
     {"ledgers",
      "Usage: quorvel-cli ledgers --package NAME FILE\n"
      "Prints the ledgers the package's parser reads from FILE, one per line: the name, a tab\n"
@@ -104,9 +118,10 @@ struct Arguments {
 };
 
 // Splits args; false (with a message) for an unknown option or an option without its value.
+// Options named in flags take no value and are stored with an empty one.
 bool ParseArguments(const std::vector<std::string>& args, size_t first,
-                    const std::vector<std::string>& valueOptions, Arguments& parsed,
-                    std::ostream& err) {
+                    const std::vector<std::string>& valueOptions,
+                    const std::vector<std::string>& flags, Arguments& parsed, std::ostream& err) {
     for (size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -117,6 +132,10 @@ bool ParseArguments(const std::vector<std::string>& args, size_t first,
             if (const auto eq = name.find('='); eq != std::string::npos) {
                 value = name.substr(eq + 1);
                 name = name.substr(0, eq);
+            }
+            if (!value && std::find(flags.begin(), flags.end(), name) != flags.end()) {
+                parsed.options[name] = "";
+                continue;
             }
             if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
                 err << "quorvel-cli: unknown option --" << name << "\n";
@@ -475,6 +494,176 @@ int CommandLedgers(const Arguments& a, std::ostream& out, std::ostream& err) {
     return Success;
 }
 
+// ---- import ----
+
+// Splits a CSV line into cells; quoted cells may hold commas and doubled quotes.
+std::vector<std::string> SplitCsv(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else if (c != '\r') {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+// The fiscal position of a month given as 1..months or by its (short or full) name.
+std::optional<int> FiscalMonth(const std::string& text, const Database::CYear& year) {
+    if (auto position = ParseInt(text)) {
+        if (*position >= 1 && *position <= year.months) return *position - 1;
+        return std::nullopt;
+    }
+    static constexpr std::array<const char*, 12> kFullNames = {
+        "january", "february", "march",     "april",   "may",      "june",
+        "july",    "august",   "september", "october", "november", "december"};
+    const std::string name = Lower(text);
+    for (int k = 0; k < year.months; ++k) {
+        const auto m = static_cast<size_t>(year.CalendarMonth(k));
+        if (name == kFullNames[m] || name == Lower(kMonthAbbreviations[m])) return k;
+    }
+    return std::nullopt;
+}
+
+int CommandImport(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("import", "give one forecast file", err);
+    for (const char* required : {"package", "ledger", "year", "month"}) {
+        if (!a.options.count(required)) {
+            return Usage("import", std::string("give the --") + required, err);
+        }
+    }
+    if (a.options.count("inclusive") && a.options.count("exclusive")) {
+        return Usage("import", "give --inclusive or --exclusive, not both", err);
+    }
+    auto edition = Import::Edition::Advanced;
+    if (auto it = a.options.find("edition"); it != a.options.end()) {
+        const std::string e = Lower(it->second);
+        if (e == "std") {
+            edition = Import::Edition::Standard;
+        } else if (e != "adv") {
+            return Usage("import", "the editions that import are adv and std", err);
+        }
+    }
+    const auto entry = std::find_if(Import::kPackageList.begin(), Import::kPackageList.end(),
+                                    [&](const Import::PackageEntry& e) {
+                                        return Lower(e.name) == Lower(a.options.at("package"));
+                                    });
+    if (entry == Import::kPackageList.end()) {
+        return Usage("import", "unknown package " + a.options.at("package"), err);
+    }
+    const auto yearIndex = ParseInt(a.options.at("year"));
+    const auto company = a.options.count("company") ? ParseInt(a.options.at("company")) : 0;
+    if (!yearIndex || !company) return Usage("import", "--year and --company take numbers", err);
+
+    // Matchings from a CSV file, read before anything is changed.
+    std::vector<std::vector<std::string>> csvMatchings;
+    if (auto it = a.options.find("matchings"); it != a.options.end()) {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!Persistence::ReadWholeFile(it->second, bytes, error)) {
+            err << "quorvel-cli: " << error << "\n";
+            return IoFailure;
+        }
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            auto cells = SplitCsv(line);
+            if (cells.size() != 4 || !ParseInt(cells[1]) || !ParseInt(cells[2]) ||
+                !ParseInt(cells[3])) {
+                err << "quorvel-cli import: " << it->second << ":" << number
+                    << ": expected ledger,type,item,sub\n";
+                return RejectedInput;
+            }
+            csvMatchings.push_back(std::move(cells));
+        }
+    }
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    auto& root = *forecast.root;
+
+    std::optional<Import::ImportSession> session;
+    try {
+        session.emplace(root, *company, *yearIndex, edition);
+    } catch (const Database::ModelError&) {
+        err << "quorvel-cli import: no such company or year\n";
+        return UsageError;
+    }
+    const auto& year =
+        Import::ImportSession::DialogCompany(root, *company, edition).GetYear(*yearIndex);
+    const auto month = FiscalMonth(a.options.at("month"), year);
+    if (!month) return Usage("import", "no such month in the year: " + a.options.at("month"), err);
+
+    session->SelectPackage(entry->name);
+    if (a.options.count("inclusive")) session->taxInclusive = true;
+    if (a.options.count("exclusive")) session->taxInclusive = false;
+    {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!Persistence::ReadWholeFile(a.options.at("ledger"), bytes, error)) {
+            err << "quorvel-cli: " << error << "\n";
+            return IoFailure;
+        }
+    }
+    if (!session->Load(a.options.at("ledger"))) {
+        err << kImportError << "\n";
+        return RejectedInput;
+    }
+    if (!csvMatchings.empty()) {
+        session->matchings.clear();
+        for (const auto& cells : csvMatchings) {
+            const int type = *ParseInt(cells[1]);
+            const int item = *ParseInt(cells[2]);
+            const int sub = *ParseInt(cells[3]);
+            if (type == -1) {
+                session->Ignore(cells[0]);
+                continue;
+            }
+            const auto row = std::find_if(
+                session->rows.begin(), session->rows.end(), [&](const Import::QuorvelLedger& r) {
+                    return r.type == type && r.rowPosition == item && r.subRow == sub;
+                });
+            if (row == session->rows.end()) {
+                err << "quorvel-cli import: no forecast row " << type << "," << item << "," << sub
+                    << " for ledger " << cells[0] << "\n";
+                return RejectedInput;
+            }
+            session->Match(cells[0], *row);
+        }
+    }
+    session->Refresh();
+    for (const auto& ledger : session->ledgers) {
+        if (ledger.amount.Get() != 0 && session->FindMatching(ledger.name) == nullptr) {
+            err << "quorvel-cli import: unmatched ledger " << ledger.name.Str() << " "
+                << ledger.amount.Format().Str() << " is not imported\n";
+        }
+    }
+    session->WriteFigures(
+        *month, [&] { root.Calculate(); },
+        [&](const std::string& warning) { err << "quorvel-cli import: " << warning << "\n"; });
+    root.Calculate();
+    if (int status = SaveForecast(a.positional[0], forecast, err)) return status;
+    out << "imported " << session->ledgers.size() << " ledgers into month " << *month + 1
+        << " of year " << *yearIndex << "\n";
+    return Success;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -492,6 +681,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"info", {}},
         {"values", {"view", "scenario", "company", "year"}},
         {"ledgers", {"package"}},
+        {"import", {"package", "ledger", "year", "month", "matchings", "edition", "company"}},
+    };
+    static const std::map<std::string, std::vector<std::string>> kFlags = {
+        {"import", {"inclusive", "exclusive"}},
     };
     const auto options = kOptions.find(command);
     if (options == kOptions.end()) {
@@ -499,7 +692,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return UsageError;
     }
     Arguments parsed;
-    if (!ParseArguments(args, 1, options->second, parsed, err)) return UsageError;
+    const auto flags = kFlags.find(command);
+    if (!ParseArguments(args, 1, options->second,
+                        flags != kFlags.end() ? flags->second : std::vector<std::string>{}, parsed,
+                        err)) {
+        return UsageError;
+    }
     if (parsed.help) {
         out << kCommandHelp.at(command);
         return Success;
@@ -507,6 +705,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "new") return CommandNew(parsed, err);
     if (command == "info") return CommandInfo(parsed, out, err);
     if (command == "values") return CommandValues(parsed, out, err);
+    if (command == "import") return CommandImport(parsed, out, err);
     return CommandLedgers(parsed, out, err);
 }
 

@@ -144,6 +144,64 @@ TEST_F(CliTest, ErrorsHaveTheirExitStatus) {
     }
 }
 
+TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Rent", Item::Expense);
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    std::ofstream(Path("gl.csv")) << "Ledger,Amount\nSales,-1150.00\nRent,230.50\n"
+                                     "Drawings,99.00\nSuspense,0\n";
+    std::ofstream(Path("match.csv")) << "Sales,0,0,0\n\"Rent\",2,0,0\nSuspense,-1,0,0\n";
+    // The year runs October 2026 to September 2027; "Nov" is its second month.
+    auto r = RunCli({"import", Path("f.cfa"), "--package", "generic", "--ledger", Path("gl.csv"),
+                     "--year", "0", "--month", "Nov", "--matchings", Path("match.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("unmatched ledger Drawings $99.00"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Suspense"), std::string::npos);
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,0,115000,0,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,0,Rent,actual,0,23050,0,"), std::string::npos);
+
+    // The matchings were saved: a second month needs no CSV.
+    std::ofstream(Path("gl2.csv")) << "Ledger,Amount\nSales,-10.00\n";
+    r = RunCli({"import", Path("f.cfa"), "--package", "Generic", "--ledger", Path("gl2.csv"),
+                "--year", "0", "--month", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,0,115000,1000,"), std::string::npos) << r.out;
+
+    std::ofstream(Path("bad.csv")) << "Sales,zero,0,0\n";
+    const struct {
+        std::vector<std::string> extra;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--matchings", Path("bad.csv")}, 2, "bad.csv:1: expected ledger,type,item,sub"},
+        {{"--matchings", Path("missing.csv")}, 3, "No such file"},
+        {{"--month", "13"}, 1, "no such month"},
+        {{"--year", "4"}, 1, "no such company or year"},
+        {{"--edition", "bas"}, 1, "adv and std"},
+        {{"--inclusive", "--exclusive"}, 1, "not both"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {
+            "import",       Path("f.cfa"), "--package", "Generic", "--ledger",
+            Path("gl.csv"), "--year",      "0",         "--month", "1"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        r = RunCli(args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    std::ofstream(Path("junk.csv")) << "nothing,to,see\n";
+    r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", Path("junk.csv"),
+                "--year", "0", "--month", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+}
+
 TEST_F(CliTest, AFileIsReplacedWhole) {
     const auto file = Path("a.cfa");
     ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", file}).status, 0);
