@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Database {
 
@@ -8,6 +9,37 @@ void CDisplaySettings::CopySettingsFrom(const CDisplaySettings& source) {
     const bool keepIncludeHidden = includeHiddenColumns;
     *this = source;
     includeHiddenColumns = keepIncludeHidden;
+}
+
+std::string CDisplaySettings::FormatAmount(Money amount) const {
+    return Database::FormatAmount(amount, brackets, cents);
+}
+
+std::string FormatAmount(Money cents, bool brackets, bool withCents) {
+    if (cents == 0) return "-  ";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, withCents ? "%0.2f" : "%0.0f",
+                  static_cast<double>(cents) * 0.01);
+    std::string text = buffer;
+    const bool negative = !text.empty() && text[0] == '-';
+    // Thousands separators, leftwards from the end of the integer digits.
+    size_t point = withCents ? text.size() - 3 : text.size();
+    const size_t minimumLeft = negative ? 4 : 3;
+    while (point > minimumLeft) {
+        point -= 3;
+        text.insert(point, ",");
+    }
+    if (brackets) {
+        if (negative) return "(" + text.substr(1) + ")";
+        return text + " ";
+    }
+    return text;
+}
+
+std::optional<Money> Percentage(Money total, Money base) {
+    if (base == 0) return std::nullopt;
+    __extension__ using Wide = __int128;
+    return static_cast<Money>(static_cast<Wide>(total) * 10000 / base);
 }
 
 void CDisplaySettings::SetMonthShown(int month, bool shown) {

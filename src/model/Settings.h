@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,22 @@ struct CDisplaySettings {
 
     // Copies every switch but include hidden columns.
     void CopySettingsFrom(const CDisplaySettings& source);
+    // An amount in cents as the sheet shows it, with these settings' brackets and cents.
+    std::string FormatAmount(Money amount) const;
+
     // Sets the three month switches of a calendar month.
     void SetMonthShown(int month, bool shown);
     void CopyMonthFrom(int month, const CDisplaySettings& source, int srcMonth);
 };
+
+// An amount in cents as the sheet shows it: two decimals (or none), thousands separators,
+// negatives in brackets (non-negatives then get a trailing space) or with a minus sign, and
+// "-  " for exactly zero.
+std::string FormatAmount(Money cents, bool brackets, bool withCents);
+
+// A total as hundredths of a percent of a base (total * 10000 / base, integer division); none
+// for a zero base.
+std::optional<Money> Percentage(Money total, Money base);
 
 inline constexpr int kGraphSeriesCount = 3;  // 0 actual, 1 expected, 2 variance
 
