@@ -9,8 +9,8 @@ namespace exporttest {
 // A forecast that uses every part of the sheet: two scenarios, three companies, two years, GST on
 // most rows (and a second tax in the Advanced edition), a percentage-of-income row, a hidden row,
 // a bank with interest on both sides, a loan and (Advanced) an investment, other income and a
-// note; in the Advanced edition the second year hides some month columns without counting them.
-// Calculated.
+// note; one sheet without any income; in the Advanced edition the second year hides some month
+// columns without counting them. Calculated.
 //
 // Weights are chosen so that the weighted sheets add up exactly: company weights 1, 2 and 1 and
 // scenario weights 1 and 0 keep every aggregated row a whole number of cents, so the totals of a
@@ -93,6 +93,13 @@ inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
                             item.expected[m] = amount(most);
                             item.actual[m] = amount(most);
                         }
+                    }
+                }
+                if (s == 1 && k == 2 && y == 1) {
+                    // No income at all: the percentages fall back to 0.
+                    for (const auto& row : year.Items(Item::Income)) {
+                        static_cast<Item::CItem&>(*row).expected.fill(0);
+                        static_cast<Item::CItem&>(*row).actual.fill(0);
                     }
                 }
                 auto& commission = year.GetItemAs<Item::CItem>(Item::Expense, 2);
