@@ -205,8 +205,12 @@ std::string TemporaryName(const std::filesystem::path& target) {
     thread_local std::mt19937_64 random{std::random_device{}()};
     char suffix[17];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    return (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp"))
-        .string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += suffix;
+    name += ".tmp";
+    return (target.parent_path() / name).string();
 }
 
 bool SyncPath(const std::string& path, int flags) {
