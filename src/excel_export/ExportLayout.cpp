@@ -1,0 +1,1042 @@
+#include "excel_export/ExportLayout.h"
+
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "model/Items.h"
+
+namespace ExcelExport {
+
+using Database::Money;
+using Excel::HAlign;
+using Excel::Range;
+using Excel::StylePatch;
+using Excel::VAlign;
+using Item::Months;
+
+std::string ValueNumberFormat(bool brackets, bool cents) {
+    const std::string number = cents ? "#,##0.00" : "#,##0";
+    const std::string negative = brackets ? "* (" + number + ")" : "-* " + number + "_-";
+    return "_-* " + number + "_-;" + negative + ";_-* \"-\"??_-;_-@_-";
+}
+
+std::string SheetName(int yearNumber, const std::string& scenario, const std::string& company) {
+    const std::string full = std::to_string(yearNumber) + ";" + scenario + ";" + company;
+    std::string name;
+    for (char c : full) {
+        // ':' cannot stand in a sheet name either: a spreadsheet program refuses it.
+        if (std::string_view("\\/?*[]:").find(c) == std::string_view::npos) name += c;
+    }
+    name = Excel::Utf8Prefix(name, 31);
+    // Nor can a sheet name end with an apostrophe.
+    while (!name.empty() && name.back() == '\'')
+        name.pop_back();
+    return name;
+}
+
+std::string LastModifiedText(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::put_time(&local, "%I:%M%p %a, %d %B, %Y");
+    return out.str();
+}
+
+namespace {
+
+constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+enum class RowKind { Blank, Title, Values, Sum, Combine, Note };
+
+// One planned row of the sheet.
+struct PlanRow {
+    RowKind kind = RowKind::Blank;
+    std::string label;
+    bool bold = false;    // bold row
+    bool header = false;  // header style
+    bool border = false;
+    bool percentages = false;
+    bool hidden = false;
+    // Values rows: the figures, the sign applied, the block of rows written together.
+    const Months<Money>* actual = nullptr;
+    const Months<Money>* expected = nullptr;
+    int sign = 1;
+    int block = -1;
+    // Item rows of the cash-flow sections: the row, for its notes and tax-rate cells.
+    const Item::CItem* item = nullptr;
+    int itemType = -1;
+    int itemIndex = -1;
+    // Sum rows: rows above added; Combine rows: signed sheet rows added or subtracted.
+    int rowsAbove = 0;
+    std::vector<int> entries;
+    // Note rows.
+    std::string noteName;
+};
+
+struct BlockInfo {
+    int first = 0;  // sheet row
+    int count = 0;
+    bool flow = true;         // the first row totals all months (else only its first month)
+    bool percentages = true;  // the rows get percentage formulas
+};
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+    std::string out;
+    for (const auto& part : parts) {
+        if (!out.empty()) out += separator;
+        out += part;
+    }
+    return out;
+}
+
+bool Collapsed(int state) {
+    return state == 0 || state == 2;
+}
+
+}  // namespace
+
+struct SheetBuilder::Plan {
+    int firstRow = 10;
+    std::vector<PlanRow> rows;
+    std::vector<BlockInfo> blocks;
+    int percentRow = 0;  // sheet row of "Total Income" when percentages are written
+    bool hasNotes = false;
+
+    int NextRow() const { return firstRow + static_cast<int>(rows.size()); }
+    int RowOf(size_t index) const { return firstRow + static_cast<int>(index); }
+};
+
+struct SheetBuilder::Columns {
+    struct Month {
+        int calendar = 0;
+        int actual = 0, expected = 0, variance = 0;  // 0: not written
+        int separator = 0;
+        bool actualShown = true, expectedShown = true, varianceShown = true;
+        int First() const { return actual != 0 ? actual : expected != 0 ? expected : variance; }
+        int Last() const { return variance != 0 ? variance : expected != 0 ? expected : actual; }
+    };
+    int label = 2;
+    int noteName = 1;
+    int notes = 0;
+    int firstTax = 0;
+    int taxCount = 0;
+    int taxSeparator = 0;
+    int dataStart = 0;
+    std::vector<Month> months;
+    // Advanced: the totals and percentage groups (Actual, Expected, Variance).
+    int total[3] = {0, 0, 0};
+    int totalSeparator = 0;
+    int percent[3] = {0, 0, 0};
+    // Standard/Basic.
+    int separator = 0;
+    int totalColumn = 0;
+    int percentColumn = 0;
+    int last = 0;  // last value column
+};
+
+SheetBuilder::SheetBuilder(Excel::Worksheet& sheet, const SheetSource& source,
+                           std::vector<std::string>& messages)
+    : sheet_(sheet),
+      source_(source),
+      messages_(messages),
+      plan_(std::make_unique<Plan>()),
+      columns_(std::make_unique<Columns>()) {
+    PlanSections();
+    PlanColumns();
+}
+
+SheetBuilder::~SheetBuilder() = default;
+
+void SheetBuilder::Report(const char* message) {
+    for (const auto& m : messages_) {
+        if (m == message) return;
+    }
+    messages_.emplace_back(message);
+}
+
+// ---- planning ----
+
+void SheetBuilder::PlanSections() {
+    const auto& year = *source_.year;
+    const bool adv = source_.advanced;
+    Plan& plan = *plan_;
+    plan.firstRow = adv ? 10 : 9;
+    auto& rows = plan.rows;
+
+    auto add = [&](PlanRow row) {
+        rows.push_back(std::move(row));
+        return plan.RowOf(rows.size() - 1);
+    };
+    auto blank = [&] { add(PlanRow{}); };
+    auto titleRow = [&](std::string label, bool hidden = false) {
+        PlanRow row;
+        row.kind = RowKind::Title;
+        row.label = std::move(label);
+        row.bold = true;
+        row.header = adv;
+        row.hidden = hidden;
+        return add(std::move(row));
+    };
+    int openBlock = -1;
+    auto beginBlock = [&](bool flow, bool percentages) {
+        BlockInfo block;
+        block.first = plan.NextRow();
+        block.flow = flow;
+        block.percentages = percentages;
+        plan.blocks.push_back(block);
+        openBlock = static_cast<int>(plan.blocks.size()) - 1;
+    };
+    auto endBlock = [&] {
+        auto& block = plan.blocks[static_cast<size_t>(openBlock)];
+        block.count = plan.NextRow() - block.first;
+        if (block.count == 0) plan.blocks.pop_back();
+        openBlock = -1;
+    };
+    auto values = [&](std::string label, const Months<Money>& actual, const Months<Money>& expected,
+                      int sign, bool hidden) {
+        PlanRow row;
+        row.kind = RowKind::Values;
+        row.label = std::move(label);
+        row.actual = &actual;
+        row.expected = &expected;
+        row.sign = sign;
+        row.block = openBlock;
+        row.percentages = plan.blocks[static_cast<size_t>(openBlock)].percentages;
+        row.hidden = hidden;
+        return add(std::move(row));
+    };
+    auto sumRow = [&](std::string label, int rowsAbove, bool percentages, bool hidden = false) {
+        PlanRow row;
+        row.kind = RowKind::Sum;
+        row.label = std::move(label);
+        row.rowsAbove = rowsAbove;
+        row.bold = true;
+        row.header = adv;
+        row.border = true;
+        row.percentages = percentages;
+        row.hidden = hidden;
+        return add(std::move(row));
+    };
+    auto combineRow = [&](std::string label, std::vector<int> entries, bool percentages,
+                          bool border) {
+        PlanRow row;
+        row.kind = RowKind::Combine;
+        row.label = std::move(label);
+        row.entries = std::move(entries);
+        row.percentages = percentages;
+        row.border = border;
+        return add(std::move(row));
+    };
+
+    // The running list of the derived lines: section totals and the last derived line.
+    std::vector<int> list;
+    auto derived = [&](std::string label) {
+        PlanRow row;
+        row.kind = RowKind::Combine;
+        row.label = std::move(label);
+        row.entries = list;
+        row.header = true;
+        row.border = true;
+        row.percentages = true;
+        const int at = add(std::move(row));
+        list = {at};
+        return at;
+    };
+    bool firstSection = true;
+    auto beginSection = [&] {
+        if (!firstSection) blank();
+        firstSection = false;
+    };
+    auto visible = [&](int type) {
+        std::vector<int> positions;
+        for (int i = 0; i < year.GetItemCount(type); ++i) {
+            if (!year.GetItem(type, i).IsHidden()) positions.push_back(i);
+        }
+        return positions;
+    };
+    auto has = [&](int type) { return year.GetItemCount(type) > 0; };
+    auto sectionCollapsed = [&](int section) {
+        return adv && Collapsed(year.GetSectionExpandState(section));
+    };
+    auto itemCollapsed = [&](int type, int index) {
+        return adv && Collapsed(year.GetExpandState(type, index));
+    };
+
+    const Item::CBank* bank = year.GetItemCount(Item::BankAC) > 0
+                                  ? Item::As<Item::CBank>(&year.GetItem(Item::BankAC, 0))
+                                  : nullptr;
+    const auto investments = visible(Item::Investment);
+    const auto loans = visible(Item::Loan);
+    auto loan = [&](int type, int index) -> const Item::CLoan& {
+        return year.GetItemAs<Item::CLoan>(type, index);
+    };
+    std::vector<std::string> taxNames;
+    for (int i = 0; i < year.GetItemCount(Item::Tax); ++i)
+        taxNames.push_back(year.GetItem(Item::Tax, i).GetName());
+    const std::string taxList = Join(taxNames, "/");
+    const std::string netMovement =
+        adv && !taxNames.empty() ? "NET MOVEMENT BEFORE " + taxList : "NET MOVEMENT BEFORE TAX";
+
+    // A cash-flow section: title, its items and extra rows, its total.
+    auto itemSection = [&](int type, const char* title, const char* total, bool receipts,
+                           int stateSection, auto&& extraRows) {
+        beginSection();
+        const int titleAt = titleRow(title);
+        const bool hidden = sectionCollapsed(stateSection);
+        beginBlock(true, true);
+        for (int i : type >= 0 ? visible(type) : std::vector<int>{}) {
+            const auto& item = year.GetItemAs<Item::CItem>(type, i);
+            const int at = values(item.GetName(), item.actual, item.expected, 1, hidden);
+            auto& row = rows[static_cast<size_t>(at - plan.firstRow)];
+            row.item = &item;
+            row.itemType = type;
+            row.itemIndex = i;
+        }
+        extraRows(hidden);
+        endBlock();
+        const int totalAt = sumRow(total, plan.NextRow() - titleAt - 1, true);
+        list.push_back(receipts ? totalAt : -totalAt);
+        return totalAt;
+    };
+    auto none = [](bool) {};
+
+    const bool capitalReceipts =
+        has(Item::CapitalReceipt) || has(Item::Investment) || has(Item::Loan);
+    const bool capitalExpenses = has(Item::CapitalExpense);
+    const bool capitalPayments =
+        has(Item::CapitalPayment) || has(Item::Investment) || has(Item::Loan);
+
+    // 0 INCOME
+    int totalIncome = 0;
+    if (has(Item::Income) || (!adv && has(Item::Investment))) {
+        totalIncome = itemSection(Item::Income, "INCOME", "Total Income", true, Item::Income,
+                                  [&](bool hidden) {
+                                      if (adv) return;
+                                      for (int i : investments) {
+                                          const auto& inv = loan(Item::Investment, i);
+                                          values(inv.GetName(), inv.actualInterestPaid,
+                                                 inv.expectedInterestPaid, 1, hidden);
+                                      }
+                                  });
+    }
+    // 1 DIRECT COSTS, 2 EXPENSES
+    if (has(Item::DirectCost)) {
+        itemSection(Item::DirectCost, "DIRECT COSTS", "Total Direct Costs", false, Item::DirectCost,
+                    none);
+        blank();
+        derived("GROSS SURPLUS");
+    }
+    if (has(Item::Expense)) {
+        itemSection(Item::Expense, "EXPENSES", "Total Expenses", false, Item::Expense, none);
+        blank();
+        derived("NET SURPLUS BEFORE INTEREST");
+    }
+    // 3 INTEREST (always)
+    itemSection(-1, "INTEREST", "Total Interest", false, Database::kFurtherSection,
+                [&](bool hidden) {
+                    if (bank != nullptr && !bank->hideOverdraftInterest) {
+                        values("O/D Interest " + bank->GetName(), bank->actualOverdraftInterest,
+                               bank->expectedOverdraftInterest, 1, hidden);
+                    }
+                    for (int i : loans) {
+                        const auto& l = loan(Item::Loan, i);
+                        values("Interest " + l.GetName(), l.actualInterestPaid,
+                               l.expectedInterestPaid, 1, hidden);
+                    }
+                });
+    blank();
+    derived(adv ? "NET SURPLUS BEFORE OTHER INCOME" : "NET SURPLUS");
+    // 4 OTHER INCOME (Advanced, always)
+    if (adv) {
+        itemSection(Item::OtherIncome, "OTHER INCOME", "Total Other Income", true,
+                    Item::OtherIncome, [&](bool hidden) {
+                        if (bank != nullptr && !bank->hideCreditInterest) {
+                            values("CR Interest " + bank->GetName(), bank->actualCreditInterest,
+                                   bank->expectedCreditInterest, 1, hidden);
+                        }
+                        for (int i : investments) {
+                            const auto& inv = loan(Item::Investment, i);
+                            values("Interest " + inv.GetName(), inv.actualInterestPaid,
+                                   inv.expectedInterestPaid, 1, hidden);
+                        }
+                    });
+        blank();
+        derived(capitalReceipts || capitalExpenses || capitalPayments ? "NET SURPLUS"
+                                                                      : netMovement);
+    }
+    // 5 CAPITAL RECEIPTS
+    if (capitalReceipts) {
+        itemSection(Item::CapitalReceipt, "CAPITAL RECEIPTS", "Total Capital Receipts", true,
+                    Item::CapitalReceipt, [&](bool hidden) {
+                        for (int i : investments) {
+                            const auto& inv = loan(Item::Investment, i);
+                            values("Withdrawals " + inv.GetName(), inv.actualPrincipalPaid,
+                                   inv.expectedPrincipalPaid, 1, hidden);
+                        }
+                        for (int i : loans) {
+                            const auto& l = loan(Item::Loan, i);
+                            values("Advance " + l.GetName(), l.actualAdvances, l.expectedAdvances,
+                                   1, hidden);
+                        }
+                    });
+        if (!capitalExpenses && !capitalPayments) {
+            blank();
+            derived(netMovement);
+        }
+    }
+    // 6 CAPITAL EXPENSES
+    if (capitalExpenses) {
+        itemSection(Item::CapitalExpense, "CAPITAL EXPENSES", "Total Capital Expenses", false,
+                    Item::CapitalExpense, none);
+        if (!capitalPayments) {
+            blank();
+            derived(netMovement);
+        }
+    }
+    // 7 CAPITAL PAYMENTS
+    if (capitalPayments) {
+        itemSection(Item::CapitalPayment, "CAPITAL PAYMENTS", "Total Capital Payments", false,
+                    Item::CapitalPayment, [&](bool hidden) {
+                        for (int i : investments) {
+                            const auto& inv = loan(Item::Investment, i);
+                            values("Deposits " + inv.GetName(), inv.actualAdvances,
+                                   inv.expectedAdvances, 1, hidden);
+                        }
+                        for (int i : loans) {
+                            const auto& l = loan(Item::Loan, i);
+                            values("Principal " + l.GetName(), l.actualPrincipalPaid,
+                                   l.expectedPrincipalPaid, 1, hidden);
+                        }
+                    });
+        blank();
+        derived(netMovement);
+    }
+
+    // 8 taxes. A hidden tax item books no payments, so it is left out like any hidden row.
+    const auto taxes = visible(Item::Tax);
+    if (!taxes.empty()) {
+        beginSection();
+        const bool hidden = sectionCollapsed(Item::Tax);
+        if (taxes.size() >= 2) titleRow(taxList);
+        const std::vector<int> before = list;
+        list.clear();
+        const bool exclusive = source_.view->taxMode != 0;
+        for (int i : taxes) {
+            const auto& tax = year.GetItemAs<Item::CTaxSum>(Item::Tax, i);
+            titleRow(tax.GetName(), hidden);
+            const bool detailHidden = hidden || itemCollapsed(Item::Tax, i);
+            beginBlock(true, true);
+            values("on Sales", tax.actualTaxOnSales, tax.expectedTaxOnSales, 1, detailHidden);
+            values("on Expenses", tax.actualTaxOnExpenses, tax.expectedTaxOnExpenses, -1,
+                   detailHidden);
+            values("Payments", tax.actualPayments, tax.expectedPayments, -1, detailHidden);
+            values("Refunds", tax.actualRefunds, tax.expectedRefunds, 1, detailHidden);
+            values("Adjustments", tax.actualAdjustments, tax.expectedAdjustments, 1, detailHidden);
+            endBlock();
+            list.push_back(sumRow("Total " + tax.GetName(), exclusive ? 4 : 2, true, hidden));
+        }
+        int taxTotal = list.back();
+        if (taxes.size() >= 2) {
+            taxTotal = combineRow("Total " + taxList, list, true, true);
+            rows.back().bold = true;
+            rows.back().header = adv;
+        }
+        blank();
+        list = before;
+        list.push_back(taxTotal);
+        derived("NET CASH MOVEMENT");
+    }
+
+    // 9 bank
+    if (bank != nullptr) {
+        beginSection();
+        titleRow(bank->GetName());
+        const bool hidden = sectionCollapsed(Item::BankAC);
+        beginBlock(false, false);
+        values("Opening Balance", bank->actualBalance, bank->expectedBalance, 1, hidden);
+        endBlock();
+        combineRow("Net Movement", list, false, false);
+        rows.back().hidden = hidden;
+        list.clear();
+        beginBlock(true, false);
+        values("Adjustments", bank->actualAdjustments, bank->expectedAdjustments, 1, hidden);
+        endBlock();
+        sumRow("Closing Balance", 3, false);
+        if (!bank->hideOverdraftLimit) {
+            blank();
+            beginBlock(false, false);
+            values("O/D Limit", bank->actualOverdraftLimit, bank->expectedOverdraftLimit, 1, false);
+            endBlock();
+        }
+    }
+
+    // 10 INVESTMENTS, 11 LOANS
+    auto balanceSection = [&](int type, const char* title, const char* total,
+                              const std::vector<int>& members) {
+        if (!has(type)) return;
+        beginSection();
+        titleRow(title);
+        const bool hidden = sectionCollapsed(type);
+        const bool investment = type == Item::Investment;
+        std::vector<int> totals;
+        for (int i : members) {
+            const auto& l = loan(type, i);
+            titleRow(l.GetName(), hidden);
+            const bool detailHidden = hidden || itemCollapsed(type, i);
+            beginBlock(false, false);
+            values("Opening Balance", l.actualBalance, l.expectedBalance, 1, detailHidden);
+            values(investment ? "Deposits" : "Advances", l.actualAdvances, l.expectedAdvances, 1,
+                   detailHidden);
+            values("Interest", l.actualInterest, l.expectedInterest, 1, detailHidden);
+            values(investment ? "Withdrawals" : "Payments", l.actualPayments, l.expectedPayments,
+                   -1, detailHidden);
+            values("Adjustments", l.actualAdjustments, l.expectedAdjustments, 1, detailHidden);
+            endBlock();
+            totals.push_back(
+                sumRow(adv ? "Total " + l.GetName() : "Closing Balance", 5, false, hidden));
+            blank();
+        }
+        combineRow(total, totals, false, true);
+        rows.back().bold = true;
+        rows.back().header = adv;
+    };
+    balanceSection(Item::Investment, "INVESTMENTS", "Total Investments", investments);
+    balanceSection(Item::Loan, "LOANS", "Total Loans", loans);
+
+    // 12 NOTES (Advanced)
+    plan.hasNotes = adv && has(Item::Note);
+    if (plan.hasNotes) {
+        beginSection();
+        titleRow("NOTES");
+        const bool hidden = sectionCollapsed(Item::Note);
+        for (int i : visible(Item::Note)) {
+            const auto& note = year.GetItemAs<Item::CNote>(Item::Note, i);
+            PlanRow row;
+            row.kind = RowKind::Note;
+            row.noteName = note.GetName();
+            row.label = note.text;
+            row.hidden = hidden;
+            add(std::move(row));
+        }
+    }
+
+    // The percentage reference row.
+    const auto& display = year.display;
+    if (adv) {
+        const bool anyPercent =
+            display.actualPercentage || display.expectedPercentage || display.variancePercentage;
+        if (has(Item::Income) && (display.includeHiddenColumns || anyPercent))
+            plan.percentRow = totalIncome;
+    } else if (source_.root->GetPercentageColumn() != 0) {
+        plan.percentRow = totalIncome;
+    }
+}
+
+void SheetBuilder::PlanColumns() {
+    const auto& year = *source_.year;
+    const auto& display = year.display;
+    Columns& c = *columns_;
+    const bool adv = source_.advanced;
+    const int taxItems = source_.realCompany ? year.GetItemCount(Item::Tax) : 0;
+    int next = 0;
+    if (adv) {
+        c.noteName = 1;
+        c.label = 2;
+        next = 4;  // C is a separator
+        if (plan_->hasNotes) {
+            c.notes = 4;
+            next = 6;  // E is a separator
+        }
+        c.taxCount = taxItems;
+    } else {
+        c.noteName = 0;
+        c.label = 1;
+        next = 3;  // B is a separator
+        c.taxCount = taxItems > 0 ? 1 : 0;
+    }
+    if (c.taxCount > 0) {
+        c.firstTax = next;
+        c.taxSeparator = next + c.taxCount;
+        next = c.taxSeparator + 1;
+    }
+    c.dataStart = next;
+    for (int k = 0; k < year.months; ++k) {
+        Columns::Month month;
+        month.calendar = year.CalendarMonth(k);
+        if (!adv) {
+            month.expected = next++;
+            c.months.push_back(month);
+            continue;
+        }
+        const auto m = static_cast<size_t>(month.calendar);
+        month.actualShown = display.actualShown[m];
+        month.expectedShown = display.expectedShown[m];
+        month.varianceShown = display.varianceShown[m];
+        const bool all = display.includeHiddenColumns;
+        if (all || month.actualShown) month.actual = next++;
+        if (all || month.expectedShown) month.expected = next++;
+        if (all || month.varianceShown) month.variance = next++;
+        if (month.First() == 0) continue;  // nothing of this month is written
+        month.separator = next++;
+        c.months.push_back(month);
+    }
+    if (adv) {
+        for (int& column : c.total)
+            column = next++;
+        c.totalSeparator = next++;
+        for (int& column : c.percent)
+            column = next++;
+        c.last = c.percent[2];
+    } else {
+        c.separator = next++;
+        c.totalColumn = next++;
+        if (source_.root->GetPercentageColumn() != 0) c.percentColumn = next++;
+        c.last = c.percentColumn != 0 ? c.percentColumn : c.totalColumn;
+    }
+}
+
+// ---- styling operations ----
+
+bool SheetBuilder::HeaderStyle(const Range& range) {
+    StylePatch patch;
+    patch.bold = true;
+    patch.fontColor = kHeaderColour;
+    if (sheet_.ApplyStyle(range, patch)) return true;
+    Report(kTextColourFailed);
+    return false;
+}
+
+bool SheetBuilder::BoldRow(int row) {
+    StylePatch patch;
+    patch.bold = true;
+    if (sheet_.ApplyStyle(Range::Rows(row, row), patch)) return true;
+    Report(kBoldFailed);
+    return false;
+}
+
+bool SheetBuilder::TopBorder(const Range& range) {
+    StylePatch patch;
+    patch.topBorder = true;
+    if (sheet_.ApplyStyle(range, patch)) return true;
+    Report(kFormatCellFailed);
+    return false;
+}
+
+bool SheetBuilder::SeparatorColumn(int column, double width) {
+    if (sheet_.SetColumnWidth(column, column, width)) return true;
+    Report(kFormatColumnFailed);
+    return false;
+}
+
+bool SheetBuilder::HideColumn(int column) {
+    return SeparatorColumn(column, 0.0);
+}
+
+bool SheetBuilder::ColumnFill(int column, Excel::Rgb fill) {
+    StylePatch patch;
+    patch.fill = std::optional<Excel::Rgb>(fill);
+    if (sheet_.ApplyStyle(Range::Columns(column, column), patch)) return true;
+    Report(kFillFailed);
+    return false;
+}
+
+// ---- headings ----
+
+bool SheetBuilder::WriteTitleBlock() {
+    const auto& root = *source_.root;
+    const int column = source_.advanced ? 2 : 1;
+    int row = 1;
+    bool ok = true;
+    auto line = [&](const std::string& text, bool header) {
+        ok = sheet_.SetText(row, column, text) && ok;
+        if (header) HeaderStyle(Range::Rows(row, row));
+        ++row;
+    };
+    line(source_.scenario->GetName() + " (WT = " + std::to_string(source_.scenario->weight) + ")",
+         true);
+    line(source_.company->GetName(), true);
+    line("Zeridodo Forecast", false);
+    StylePatch title;
+    title.bold = true;
+    title.fontColor = kHeaderColour;
+    title.fontSize = 14.0;
+    if (!sheet_.ApplyStyle(Range::Cell(3, column), title)) Report(kTextColourFailed);
+    if (root.GetTaxSetupCount() > 0) {
+        std::vector<std::string> names;
+        for (int i = 0; i < root.GetTaxSetupCount(); ++i)
+            names.push_back(root.GetTaxSetup(i).GetName());
+        line("Figures are " + Join(names, "/") +
+                 (source_.view->taxMode != 0 ? " Exclusive" : " Inclusive"),
+             true);
+    }
+    line("Last Modified: " + LastModifiedText(source_.lastModified), true);
+    return ok;
+}
+
+bool SheetBuilder::WriteLabels() {
+    const auto& year = *source_.year;
+    const Columns& c = *columns_;
+    const bool adv = source_.advanced;
+    const int headingRow = adv ? 8 : 7;
+    bool ok = sheet_.SetText(headingRow, c.label, "Description");
+    if (c.notes != 0) ok = sheet_.SetText(headingRow, c.notes, "Notes") && ok;
+    for (int t = 0; t < c.taxCount; ++t) {
+        ok = sheet_.SetText(headingRow, c.firstTax + t, year.GetItem(Item::Tax, t).GetName()) && ok;
+    }
+    for (size_t i = 0; i < plan_->rows.size(); ++i) {
+        const PlanRow& row = plan_->rows[i];
+        const int r = plan_->RowOf(i);
+        if (row.kind == RowKind::Blank) continue;
+        if (row.kind == RowKind::Note) {
+            ok = sheet_.SetText(r, c.noteName, row.noteName) && ok;
+            if (!row.label.empty()) ok = sheet_.SetText(r, c.label, row.label) && ok;
+            StylePatch name;
+            name.hAlign = HAlign::Left;
+            name.vAlign = VAlign::Top;
+            StylePatch text;
+            text.vAlign = VAlign::Top;
+            ok = sheet_.ApplyStyle(Range::Cell(r, c.noteName), name) && ok;
+            ok = sheet_.ApplyStyle(Range::Cell(r, c.label), text) && ok;
+            continue;
+        }
+        ok = sheet_.SetText(r, c.label, row.label) && ok;
+        if (row.item == nullptr) continue;
+        // NotesCell: the notes attached to the item.
+        if (c.notes != 0) {
+            std::vector<std::string> names;
+            for (int n = 0; n < year.GetItemCount(Item::Note); ++n) {
+                const auto& note = year.GetItemAs<Item::CNote>(Item::Note, n);
+                for (const auto& entry : note.entries) {
+                    if (entry.type == row.itemType && entry.position == row.itemIndex) {
+                        names.push_back(note.GetName());
+                        break;
+                    }
+                }
+            }
+            if (!names.empty()) ok = sheet_.SetText(r, c.notes, Join(names, ", ")) && ok;
+        }
+        // TaxRateCells: the code of the rate each tax slot chooses.
+        for (int t = 0; t < c.taxCount; ++t) {
+            if (static_cast<size_t>(t) >= row.item->taxSlots.size()) break;
+            const int slot = row.item->taxSlots[static_cast<size_t>(t)];
+            if (slot < 0) continue;
+            if (const auto* rate = source_.company->GetTaxRate(t, slot))
+                ok = sheet_.SetText(r, c.firstTax + t, rate->GetName()) && ok;
+        }
+    }
+    return ok;
+}
+
+void SheetBuilder::FormatLabelColumns() {
+    const Columns& c = *columns_;
+    StylePatch left;
+    left.hAlign = HAlign::Left;
+    if (source_.advanced) {
+        if (plan_->hasNotes) {
+            sheet_.ApplyStyle(Range::Columns(c.noteName, c.noteName), left);
+            sheet_.AutoFitColumns(c.noteName, c.noteName);
+        } else {
+            HideColumn(c.noteName);
+        }
+    }
+    sheet_.AutoFitColumns(c.label, c.label);
+    SeparatorColumn(c.label + 1, 1.0);
+    if (c.notes != 0) {
+        StylePatch notes = left;
+        notes.fontColor = kNotesColour;
+        sheet_.ApplyStyle(Range::Columns(c.notes, c.notes), notes);
+        sheet_.AutoFitColumns(c.notes, c.notes);
+        SeparatorColumn(c.notes + 1, 1.0);
+    }
+    if (c.taxCount > 0) {
+        StylePatch centre;
+        centre.hAlign = HAlign::Center;
+        sheet_.ApplyStyle(Range::Columns(c.firstTax, c.taxSeparator - 1), centre);
+        sheet_.AutoFitColumns(c.firstTax, c.taxSeparator - 1);
+        SeparatorColumn(c.taxSeparator, 1.0);
+    }
+}
+
+void SheetBuilder::HideRows() {
+    for (size_t i = 0; i < plan_->rows.size(); ++i) {
+        const PlanRow& row = plan_->rows[i];
+        const int r = plan_->RowOf(i);
+        if (row.bold) BoldRow(r);
+        if (row.header) HeaderStyle(Range::Rows(r, r));
+        if (row.hidden && !sheet_.SetRowHeight(r, 0.0)) Report(kFormatCellFailed);
+    }
+}
+
+int SheetBuilder::LoadHeadings() {
+    bool ok = WriteTitleBlock();
+    ok = WriteLabels() && ok;
+    if (!ok) {
+        Report(kHeadingsFailed);
+        return -1;
+    }
+    FormatLabelColumns();
+    HideRows();
+    sheet_.FreezePanes(source_.advanced ? 9 : 8, columns_->dataStart);
+    return columns_->dataStart;
+}
+
+// ---- values and formulas ----
+
+int SheetBuilder::SetData(int blockIndex) {
+    const BlockInfo& block = plan_->blocks[static_cast<size_t>(blockIndex)];
+    const Columns& c = *columns_;
+    const auto first = static_cast<size_t>(block.first - plan_->firstRow);
+    const auto count = static_cast<size_t>(block.count);
+    const int last = block.first + block.count - 1;
+    const int r = block.percentages ? plan_->percentRow : 0;
+    bool ok = true;
+    auto formula = [&](int firstRow, int lastRow, int column, const std::string& text) {
+        if (firstRow > lastRow) return;
+        ok = sheet_.SetFormula(Range::Cells(firstRow, column, lastRow, column), text) && ok;
+    };
+    const int flowFrom = block.flow ? block.first : block.first + 1;
+
+    if (!source_.advanced) {
+        const int n = static_cast<int>(c.months.size());
+        std::vector<double> data(count * static_cast<size_t>(n));
+        for (size_t i = 0; i < count; ++i) {
+            const PlanRow& row = plan_->rows[first + i];
+            for (int k = 0; k < n; ++k) {
+                const auto m = static_cast<size_t>(c.months[static_cast<size_t>(k)].calendar);
+                data[i * static_cast<size_t>(n) + static_cast<size_t>(k)] =
+                    static_cast<double>((*row.expected)[m] * row.sign) * 0.01;
+            }
+        }
+        ok = sheet_.SetBlock(block.first, c.dataStart, block.count, n, data.data()) && ok;
+        const std::string from = std::to_string(-(n + 1));
+        formula(flowFrom, last, c.totalColumn, "=sum(R[0]C[" + from + "]:R[0]C[-2])");
+        if (!block.flow) formula(block.first, block.first, c.totalColumn, "=R[0]C[" + from + "]");
+        if (r != 0 && c.percentColumn != 0) {
+            // Guarded like the Advanced percentages: a zero total income gives 0, not #DIV/0!.
+            const std::string base = "R" + std::to_string(r) + "C[-1]";
+            formula(block.first, last, c.percentColumn,
+                    "=if(" + base + "<>0,R[0]C[-1]/" + base + "*100,)");
+        }
+    } else {
+        std::string allActual = "=0", allExpected = "=0", firstActual, firstExpected;
+        for (const auto& month : c.months) {
+            const int k = (month.actual != 0) + (month.expected != 0) + (month.variance != 0);
+            std::vector<double> data(count * static_cast<size_t>(k));
+            const auto m = static_cast<size_t>(month.calendar);
+            for (size_t i = 0; i < count; ++i) {
+                const PlanRow& row = plan_->rows[first + i];
+                const Money actual = (*row.actual)[m] * row.sign;
+                const Money expected = (*row.expected)[m] * row.sign;
+                size_t j = i * static_cast<size_t>(k);
+                if (month.actual != 0) data[j++] = static_cast<double>(actual) * 0.01;
+                if (month.expected != 0) data[j++] = static_cast<double>(expected) * 0.01;
+                if (month.variance != 0) data[j++] = static_cast<double>(actual - expected) * 0.01;
+            }
+            ok = sheet_.SetBlock(block.first, month.First(), block.count, k, data.data()) && ok;
+            // Each row adds its own cell of every month's column.
+            if (month.actual != 0) {
+                const std::string ref = "+R[0]C" + std::to_string(month.actual);
+                allActual += ref;
+                if (firstActual.empty()) firstActual = "=0" + ref;
+            }
+            if (month.expected != 0) {
+                const std::string ref = "+R[0]C" + std::to_string(month.expected);
+                allExpected += ref;
+                if (firstExpected.empty()) firstExpected = "=0" + ref;
+            }
+        }
+        if (firstActual.empty()) firstActual = "=0";
+        if (firstExpected.empty()) firstExpected = "=0";
+        formula(flowFrom, last, c.total[0], allActual);
+        formula(flowFrom, last, c.total[1], allExpected);
+        if (!block.flow) {
+            formula(block.first, block.first, c.total[0], firstActual);
+            formula(block.first, block.first, c.total[1], firstExpected);
+        }
+        formula(block.first, last, c.total[2], "=R[0]C[-2]-R[0]C[-1]");
+        if (r != 0) {
+            const std::string base = "R" + std::to_string(r) + "C[-4]";
+            const std::string percent = "=if(" + base + ">0,R[0]C[-4]/" + base + "*100,)";
+            formula(block.first, last, c.percent[0], percent);
+            formula(block.first, last, c.percent[1], percent);
+            formula(block.first, last, c.percent[2], "=R[0]C[-2]-R[0]C[-1]");
+        }
+    }
+    if (ok) return 0;
+    Report(kSetDataFailed);
+    return 1;
+}
+
+bool SheetBuilder::FillRow(int row, const std::string& formula, bool border, bool percentages) {
+    const Columns& c = *columns_;
+    bool ok = true;
+    auto fill = [&](int first, int last) {
+        const Range range = Range::Cells(row, first, row, last);
+        ok = sheet_.SetFormula(range, formula) && ok;
+        if (border) TopBorder(range);
+    };
+    if (source_.advanced) {
+        for (const auto& month : c.months)
+            fill(month.First(), month.Last());
+        fill(c.total[0], c.total[2]);
+        if (percentages) fill(c.percent[0], c.percent[2]);
+    } else {
+        const int last = percentages && c.percentColumn != 0 ? c.percentColumn : c.totalColumn;
+        ok = sheet_.SetFormula(Range::Cells(row, c.dataStart, row, last), formula) && ok;
+        ok = sheet_.ClearContents(Range::Cell(row, c.separator)) && ok;
+        if (border) {
+            TopBorder(Range::Cells(row, c.dataStart, row, c.separator - 1));
+            TopBorder(Range::Cells(row, c.totalColumn, row, last));
+        }
+    }
+    return ok;
+}
+
+int SheetBuilder::SumRow(int row, int rowsAbove, bool percentages) {
+    const std::string formula = "=sum(R[" + std::to_string(-(rowsAbove + 1)) + "]C[0]:R[-1]C[0])";
+    if (FillRow(row, formula, true, percentages)) return 0;
+    Report(kFormulaFailed);
+    return 1;
+}
+
+int SheetBuilder::CombineRow(int row, const std::vector<int>& entries, bool percentages,
+                             bool border) {
+    std::string formula = "=";
+    for (int entry : entries) {
+        formula += entry > 0 ? "+R[" + std::to_string(entry - row) + "]C[0]"
+                             : "-R[" + std::to_string(-entry - row) + "]C[0]";
+    }
+    if (entries.empty()) formula = "=0";
+    if (FillRow(row, formula, border, percentages)) return 0;
+    Report(kFormulaFailed);
+    return 1;
+}
+
+void SheetBuilder::WriteValues() {
+    for (size_t b = 0; b < plan_->blocks.size(); ++b)
+        SetData(static_cast<int>(b));
+    const bool percentages = plan_->percentRow != 0;
+    for (size_t i = 0; i < plan_->rows.size(); ++i) {
+        const PlanRow& row = plan_->rows[i];
+        const int r = plan_->RowOf(i);
+        if (row.kind == RowKind::Sum) {
+            SumRow(r, row.rowsAbove, row.percentages && percentages);
+        } else if (row.kind == RowKind::Combine) {
+            CombineRow(r, row.entries, row.percentages && percentages, row.border);
+        }
+    }
+}
+
+void SheetBuilder::WriteValueHeadings() {
+    const Columns& c = *columns_;
+    const auto& year = *source_.year;
+    StylePatch centre;
+    centre.hAlign = HAlign::Center;
+    // The year over all value columns.
+    if (!sheet_.MergeCells(6, c.dataStart, 6, c.last)) Report(kFormatCellFailed);
+    sheet_.SetNumber(6, c.dataStart, year.year);
+    StylePatch yearStyle = centre;
+    yearStyle.numberFormat = "0";
+    if (!sheet_.ApplyStyle(Range::Cells(6, c.dataStart, 6, c.last), yearStyle))
+        Report(kFormatCellFailed);
+    HeaderStyle(Range::Rows(6, 6));
+
+    auto heading = [&](int row, int first, int last, const char* text) {
+        if (first < last && !sheet_.MergeCells(row, first, row, last)) Report(kFormatCellFailed);
+        sheet_.SetText(row, first, text);
+        sheet_.ApplyStyle(Range::Cells(row, first, row, last), centre);
+    };
+    if (source_.advanced) {
+        auto kinds = [&](int actual, int expected, int variance) {
+            if (actual != 0) heading(8, actual, actual, "Actual");
+            if (expected != 0) heading(8, expected, expected, "Expected");
+            if (variance != 0) heading(8, variance, variance, "Variance");
+        };
+        for (const auto& month : c.months) {
+            heading(7, month.First(), month.Last(), kMonthNames[month.calendar]);
+            kinds(month.actual, month.expected, month.variance);
+        }
+        heading(7, c.total[0], c.total[2], "Total");
+        kinds(c.total[0], c.total[1], c.total[2]);
+        heading(7, c.percent[0], c.percent[2], "Percentage");
+        kinds(c.percent[0], c.percent[1], c.percent[2]);
+    } else {
+        for (const auto& month : c.months)
+            heading(7, month.expected, month.expected, kMonthNames[month.calendar]);
+        heading(7, c.totalColumn, c.totalColumn, "Total");
+        if (c.percentColumn != 0) heading(7, c.percentColumn, c.percentColumn, "%");
+    }
+    StylePatch red;
+    red.fontColor = kHeadingColour;
+    if (!sheet_.ApplyStyle(Range::Rows(7, source_.advanced ? 8 : 7), red))
+        Report(kTextColourFailed);
+}
+
+void SheetBuilder::FormatValueColumns() {
+    const Columns& c = *columns_;
+    const auto& display = source_.year->display;
+    const bool adv = source_.advanced;
+    if (adv) {
+        for (const auto& month : c.months) {
+            if (month.actual != 0) ColumnFill(month.actual, kActualFill);
+            if (month.expected != 0) ColumnFill(month.expected, kExpectedFill);
+            if (month.variance != 0) ColumnFill(month.variance, kVarianceFill);
+        }
+        for (const int* group : {c.total, c.percent}) {
+            ColumnFill(group[0], kActualFill);
+            ColumnFill(group[1], kExpectedFill);
+            ColumnFill(group[2], kVarianceFill);
+        }
+        StylePatch noFill;
+        noFill.fill = std::optional<Excel::Rgb>();
+        if (!sheet_.ApplyStyle(Range::Rows(1, 7), noFill)) Report(kFillFailed);
+    }
+    sheet_.AutoFitColumns(c.dataStart, c.last);
+    if (adv) {
+        for (const auto& month : c.months) {
+            const bool any = month.actualShown || month.expectedShown || month.varianceShown;
+            if (month.actual != 0 && !month.actualShown) HideColumn(month.actual);
+            if (month.expected != 0 && !month.expectedShown) HideColumn(month.expected);
+            if (month.variance != 0 && !month.varianceShown) HideColumn(month.variance);
+            SeparatorColumn(month.separator, any ? 1.0 : 0.0);
+        }
+        const bool totals[3] = {display.actualTotal, display.expectedTotal, display.varianceTotal};
+        const bool percents[3] = {display.actualPercentage, display.expectedPercentage,
+                                  display.variancePercentage};
+        for (int k = 0; k < 3; ++k) {
+            if (!totals[k]) HideColumn(c.total[k]);
+            if (!percents[k]) HideColumn(c.percent[k]);
+        }
+        SeparatorColumn(c.totalSeparator, totals[0] || totals[1] || totals[2] ? 1.0 : 0.0);
+        SeparatorColumn(c.last + 1, 1.0);
+    } else {
+        SeparatorColumn(c.separator, 1.0);
+    }
+}
+
+int SheetBuilder::LoadData(int dataStart) {
+    if (dataStart != columns_->dataStart) {
+        Report(kDataFailed);
+        return -1;
+    }
+    const Columns& c = *columns_;
+    const auto& display = source_.year->display;
+    const bool adv = source_.advanced;
+    const bool brackets = adv ? display.brackets : source_.root->GetBrackets() != 0;
+    const bool cents = adv ? display.cents : source_.root->GetCents() != 0;
+    // Number formats of whole columns first, so that the year cell keeps its own format.
+    StylePatch numbers;
+    numbers.numberFormat = ValueNumberFormat(brackets, cents);
+    if (!sheet_.ApplyStyle(Range::Columns(c.dataStart, c.last), numbers)) Report(kFormatCellFailed);
+    WriteValues();
+    WriteValueHeadings();
+    FormatValueColumns();
+    return 0;
+}
+
+}  // namespace ExcelExport

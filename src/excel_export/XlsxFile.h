@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "excel_export/Workbook.h"
+
+namespace Excel {
+
+// Writes the workbook as an .xlsx file at path. Formulas are stored in A1 notation, each with its
+// computed value, so a program that does not recalculate shows the same figures. The file is
+// written beside its destination under a temporary name and renamed into place only when
+// complete: a failed save leaves whatever was at path untouched and no temporary file behind.
+// On failure returns false with a reason in error.
+bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error = nullptr);
+
+}  // namespace Excel

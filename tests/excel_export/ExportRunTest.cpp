@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "ExportFixture.h"
+#include "RichForecast.h"
+#include "WorksheetValues.h"
+
+namespace {
+
+using namespace exporttest;
+namespace fs = std::filesystem;
+
+// 2 scenarios, 3 companies, 2 years.
+std::unique_ptr<CPERT> Grid() {
+    auto root = Forecast(true);
+    root->AddYear(2012, 3, 12, 0);
+    root->AddCompany("Company 2", 1.0, 1);
+    root->AddCompany("Company 3", 1.0, 1);
+    root->AddScenario("Scenario 2", 1, 1);
+    root->Calculate();
+    return root;
+}
+
+TEST(ExportRunTest, SheetsFollowScenarioCompanyYearWithTheAggregatesFirst) {
+    auto root = Grid();
+    EXPECT_EQ(ExcelExport::ExportSheetCount(*root), 24);
+    Excel::Workbook book;
+    Build(*root, true, book);
+    ASSERT_EQ(book.SheetCount(), 24);
+    std::vector<std::string> expected;
+    for (const char* s : {"Consolidated", "Scenario 1", "Scenario 2"}) {
+        for (const char* c : {"Consolidated", "Company 1", "Company 2", "Company 3"}) {
+            for (const char* y : {"2011", "2012"})
+                expected.push_back(std::string(y) + ";" + s + ";" + c);
+        }
+    }
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(book.Sheet(i).Name(), expected[static_cast<size_t>(i)]) << i;
+
+    // One scenario and one company: one sheet per year, no aggregate sheets.
+    auto single = Forecast(true);
+    single->AddYear(2012, 3, 12, 0);
+    single->Calculate();
+    Excel::Workbook small;
+    Build(*single, false, small);
+    ASSERT_EQ(small.SheetCount(), 2);
+    EXPECT_EQ(small.Sheet(0).Name(), "2011;Scenario 1;Company 1");
+    EXPECT_EQ(small.Sheet(1).Name(), "2012;Scenario 1;Company 1");
+}
+
+TEST(ExportRunTest, ProgressRunsFromZeroToSheetsPlusThreeInSingleSteps) {
+    auto root = Grid();
+    std::vector<std::pair<int, int>> calls;
+    auto data = Request(*root, true);
+    const fs::path path = fs::temp_directory_path() / "progress-export-test.xlsx";
+    data.m_path = path.string();
+    data.m_progress = [&](int position, int maximum) { calls.emplace_back(position, maximum); };
+    const auto result = ExcelExport::ExcelExportThread(data);
+    ASSERT_TRUE(result.ok) << result.error << " " << result.detail;
+    EXPECT_EQ(result.sheets, 24);
+    ASSERT_EQ(calls.size(), 28u);
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i], std::make_pair(static_cast<int>(i), 27)) << i;
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove(path);
+}
+
+TEST(ExportRunTest, FailuresComeBackAsMessagesAndWriteNothing) {
+    auto root = Grid();
+    auto data = Request(*root, true);
+    const fs::path folder = fs::temp_directory_path() / "no-such-folder-for-export";
+    fs::remove_all(folder);
+    data.m_path = (folder / "out.xlsx").string();
+    auto result = ExcelExport::ExcelExportThread(data);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Error Creating Workbook.");
+    EXPECT_FALSE(result.detail.empty());
+    EXPECT_FALSE(fs::exists(folder));
+
+    data.m_nView = 5;  // no such view
+    data.m_path = (fs::temp_directory_path() / "view-export-test.xlsx").string();
+    result = ExcelExport::ExcelExportThread(data);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Error Creating Workbook.");
+    EXPECT_FALSE(fs::exists(data.m_path));
+}
+
+TEST(ExportRunTest, AdvancedExportsTheChosenViewAndStandardViewZero) {
+    auto root = Forecast(true);
+    root->AddItem("Sales", Item::Income);
+    root->AddView("Second", 0);
+    root->GetView(1)
+        .GetScenario(0)
+        .GetCompany(0)
+        .GetYear(0)
+        .GetItemAs<Item::CItem>(Item::Income, 0)
+        .expected[4] = 123'400;
+    root->Calculate();
+    for (bool advanced : {true, false}) {
+        Excel::Workbook book;
+        auto data = Request(*root, advanced, 1);
+        ASSERT_TRUE(ExcelExport::BuildWorkbook(data, book).ok);
+        const auto& sheet = book.Sheet(0);
+        const int labels = advanced ? 2 : 1;
+        const int total = FindRow(sheet, labels, "Total Income");
+        ASSERT_GT(total, 0);
+        // May, the second month: Advanced F-H are April (A, E, V), I a separator, K May's
+        // Expected; Standard E is April, F May.
+        const int may = advanced ? 11 : 6;
+        EXPECT_EQ(sheet.ValueAt(total, may).number, advanced ? 1234.0 : 0.0) << advanced;
+    }
+}
+
+// Every total, derived line, variance and percentage this program computes for the formulas
+// equals the calculation's figures, on every sheet of both layouts.
+TEST(ExportRunTest, ComputedFormulaValuesEqualTheCalculation) {
+    for (bool advanced : {true, false}) {
+        auto root = RichForecast(advanced);
+        Excel::Workbook book;
+        Build(*root, advanced, book);
+        CheckStats stats;
+        ForEachExportedSheet(*root, 0, [&](int index, int, int, const Database::CYear& year) {
+            ModelCheck(year, advanced)
+                .Check(WorksheetValues(book.Sheet(index)), book.Sheet(index).Name(), stats);
+        });
+        for (const auto& failure : stats.failures)
+            ADD_FAILURE() << failure;
+        EXPECT_EQ(book.SheetCount(), 24);
+        EXPECT_GT(stats.cells, advanced ? 50'000 : 10'000) << advanced;  // it compared something
+    }
+}
+
+TEST(ExportRunTest, ExportsRunSideBySideOnWorkerThreads) {
+    auto first = RichForecast(true);
+    auto second = RichForecast(false);
+    ExcelExport::ExportResult results[2];
+    const fs::path dir = fs::temp_directory_path();
+    std::thread a([&] {
+        auto data = Request(*first, true);
+        data.m_path = (dir / "thread-export-a.xlsx").string();
+        results[0] = ExcelExport::ExcelExportThread(data);
+    });
+    std::thread b([&] {
+        auto data = Request(*second, false);
+        data.m_path = (dir / "thread-export-b.xlsx").string();
+        results[1] = ExcelExport::ExcelExportThread(data);
+    });
+    a.join();
+    b.join();
+    EXPECT_TRUE(results[0].ok) << results[0].detail;
+    EXPECT_TRUE(results[1].ok) << results[1].detail;
+    fs::remove(dir / "thread-export-a.xlsx");
+    fs::remove(dir / "thread-export-b.xlsx");
+}
+
+}  // namespace
