@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "excel_export/ExcelExport.h"
 #include "import/matching/Importer.h"
 #include "import/parsers/Parsers.h"
 #include "model/Items.h"
@@ -51,6 +54,8 @@ const char* const kMainHelp =
     "                     calculate and print one year's figures as CSV (cents)\n"
     "  ledgers --package NAME FILE\n"
     "                     print the ledgers an accounting package's export holds\n"
+    "  export FILE OUT.xlsx [--view V] [--edition adv|std|bas]\n"
+    "                     write the forecast as a workbook with live formulas\n"
     "  import FILE --package NAME --ledger PATH --year Y --month M [--matchings CSV]\n"
     "         [--inclusive|--exclusive] [--edition adv|std] [--company C]\n"
     "                     import one month of actual figures from a ledger export\n"
@@ -78,6 +83,13 @@ const std::map<std::string, const char*> kCommandHelp = {
      "column per month of the year, amounts in cents. Defaults: view 0, scenario -1 (the\n"
      "combined scenario), company -1 (the consolidated company), year 0. The last line\n"
      "-1,-1,,income_base carries the expected and the actual income base.\n"},
+    {"export",
+     "Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]\n"
+     "Calculates the forecast and writes it as an .xlsx workbook with live formulas: one sheet\n"
+     "per scenario, company and year, the combined and consolidated ones first. The Advanced\n"
+     "layout (adv, default) exports view V (default 0); std and bas the Standard layout.\n"
+     "Progress is shown on stderr when it is a terminal. OUT.xlsx is replaced only when the\n"
+     "whole workbook has been written.\n"},
     {"import",
      "Usage: quorvel-cli import FILE --package NAME --ledger PATH --year Y --month M\n"
      "       [--matchings CSV] [--inclusive|--exclusive] [--edition adv|std] [--company C]\n"
@@ -664,6 +676,55 @@ int CommandImport(const Arguments& a, std::ostream& out, std::ostream& err) {
     return Success;
 }
 
+// ---- export ----
+
+int CommandExport(const Arguments& a, std::ostream& err) {
+    if (a.positional.size() != 2) return Usage("export", "give the forecast and the workbook", err);
+    bool advanced = true;
+    if (auto it = a.options.find("edition"); it != a.options.end()) {
+        const std::string e = Lower(it->second);
+        if (e == "std" || e == "bas") {
+            advanced = false;
+        } else if (e != "adv") {
+            return Usage("export", "editions are adv, std and bas", err);
+        }
+    }
+    int view = 0;
+    if (auto it = a.options.find("view"); it != a.options.end()) {
+        const auto value = ParseInt(it->second);
+        if (!value) return Usage("export", "--view takes a number", err);
+        view = *value;
+    }
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    if (view < 0 || view >= forecast.root->GetViewCount()) {
+        err << "quorvel-cli export: no such view\n";
+        return UsageError;
+    }
+    forecast.root->Calculate();
+    Database::CExcelThreadData data;
+    data.m_pPERT = forecast.root.get();
+    data.m_tLastModified = forecast.fields.lastModified;
+    data.m_bAdvanced = advanced;
+    data.m_nView = view;
+    data.m_path = a.positional[1];
+    if (isatty(STDERR_FILENO)) {
+        data.m_progress = [&](int position, int maximum) {
+            err << "\rExporting " << position << "/" << maximum << std::flush;
+            if (position == maximum) err << "\n";
+        };
+    }
+    const auto result = ExcelExport::ExcelExportThread(data);
+    for (const auto& warning : result.warnings)
+        err << "quorvel-cli export: " << warning << "\n";
+    if (!result.ok) {
+        err << result.error << "\n";
+        if (!result.detail.empty()) err << "quorvel-cli export: " << result.detail << "\n";
+        return IoFailure;
+    }
+    return Success;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -682,6 +743,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"values", {"view", "scenario", "company", "year"}},
         {"ledgers", {"package"}},
         {"import", {"package", "ledger", "year", "month", "matchings", "edition", "company"}},
+        {"export", {"view", "edition"}},
     };
     static const std::map<std::string, std::vector<std::string>> kFlags = {
         {"import", {"inclusive", "exclusive"}},
@@ -706,6 +768,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "info") return CommandInfo(parsed, out, err);
     if (command == "values") return CommandValues(parsed, out, err);
     if (command == "import") return CommandImport(parsed, out, err);
+    if (command == "export") return CommandExport(parsed, err);
     return CommandLedgers(parsed, out, err);
 }
 

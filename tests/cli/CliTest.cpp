@@ -137,7 +137,7 @@ TEST_F(CliTest, ErrorsHaveTheirExitStatus) {
     }
     EXPECT_FALSE(fs::exists(Path("x.cfa")));
     EXPECT_FALSE(fs::exists(dir / "no"));
-    for (const auto* command : {"new", "info", "values", "ledgers"}) {
+    for (const auto* command : {"new", "info", "values", "ledgers", "import", "export"}) {
         const auto r = RunCli({command, "--help"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: quorvel-cli ") + command, 0), 0u) << command;
@@ -200,6 +200,21 @@ TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
                 "--year", "0", "--month", "1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+}
+
+TEST_F(CliTest, ExportWritesAWorkbook) {
+    ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", Path("f.cfa")}).status, 0);
+    auto r = RunCli({"export", Path("f.cfa"), Path("f.xlsx")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream xlsx(Path("f.xlsx"), std::ios::binary);
+    char magic[2] = {};
+    xlsx.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK");  // a zip container
+    EXPECT_EQ(RunCli({"export", Path("f.cfa"), Path("s.xlsx"), "--edition", "std"}).status, 0);
+    r = RunCli({"export", Path("f.cfa"), Path("no/such/dir/f.xlsx")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("Error Creating Workbook."), std::string::npos) << r.err;
+    EXPECT_EQ(RunCli({"export", Path("f.cfa"), Path("v.xlsx"), "--view", "3"}).status, 1);
 }
 
 TEST_F(CliTest, AFileIsReplacedWhole) {
