@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "display/SheetRows.h"
 #include "excel_export/ExcelExport.h"
 #include "import/matching/Importer.h"
 #include "import/parsers/Parsers.h"
@@ -24,6 +25,8 @@
 
 namespace Cli {
 namespace {
+
+using Database::Money;
 
 constexpr std::array<const char*, 12> kMonthAbbreviations = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -52,6 +55,8 @@ const char* const kMainHelp =
     "  info FILE          print the structure of a forecast\n"
     "  values FILE [--view V] [--scenario S] [--company C] [--year Y]\n"
     "                     calculate and print one year's figures as CSV (cents)\n"
+    "  show FILE [--view V] [--scenario S] [--company C] [--year Y] [--edition adv|std|bas]\n"
+    "                     print the calculated sheet of one year\n"
     "  ledgers --package NAME FILE\n"
     "                     print the ledgers an accounting package's export holds\n"
     "  export FILE OUT.xlsx [--view V] [--edition adv|std|bas]\n"
@@ -83,6 +88,14 @@ const std::map<std::string, const char*> kCommandHelp = {
      "column per month of the year, amounts in cents. Defaults: view 0, scenario -1 (the\n"
      "combined scenario), company -1 (the consolidated company), year 0. The last line\n"
      "-1,-1,,income_base carries the expected and the actual income base.\n"},
+    {"show",
+     "Usage: quorvel-cli show FILE [--view V] [--scenario S] [--company C] [--year Y]\n"
+     "       [--edition adv|std|bas]\n"
+     "Calculates the forecast and prints the sheet of one year as the edition shows it:\n"
+     "sections, rows, totals and derived lines in sheet order, amounts formatted as on the\n"
+     "sheet. Advanced (default): the Actual, Expected and Variance columns the year shows for\n"
+     "each month, then the totals and percentages. Standard and Basic: the expected amount of\n"
+     "each calendar month, the total and the percentage. Selectors as for values.\n"},
     {"export",
      "Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]\n"
      "Calculates the forecast and writes it as an .xlsx workbook with live formulas: one sheet\n"
@@ -725,6 +738,166 @@ int CommandExport(const Arguments& a, std::ostream& err) {
     return Success;
 }
 
+// ---- show ----
+
+std::string Pad(const std::string& text, size_t width, bool right) {
+    if (text.size() >= width) return text.substr(0, width);
+    const std::string fill(width - text.size(), ' ');
+    return right ? fill + text : text + fill;
+}
+
+int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("show", "give one forecast file", err);
+    auto edition = Display::SheetEdition::Advanced;
+    if (auto it = a.options.find("edition"); it != a.options.end()) {
+        const std::string e = Lower(it->second);
+        if (e == "std") {
+            edition = Display::SheetEdition::Standard;
+        } else if (e == "bas") {
+            edition = Display::SheetEdition::Basic;
+        } else if (e != "adv") {
+            return Usage("show", "editions are adv, std and bas", err);
+        }
+    }
+    int selector[4] = {0, -1, -1, 0};
+    const char* names[4] = {"view", "scenario", "company", "year"};
+    for (int i = 0; i < 4; ++i) {
+        if (auto it = a.options.find(names[i]); it != a.options.end()) {
+            const auto value = ParseInt(it->second);
+            if (!value) return Usage("show", std::string("--") + names[i] + " takes a number", err);
+            selector[i] = *value;
+        }
+    }
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    auto& root = *forecast.root;
+    root.Calculate();
+    const Database::CCompany* company = nullptr;
+    const Database::CYear* year = nullptr;
+    try {
+        company = &root.GetCompany(selector[0], selector[1], selector[2]);
+        year = &company->GetYear(selector[3]);
+    } catch (const Database::ModelError&) {
+        err << "quorvel-cli show: no such view, scenario, company or year\n";
+        return UsageError;
+    }
+    const auto rows =
+        Display::BuildSheetRows(*company, selector[3], edition, root.GetTaxMode(selector[0]));
+    const bool advanced = edition == Display::SheetEdition::Advanced;
+    const auto& display = year->display;
+    const bool brackets = advanced ? display.brackets : root.GetBrackets() != 0;
+    const bool cents = advanced ? display.cents : root.GetCents() != 0;
+    const auto format = [&](Money value) { return Database::FormatAmount(value, brackets, cents); };
+    constexpr size_t kDescription = 36;
+    constexpr size_t kColumn = 15;
+
+    // A column: its heading and how a row fills it.
+    struct Column {
+        std::string heading;
+        std::function<std::string(const Display::SheetRow&)> cell;
+    };
+    std::vector<Column> columns;
+    const auto percentage = [&](const Display::SheetRow& row, int kind) -> std::string {
+        if (!row.percentages) return "";
+        const auto share = [&](bool actual) {
+            const auto total = Display::RowTotal(row, *year, actual);
+            return total ? Database::Percentage(
+                               *total, actual ? year->actualIncomeBase : year->expectedIncomeBase)
+                         : std::nullopt;
+        };
+        if (kind == 2) {
+            const auto actual = share(true);
+            const auto expected = share(false);
+            if (!actual && !expected) return "";
+            return format(actual.value_or(0) - expected.value_or(0));
+        }
+        const auto value = share(kind == 0);
+        return value ? format(*value) : "";
+    };
+    if (advanced) {
+        const char* kinds[3] = {"Act", "Exp", "Var"};
+        for (int k = 0; k < year->months; ++k) {
+            const int m = year->CalendarMonth(k);
+            const auto date = company->DateOf(selector[3], k);
+            const bool shown[3] = {display.actualShown[m], display.expectedShown[m],
+                                   display.varianceShown[m]};
+            for (int kind = 0; kind < 3; ++kind) {
+                if (!shown[kind]) continue;
+                char heading[32];
+                std::snprintf(heading, sizeof heading, "%s %02d %s",
+                              kMonthAbbreviations[static_cast<size_t>(date.month)], date.year % 100,
+                              kinds[kind]);
+                columns.push_back({heading, [=](const Display::SheetRow& row) -> std::string {
+                                       if (row.kind == Display::RowKind::Heading ||
+                                           row.kind == Display::RowKind::Blank) {
+                                           return "";
+                                       }
+                                       const auto mm = static_cast<size_t>(m);
+                                       const Money value = kind == 0 ? row.actual[mm]
+                                                           : kind == 1
+                                                               ? row.expected[mm]
+                                                               : row.actual[mm] - row.expected[mm];
+                                       return format(value);
+                                   }});
+            }
+        }
+        const bool totals[3] = {display.actualTotal, display.expectedTotal, display.varianceTotal};
+        const bool percents[3] = {display.actualPercentage, display.expectedPercentage,
+                                  display.variancePercentage};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!totals[kind]) continue;
+            columns.push_back({std::string("Total ") + kinds[kind],
+                               [=](const Display::SheetRow& row) -> std::string {
+                                   const auto actual = Display::RowTotal(row, *year, true);
+                                   const auto expected = Display::RowTotal(row, *year, false);
+                                   if (!actual || row.kind == Display::RowKind::Heading) return "";
+                                   return format(kind == 0   ? *actual
+                                                 : kind == 1 ? *expected
+                                                             : *actual - *expected);
+                               }});
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!percents[kind]) continue;
+            columns.push_back({std::string("% ") + kinds[kind], [=](const Display::SheetRow& row) {
+                                   return percentage(row, kind == 0 ? 0 : kind == 1 ? 1 : 2);
+                               }});
+        }
+    } else {
+        for (int m = 0; m < 12; ++m) {
+            columns.push_back({kMonthAbbreviations[static_cast<size_t>(m)],
+                               [=](const Display::SheetRow& row) -> std::string {
+                                   if (row.kind == Display::RowKind::Heading ||
+                                       row.kind == Display::RowKind::Blank) {
+                                       return "";
+                                   }
+                                   return format(row.expected[static_cast<size_t>(m)]);
+                               }});
+        }
+        columns.push_back({"Total", [=](const Display::SheetRow& row) -> std::string {
+                               const auto total = Display::RowTotal(row, *year, false);
+                               return total && row.kind != Display::RowKind::Heading
+                                          ? format(*total)
+                                          : "";
+                           }});
+        if (root.GetPercentageColumn() != 0) {
+            columns.push_back(
+                {"%", [=](const Display::SheetRow& row) { return percentage(row, 1); }});
+        }
+    }
+    out << Pad("Description", kDescription, false);
+    for (const auto& column : columns)
+        out << Pad(column.heading, kColumn, true);
+    out << "\n";
+    for (const auto& row : rows) {
+        std::string line = Pad(row.caption, kDescription, false);
+        for (const auto& column : columns)
+            line += Pad(column.cell(row), kColumn, true);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << "\n";
+    }
+    return Success;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -744,6 +917,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"ledgers", {"package"}},
         {"import", {"package", "ledger", "year", "month", "matchings", "edition", "company"}},
         {"export", {"view", "edition"}},
+        {"show", {"view", "scenario", "company", "year", "edition"}},
     };
     static const std::map<std::string, std::vector<std::string>> kFlags = {
         {"import", {"inclusive", "exclusive"}},
@@ -769,6 +943,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "values") return CommandValues(parsed, out, err);
     if (command == "import") return CommandImport(parsed, out, err);
     if (command == "export") return CommandExport(parsed, err);
+    if (command == "show") return CommandShow(parsed, out, err);
     return CommandLedgers(parsed, out, err);
 }
 

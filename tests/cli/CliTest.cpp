@@ -137,7 +137,7 @@ TEST_F(CliTest, ErrorsHaveTheirExitStatus) {
     }
     EXPECT_FALSE(fs::exists(Path("x.cfa")));
     EXPECT_FALSE(fs::exists(dir / "no"));
-    for (const auto* command : {"new", "info", "values", "ledgers", "import", "export"}) {
+    for (const auto* command : {"new", "info", "values", "show", "ledgers", "import", "export"}) {
         const auto r = RunCli({command, "--help"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: quorvel-cli ") + command, 0), 0u) << command;
@@ -215,6 +215,66 @@ TEST_F(CliTest, ExportWritesAWorkbook) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Error Creating Workbook."), std::string::npos) << r.err;
     EXPECT_EQ(RunCli({"export", Path("f.cfa"), Path("v.xlsx"), "--view", "3"}).status, 1);
+}
+
+TEST_F(CliTest, ShowPrintsTheSheetAsTheEditionShowsIt) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Rent", Item::Expense);
+    auto& year = root.GetCompany(0, 0, 0).GetYear(0);
+    year.GetItemAs<Item::CItem>(Item::Income, 0).expected[10] = 100000;  // November
+    year.GetItemAs<Item::CItem>(Item::Expense, 0).expected[10] = 123456;
+    for (auto* company : root.CollectCompanies()) {
+        auto& display = company->GetYear(0).display;
+        display.actualShown.fill(false);
+        display.varianceShown.fill(false);
+        display.actualTotal = display.varianceTotal = false;
+        display.actualPercentage = display.variancePercentage = false;
+    }
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    auto r = RunCli({"show", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The description takes 36 characters, every other column 15.
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> out{line.substr(0, std::min<size_t>(36, line.size()))};
+        for (size_t at = 36; at < line.size(); at += 15)
+            out.push_back(line.substr(at, 15));
+        for (auto& cell : out) {
+            cell.erase(0, cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+        }
+        return out;
+    };
+    const auto rowOf = [&](const std::string& caption) {
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (cells(line)[0] == caption) return cells(line);
+        }
+        ADD_FAILURE() << caption;
+        return std::vector<std::string>{};
+    };
+    const auto header = rowOf("Description");
+    ASSERT_EQ(header.size(), 15u);  // description, 12 months, total, percentage
+    EXPECT_EQ(header[1], "Oct 26 Exp");
+    EXPECT_EQ(header[12], "Sep 27 Exp");
+    EXPECT_EQ(header[13], "Total Exp");
+    EXPECT_EQ(header[14], "% Exp");
+    const auto total = rowOf("Total Expenses");
+    ASSERT_EQ(total.size(), 15u);
+    EXPECT_EQ(total[1], "-");
+    EXPECT_EQ(total[2], "1,234.56");
+    EXPECT_EQ(total[13], "1,234.56");
+    EXPECT_EQ(total[14], "123.45");  // of 1,000.00 income
+    EXPECT_EQ(rowOf("NET SURPLUS BEFORE INTEREST")[2], "(234.56)");
+
+    r = RunCli({"show", Path("f.cfa"), "--scenario", "0", "--company", "0", "--edition", "bas"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Nov            Dec          Total              %"), std::string::npos);
+    EXPECT_EQ(r.out.find("OTHER INCOME"), std::string::npos);
+    EXPECT_NE(r.out.find("\nAdjustment "), std::string::npos);
 }
 
 TEST_F(CliTest, AFileIsReplacedWhole) {

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "display/SheetRows.h"
+#include "model/NewForecast.h"
+#include "model/PERT.h"
+
+using Display::RowKind;
+using Display::SheetEdition;
+
+namespace {
+
+std::unique_ptr<Database::CPERT> Forecast(Database::Region region = Database::Blank) {
+    auto root = std::make_unique<Database::CPERT>();
+    Database::NewForecast(*root, region, Database::Edition::Advanced, {2026, 12, 14});
+    return root;
+}
+
+// The captions of the rows other than blanks, joined with "|".
+std::string Captions(const std::vector<Display::SheetRow>& rows) {
+    std::string out;
+    for (const auto& row : rows) {
+        if (row.kind == RowKind::Blank) continue;
+        out += (out.empty() ? "" : "|") + row.caption;
+    }
+    return out;
+}
+
+TEST(SheetRowsTest, SectionsAppearInSheetOrderAndEmptyOnesAreHidden) {
+    auto root = Forecast();
+    root->AddItem("Sales", Item::Income);
+    root->AddItem("Wages", Item::Expense);
+    root->Calculate();
+    const auto& company = root->GetCompany(0, 0, 0);
+    // No direct costs: the gross surplus has one section above it and is left out; the net
+    // surplus before interest follows income and expenses; no capital rows: no net surplus.
+    EXPECT_EQ(Captions(Display::BuildSheetRows(company, 0, SheetEdition::Advanced, 1)),
+              "INCOME|Sales|Total Income|EXPENSES|Wages|Total Expenses|"
+              "NET SURPLUS BEFORE INTEREST|INTEREST|O/D Interest Bank A/C|Total Interest|"
+              "NET SURPLUS BEFORE OTHER INCOME|OTHER INCOME|CR Interest Bank A/C|"
+              "Total Other Income|NET CASH MOVEMENT|Bank A/C|Opening Balance|Net Movement|"
+              "Adjustments|Closing Balance|O/D Limit");
+}
+
+TEST(SheetRowsTest, DerivedLinesFollowTheirOptionAndCaption) {
+    auto root = Forecast(Database::NewZealand);
+    root->AddItem("Sales", Item::Income);
+    root->AddItem("Stock", Item::DirectCost);
+    root->AddItem("Rent", Item::Expense);
+    root->AddItem("Loan", Item::Loan);
+    root->SetCaption(0, "GROSS PROFIT");
+    root->SetCaptionOption(3, 2);  // never show the net surplus
+    root->SetCaptionOption(1, 1);  // always show the net surplus before interest
+    root->Calculate();
+    const auto rows =
+        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, SheetEdition::Advanced, 1);
+    const auto captions = Captions(rows);
+    EXPECT_NE(captions.find("Total Direct Costs|GROSS PROFIT|EXPENSES|Rent|Total Expenses|"
+                            "NET SURPLUS BEFORE INTEREST|INTEREST"),
+              std::string::npos)
+        << captions;
+    EXPECT_EQ(captions.find("NET SURPLUS|"), std::string::npos);
+    EXPECT_NE(captions.find("CAPITAL RECEIPTS|Advance Loan|Total Capital Receipts"),
+              std::string::npos);
+    EXPECT_NE(captions.find("NET MOVEMENT BEFORE GST|GST|on Sales|on Expenses|Payments|Refunds|"
+                            "Adjustments|Total GST|NET CASH MOVEMENT"),
+              std::string::npos)
+        << captions;
+    EXPECT_NE(captions.find("LOANS|Loan|  Opening Balance|  Advances|  Interest|  Payments|"
+                            "  Adjustments|  Total Loan|Total Loans"),
+              std::string::npos);
+}
+
+TEST(SheetRowsTest, StandardAndBasicDifferences) {
+    auto root = Forecast();
+    root->AddItem("Deposit", Item::Investment);
+    root->AddItem("Tax", Item::Tax);
+    root->Calculate();
+    const auto& company = root->GetCompany(0, 0, 0);
+    const auto standard = Captions(Display::BuildSheetRows(company, 0, SheetEdition::Standard, 1));
+    EXPECT_EQ(standard.find("OTHER INCOME"), std::string::npos);
+    EXPECT_NE(standard.find("O/D Interest|Total Interest"), std::string::npos) << standard;
+    EXPECT_NE(standard.find("Closing Bank Balance"), std::string::npos);
+    EXPECT_NE(standard.find("Deposit|   Opening Balance|   Advances|   Interest|   Payments|"
+                            "   Adjustments|   Closing Balance"),
+              std::string::npos)
+        << standard;
+    const auto basic = Captions(Display::BuildSheetRows(company, 0, SheetEdition::Basic, 1));
+    EXPECT_NE(basic.find("|on Expense|"), std::string::npos);
+    EXPECT_NE(basic.find("|Adjustment|"), std::string::npos);
+    EXPECT_NE(basic.find("|   Advance|"), std::string::npos);
+}
+
+TEST(SheetRowsTest, ValuesSignsAndTotals) {
+    auto root = Forecast(Database::NewZealand);  // April to March
+    root->AddItem("Sales", Item::Income);
+    root->EditItem(Item::Income, 0, "", 0, 1, -1);
+    root->AddItem("Hidden", Item::Income);
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    year.GetItemAs<Item::CItem>(Item::Income, 0).expected[4] = 100000;  // May
+    year.GetItemAs<Item::CItem>(Item::Income, 1).expected[4] = 555;
+    year.GetItem(Item::Income, 1).SetHidden(true);
+    root->Calculate();
+    const auto rows =
+        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, SheetEdition::Advanced, 1);
+    const auto find = [&](const std::string& caption) {
+        for (const auto& row : rows) {
+            if (row.caption == caption) return row;
+        }
+        ADD_FAILURE() << caption;
+        return Display::SheetRow{};
+    };
+    EXPECT_EQ(find("Sales").taxCodes, "S");
+    EXPECT_EQ(find("Total Income").expected[4], 100000);
+    EXPECT_EQ(Captions(rows).find("Hidden"), std::string::npos);
+    EXPECT_EQ(find("Payments").expected[5], -15000);  // shown negated; 15% since October 2010
+    EXPECT_EQ(Display::RowTotal(find("Total GST"), year, false), 0);  // collected, then paid
+    EXPECT_EQ(Display::RowTotal(find("Closing Balance"), year, false), 100000);
+    EXPECT_EQ(Display::RowTotal(find("Opening Balance"), year, false), 0);
+    EXPECT_EQ(Display::RowTotal(find("O/D Limit"), year, false), std::nullopt);
+}
+
+}  // namespace
