@@ -181,3 +181,46 @@ TEST(PipelineTest, AYearOutsideTheMonthModelEndsThePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large views are calculated side by side; each must come out as it does alone.
+TEST(PipelineTest, ViewsCalculatedSideBySideMatchOneByOne) {
+    auto root = Forecast(true);
+    for (int i = 0; i < 40; ++i)
+        root->AddItem("Sales " + std::to_string(i), Item::Income);
+    root->AddYear(2012, 3, 12, 1);
+    for (int c = 0; c < 5; ++c)
+        root->AddCompany("C" + std::to_string(c), 0.5 + c, 1);
+    for (int s = 0; s < 4; ++s)
+        root->AddScenario("S" + std::to_string(s), s + 1, 1);
+    int seed = 1;
+    for (auto* company : root->GetView(0).CollectCompanies()) {
+        for (const auto& year : company->years) {
+            for (const auto& row : year->Items(Item::Income)) {
+                auto& item = static_cast<Item::CItem&>(*row);
+                for (int m = 0; m < 12; ++m)
+                    item.expected[m] = (seed = seed * 7919 % 100003);
+                item.taxSlots.assign(1, 1);
+            }
+        }
+    }
+    for (int v = 0; v < 3; ++v)
+        root->AddView("V" + std::to_string(v), 0);  // copies of view 0
+    root->Calculate();
+    // The views hold the same inputs, so every view must give view 0's figures; view 0 is then
+    // recalculated alone as the reference.
+    for (int v = 1; v < root->GetViewCount(); ++v) {
+        EXPECT_EQ(
+            root->GetCompany(v, -1, -1).GetYear(1).GetItemAs<CItem>(Item::Total, 15).expected,
+            root->GetCompany(0, -1, -1).GetYear(1).GetItemAs<CItem>(Item::Total, 15).expected);
+    }
+    const auto together =
+        root->GetCompany(2, -1, -1).GetYear(1).GetItemAs<CItem>(Item::Total, 14).expected;
+    Calc::CalculateView(root->GetView(2));
+    EXPECT_EQ(root->GetCompany(2, -1, -1).GetYear(1).GetItemAs<CItem>(Item::Total, 14).expected,
+              together);
+    EXPECT_NE(together[4], 0);
+}
+
+}  // namespace
