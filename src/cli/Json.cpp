@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -534,6 +535,7 @@ class Reader final {
         const Json& json = Get(key);
         if (!json.is_number()) Fail(PathOf(key), "expected a number");
         value = json.get<double>();
+        if (!std::isfinite(value)) Fail(PathOf(key), "expected a finite number");
     }
     void Str(const char* key, std::string& value) { value = StringOf(key); }
     void Str(const char* key, BaseStruct::String& value) { value = StringOf(key); }
@@ -684,25 +686,57 @@ void CheckTaxModes(const Database::CPERT& root) {
     }
 }
 
-// Rejects a key that appears twice in one object (the parser would keep only the last).
+// Where the parser is: the open objects and arrays, with the key or element each is at.
+struct ParsePlace {
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        size_t count;  // elements of an array met so far
+    };
+    std::vector<Frame> frames;
+
+    // The JSON path of the value being read; pending: its array element is not counted yet.
+    std::string Path(bool pending) const {
+        std::string path;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const auto& frame = frames[i];
+            if (frame.object) {
+                path += (path.empty() ? "" : ".") + frame.key;
+            } else {
+                const bool last = i + 1 == frames.size();
+                const size_t index = last && pending ? frame.count : frame.count - 1;
+                path += "[" + std::to_string(index) + "]";
+            }
+        }
+        return path;
+    }
+};
+
+// Follows the parser through place and rejects a key that appears twice in one object (the
+// parser would keep only the last).
 class DuplicateKeyCheck final {
   public:
+    explicit DuplicateKeyCheck(ParsePlace& place) : place_(&place) {}
+
     bool operator()(int, Json::parse_event_t event, Json& parsed) {
         using Event = Json::parse_event_t;
+        auto& frames = place_->frames;
         switch (event) {
             case Event::object_start:
             case Event::array_start:
                 CountElement();
-                frames_.push_back({event == Event::object_start, {}, {}, 0});
+                frames.push_back({event == Event::object_start, {}, {}, 0});
                 break;
             case Event::object_end:
             case Event::array_end:
-                if (!frames_.empty()) frames_.pop_back();
+                if (!frames.empty()) frames.pop_back();
                 break;
             case Event::key: {
-                auto& frame = frames_.back();
+                auto& frame = frames.back();
                 frame.key = parsed.get<std::string>();
-                if (!frame.keys.insert(frame.key).second) Fail(Path(), "duplicate key");
+                if (!frame.keys.insert(frame.key).second)
+                    Fail(place_->Path(false), "duplicate key");
                 break;
             }
             case Event::value:
@@ -713,29 +747,11 @@ class DuplicateKeyCheck final {
     }
 
   private:
-    struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;
-        size_t count;
-    };
-
     void CountElement() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
-    }
-    std::string Path() const {
-        std::string path;
-        for (const auto& frame : frames_) {
-            if (frame.object) {
-                path += (path.empty() ? "" : ".") + frame.key;
-            } else {
-                path += "[" + std::to_string(frame.count - 1) + "]";
-            }
-        }
-        return path;
+        if (!place_->frames.empty() && !place_->frames.back().object) ++place_->frames.back().count;
     }
 
-    std::vector<Frame> frames_;
+    ParsePlace* place_;
 };
 
 // "line L, column C: what" for a syntax error at byte offset position (counted from 1).
@@ -779,13 +795,22 @@ std::string ForecastToJson(const Persistence::DocumentFields& fields, const Data
 
 bool ForecastFromJson(std::string_view text, JsonForecast& forecast, std::string& error) {
     Json json;
+    ParsePlace place;
     try {
-        json = Json::parse(text, DuplicateKeyCheck());
+        json = Json::parse(text, DuplicateKeyCheck(place));
     } catch (const Json::parse_error& e) {
         error = SyntaxError(text, e.byte, e.what());
         return false;
     } catch (const NotAForecast& e) {
         error = e.what();
+        return false;
+    } catch (const Json::exception& e) {
+        // A number too large for any type; the library gives no position.
+        std::string description = e.what();
+        if (const auto end = description.find("] "); end != std::string::npos)
+            description = description.substr(end + 2);
+        const std::string path = place.Path(true);
+        error = (path.empty() ? std::string("top level") : path) + ": " + description;
         return false;
     }
     try {

@@ -467,6 +467,22 @@ TEST_F(JsonTest, RejectsJsonThatIsNotAForecastNamingThePlace) {
              return j.dump();
          },
          "views[0].scenarios: expected an array"},
+        {"number overflow in an array",
+         [&] {
+             auto j = Json::parse(base);
+             at(j)["rows"]["income"][0]["actual"][3] = "BIG";
+             std::string text = j.dump();
+             return text.replace(text.find("\"BIG\""), 5, "1e400");
+         },
+         year + ".rows.income[0].actual[3]: number overflow parsing '1e400'"},
+        {"number overflow",
+         [&] {
+             auto j = Json::parse(base);
+             j["views"][0]["scenarios"][1]["companies"][1]["weight"] = "BIG";
+             std::string text = j.dump();
+             return text.replace(text.find("\"BIG\""), 5, "-1e400");
+         },
+         "views[0].scenarios[1].companies[1].weight: number overflow parsing '-1e400'"},
         {"view tax mode",
          [&] {
              auto j = Json::parse(base);
