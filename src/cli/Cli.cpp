@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/Json.h"
 #include "display/SheetRows.h"
 #include "excel_export/ExcelExport.h"
 #include "import/matching/Importer.h"
@@ -64,6 +65,8 @@ const char* const kMainHelp =
     "  import FILE --package NAME --ledger PATH --year Y --month M [--matchings CSV]\n"
     "         [--inclusive|--exclusive] [--edition adv|std] [--company C]\n"
     "                     import one month of actual figures from a ledger export\n"
+    "  dump FILE          print the whole forecast as JSON\n"
+    "  build IN.json OUT  write the forecast a JSON (as dump prints it) describes\n"
     "\n"
     "Each command takes --help. Exit status: 0 success, 1 usage error, 2 rejected input file,\n"
     "3 input/output failure. Files are written atomically.\n";
@@ -119,6 +122,18 @@ const std::map<std::string, const char*> kCommandHelp = {
      "Prints the ledgers the package's parser reads from FILE, one per line: the name, a tab\n"
      "and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountants\n"
      "Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).\n"},
+    {"dump",
+     "Usage: quorvel-cli dump FILE\n"
+     "Prints the whole forecast as JSON: the document fields and every stored field of every\n"
+     "view, scenario, company, tax setup, year, graph and row. Amounts are integer cents,\n"
+     "rates and percentages integer hundredths of a percent, month arrays run from January.\n"
+     "'quorvel-cli build' turns the JSON back into the same file.\n"},
+    {"build",
+     "Usage: quorvel-cli build IN.json OUT\n"
+     "Writes the data file OUT from a JSON forecast as 'quorvel-cli dump' prints it; the dump\n"
+     "of a file builds the same file byte for byte. JSON that is malformed or does not describe\n"
+     "a forecast is rejected (exit status 2) with its line and column or the path of the\n"
+     "offending value, and OUT is left as it was. The format: docs/cli-json.md.\n"},
 };
 
 std::string Lower(std::string text) {
@@ -898,6 +913,38 @@ int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     return Success;
 }
 
+// ---- dump and build ----
+
+int CommandDump(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("dump", "give one forecast file", err);
+    Forecast forecast;
+    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
+    out << ForecastToJson(forecast.fields, *forecast.root);
+    return Success;
+}
+
+int CommandBuild(const Arguments& a, std::ostream& err) {
+    if (a.positional.size() != 2)
+        return Usage("build", "give the JSON file and the output file", err);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!Persistence::ReadWholeFile(a.positional[0], bytes, error)) {
+        err << "quorvel-cli: " << error << "\n";
+        return IoFailure;
+    }
+    JsonForecast parsed;
+    if (!ForecastFromJson(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parsed,
+            error)) {
+        err << "quorvel-cli build: " << a.positional[0] << ": " << error << "\n";
+        return RejectedInput;
+    }
+    Forecast forecast;
+    forecast.fields = std::move(parsed.fields);
+    forecast.root = std::move(parsed.root);
+    return SaveForecast(a.positional[1], forecast, err);
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -918,6 +965,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"import", {"package", "ledger", "year", "month", "matchings", "edition", "company"}},
         {"export", {"view", "edition"}},
         {"show", {"view", "scenario", "company", "year", "edition"}},
+        {"dump", {}},
+        {"build", {}},
     };
     static const std::map<std::string, std::vector<std::string>> kFlags = {
         {"import", {"inclusive", "exclusive"}},
@@ -944,6 +993,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "import") return CommandImport(parsed, out, err);
     if (command == "export") return CommandExport(parsed, err);
     if (command == "show") return CommandShow(parsed, out, err);
+    if (command == "dump") return CommandDump(parsed, out, err);
+    if (command == "build") return CommandBuild(parsed, err);
     return CommandLedgers(parsed, out, err);
 }
 
