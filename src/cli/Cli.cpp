@@ -449,31 +449,47 @@ std::vector<Field> FieldsOf(const Item::CBaseItem& row) {
     return {};
 }
 
-int CommandValues(const Arguments& a, std::ostream& out, std::ostream& err) {
-    if (a.positional.size() != 1) return Usage("values", "give one forecast file", err);
-    int selector[4] = {0, -1, -1, 0};
+// The year one of values and show prints: the forecast loaded and calculated, and the view,
+// scenario, company and year the selectors name.
+struct SelectedYear {
+    Forecast forecast;
+    int selector[4] = {0, -1, -1, 0};  // view, scenario, company, year
+    const Database::CCompany* company = nullptr;
+    const Database::CYear* year = nullptr;
+};
+
+int SelectYear(const std::string& command, const Arguments& a, SelectedYear& selected,
+               std::ostream& err) {
     const char* names[4] = {"view", "scenario", "company", "year"};
     for (int i = 0; i < 4; ++i) {
         if (auto it = a.options.find(names[i]); it != a.options.end()) {
             const auto value = ParseInt(it->second);
             if (!value)
-                return Usage("values", std::string("--") + names[i] + " takes a number", err);
-            selector[i] = *value;
+                return Usage(command, std::string("--") + names[i] + " takes a number", err);
+            selected.selector[i] = *value;
         }
     }
-    Forecast forecast;
-    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
-    auto& root = *forecast.root;
+    if (int status = LoadForecast(a.positional[0], selected.forecast, err)) return status;
+    auto& root = *selected.forecast.root;
     root.Calculate();
-    const Database::CCompany* company = nullptr;
-    const Database::CYear* year = nullptr;
+    const int* s = selected.selector;
     try {
-        company = &root.GetCompany(selector[0], selector[1], selector[2]);
-        year = &company->GetYear(selector[3]);
+        selected.company = &root.GetCompany(s[0], s[1], s[2]);
+        selected.year = &selected.company->GetYear(s[3]);
     } catch (const Database::ModelError&) {
-        err << "quorvel-cli values: no such view, scenario, company or year\n";
+        err << "quorvel-cli " << command << ": no such view, scenario, company or year\n";
         return UsageError;
     }
+    return Success;
+}
+
+int CommandValues(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (a.positional.size() != 1) return Usage("values", "give one forecast file", err);
+    SelectedYear selected;
+    if (int status = SelectYear("values", a, selected, err)) return status;
+    const int* selector = selected.selector;
+    const Database::CCompany* company = selected.company;
+    const Database::CYear* year = selected.year;
     const int months = year->months;
     out << "type,item,name,field";
     for (int k = 0; k < months; ++k) {
@@ -774,28 +790,12 @@ int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
             return Usage("show", "editions are adv, std and bas", err);
         }
     }
-    int selector[4] = {0, -1, -1, 0};
-    const char* names[4] = {"view", "scenario", "company", "year"};
-    for (int i = 0; i < 4; ++i) {
-        if (auto it = a.options.find(names[i]); it != a.options.end()) {
-            const auto value = ParseInt(it->second);
-            if (!value) return Usage("show", std::string("--") + names[i] + " takes a number", err);
-            selector[i] = *value;
-        }
-    }
-    Forecast forecast;
-    if (int status = LoadForecast(a.positional[0], forecast, err)) return status;
-    auto& root = *forecast.root;
-    root.Calculate();
-    const Database::CCompany* company = nullptr;
-    const Database::CYear* year = nullptr;
-    try {
-        company = &root.GetCompany(selector[0], selector[1], selector[2]);
-        year = &company->GetYear(selector[3]);
-    } catch (const Database::ModelError&) {
-        err << "quorvel-cli show: no such view, scenario, company or year\n";
-        return UsageError;
-    }
+    SelectedYear selected;
+    if (int status = SelectYear("show", a, selected, err)) return status;
+    auto& root = *selected.forecast.root;
+    const int* selector = selected.selector;
+    const Database::CCompany* company = selected.company;
+    const Database::CYear* year = selected.year;
     const auto rows =
         Display::BuildSheetRows(*company, selector[3], edition, root.GetTaxMode(selector[0]));
     const bool advanced = edition == Display::SheetEdition::Advanced;
