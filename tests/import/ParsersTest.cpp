@@ -256,3 +256,22 @@ TEST(ParserRulesTest, HostileInputIsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Account names are kept as UTF-8: an export in the Windows code page is converted, one in
+// UTF-8 is taken as it is.
+TEST(LedgerNamesTest, WindowsCodePageNamesBecomeUtf8) {
+    using QuorvelImportLib::Import;
+    const auto windows =
+        Import::Parse("Ledger,Amount\nCaf\xE9 costs,12.00\n", QuorvelImportLib::Generic);
+    ASSERT_TRUE(windows.has_value());
+    ASSERT_EQ(windows->size(), 1u);
+    EXPECT_EQ((*windows)[0].name.Str(), "Caf\xC3\xA9 costs");
+    const auto utf8 =
+        Import::Parse("Ledger,Amount\nCaf\xC3\xA9 costs,12.00\n", QuorvelImportLib::Generic);
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ((*utf8)[0].name.Str(), "Caf\xC3\xA9 costs");
+}
+
+}  // namespace

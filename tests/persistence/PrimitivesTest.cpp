@@ -346,3 +346,23 @@ TEST(ObjectReferenceTest, ReferencesTheFormatDoesNotAllowAreRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextCodecTest, WellFormedUtf8) {
+    const struct {
+        const char* bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"plain", true},         {"Caf\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},  {"\xF0\x9F\x98\x80", true},
+        {"Caf\xE9", false},      {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+        {"\xE2\x82", false},     {"\x80", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Persistence::IsWellFormedUtf8(c.bytes), c.wellFormed) << c.bytes;
+    }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "import/basestruct/File.h"
+#include "persistence/TextCodec.h"
 
 namespace QuorvelImportLib {
 
@@ -522,6 +523,21 @@ std::optional<LedgerList> LedgerReader::Finish() {
     return ledgers;
 }
 
+namespace {
+
+// Ledger names are kept as UTF-8 like every other name; exports written in the Windows code page
+// (accented account names) are converted, so that saved matchings survive a save and a reload.
+LedgerList WithUtf8Names(LedgerList ledgers) {
+    for (auto& ledger : ledgers) {
+        if (!Persistence::IsWellFormedUtf8(ledger.name.Str())) {
+            ledger.name = String(Persistence::Windows1252ToUtf8(ledger.name.Str()));
+        }
+    }
+    return ledgers;
+}
+
+}  // namespace
+
 bool Import::Load(const String& path, int packageCode) {
     BaseStruct::File file(path);
     if (!file.Exists() || file.Size() > kMaxFileBytes || !file.OpenRead()) return false;
@@ -533,7 +549,7 @@ bool Import::Load(const String& path, int packageCode) {
     file.Close();
     auto ledgers = reader.Finish();
     if (!ok || !ledgers) return false;
-    ledgers_ = std::make_shared<const LedgerList>(std::move(*ledgers));
+    ledgers_ = std::make_shared<const LedgerList>(WithUtf8Names(std::move(*ledgers)));
     return true;
 }
 
@@ -553,7 +569,9 @@ std::optional<LedgerList> Import::Parse(std::string_view bytes, int packageCode)
             ++start;
         }
     }
-    return reader.Finish();
+    auto ledgers = reader.Finish();
+    if (!ledgers) return std::nullopt;
+    return WithUtf8Names(std::move(*ledgers));
 }
 
 }  // namespace QuorvelImportLib
