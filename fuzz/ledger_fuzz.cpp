@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto ledgers = QuorvelImportLib::Import::Parse(bytes, package);
     if (ledgers) {
         for (const auto& ledger : *ledgers) {
-            if (static_cast<std::size_t>(ledger.name.Length()) > bytes.size() + 16)
+            // A name converted from the Windows code page takes at most three bytes a character.
+            if (static_cast<std::size_t>(ledger.name.Length()) > 3 * bytes.size() + 16)
                 __builtin_trap();
         }
     }
