@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "cli/Cli.h"
 #include "model/Items.h"
 #include "model/NewForecast.h"
@@ -13,35 +14,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Result;
+using clitest::RunCli;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class CliTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quorvel-cli-test-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-    fs::path dir;
-};
+class CliTest : public clitest::TempFolderTest {};
 
 TEST_F(CliTest, NewWritesTheRegionsForecastAndInfoDescribesIt) {
     const auto file = Path("shop.cfs");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "CliFixture.h"
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "model/Items.h"
@@ -17,21 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Result;
+using clitest::RunCli;
 using Json = nlohmann::ordered_json;
 using Bytes = std::vector<std::uint8_t>;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -220,19 +210,8 @@ Cli::JsonForecast SmallForecast() {
     return f;
 }
 
-class JsonTest : public ::testing::Test {
+class JsonTest : public clitest::TempFolderTest {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quorvel-json-test-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-
     // dump FILE, build the dump into a second file; the second file must equal the first, and
     // its dump the first dump. Returns the dump.
     std::string ExpectRoundTrip(const std::string& file) {
@@ -245,8 +224,6 @@ class JsonTest : public ::testing::Test {
         EXPECT_EQ(RunCli({"dump", Path("built.cfa")}).out, dump.out);
         return dump.out;
     }
-
-    fs::path dir;
 };
 
 TEST_F(JsonTest, NewForecastsOfEveryRegionAndEditionRoundTripByteForByte) {
