@@ -1,20 +1,208 @@
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "display/AdvancedPage.h"
+#include "display/SimplePage.h"
+#include "model/PERT.h"
+#include "persistence/DocumentFields.h"
+#include "platform/qt/QtDeviceContext.h"
 #include "view/MainView.h"
 
 namespace View {
 
 namespace {
 
-// Placeholder until the sheet is drawn: holds the position only.
-class CPlainView final : public CMainView {
+constexpr int kNo = Database::EntityAddress::NoIndex;
+
+// The back buffer of a view: the page is drawn into it and copied to the window in one go.
+class BackBuffer {
   public:
-    CPlainView(int mode, QWidget* parent) : CMainView(mode, parent) {}
-    QRect HeaderRect() const override { return viewport()->rect(); }
+    QImage& Prepare(const QWidget& widget) {
+        const qreal ratio = widget.devicePixelRatioF();
+        const QSize size = widget.size() * ratio;
+        if (image_.size() != size) {
+            image_ = QImage(size, QImage::Format_RGB32);
+            image_.setDevicePixelRatio(ratio);
+        }
+        return image_;
+    }
+    const QImage& Image() const { return image_; }
+
+  private:
+    QImage image_;
+};
+
+void SetRange(QScrollBar* bar, int content, int visible, int step) {
+    const int maximum = std::max(0, content - visible);
+    if (bar->maximum() != maximum) bar->setRange(0, maximum);
+    bar->setPageStep(std::max(1, visible));
+    bar->setSingleStep(std::max(1, step));
+}
+
+// Common to the edition views: calculation before a paint that may show changed values.
+class SheetView : public CMainView {
+  public:
+    SheetView(int mode, QWidget* parent) : CMainView(mode, parent) {
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setBackgroundRole(QPalette::Base);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(false);
+    }
+
+  protected:
+    void scrollContentsBy(int, int) override {
+        scrollOnly_ = true;
+        viewport()->update();
+    }
+    // Recalculates unless only the scroll position changed since the last paint.
+    void CalculateIfNeeded() {
+        if (!scrollOnly_ && Root() != nullptr) Root()->Calculate();
+        scrollOnly_ = false;
+    }
+    int Zoom() const { return Fields() != nullptr ? Fields()->zoom : 100; }
+
+    BackBuffer buffer_;
+
+  private:
+    bool scrollOnly_ = false;
+};
+
+class CQuorvelAdvView final : public SheetView {
+  public:
+    explicit CQuorvelAdvView(QWidget* parent) : SheetView(2, parent) {}
+    QRect HeaderRect() const override {
+        const auto& h = page_.Geometry().header;
+        return QRect(h.left, h.top, h.Width(), h.Height());
+    }
+
+  protected:
+    void DocumentChanged() override { page_.RequestRebuild(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter window(viewport());
+        if (Root() == nullptr || Fields() == nullptr) {
+            window.fillRect(viewport()->rect(), QColor(236, 236, 236));
+            return;
+        }
+        CalculateIfNeeded();
+        if (RebuildRequested()) {
+            page_.RequestRebuild();
+            RebuildDone();
+        }
+        QImage& image = buffer_.Prepare(*viewport());
+        Display::AdvancedPage::Result result;
+        {
+            QPainter painter(&image);
+            Platform::QtDeviceContext dc(painter, false);
+            const Display::AdvancedPage::Input input{
+                *Root(),
+                *Fields(),
+                Display::Rect{0, 0, viewport()->width(), viewport()->height()},
+                horizontalScrollBar()->value(),
+                verticalScrollBar()->value(),
+                Zoom(),
+                false,
+                Position(),
+                Selection(),
+                EntityAddress(),
+                false,
+                0};
+            result = page_.Paint(dc, input);
+        }
+        window.drawImage(0, 0, image);
+        const auto& g = page_.Geometry();
+        SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth, g.textHeight);
+        SetRange(verticalScrollBar(), result.contentHeight, result.visibleHeight, g.rowHeight);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return SheetView::mousePressEvent(event);
+        const QPoint p = event->position().toPoint();
+        Display::CLayout* element = page_.ElementAt(p.x(), p.y());
+        if (element == nullptr || dynamic_cast<Display::CPage*>(element) != nullptr) {
+            SelectAddress(EntityAddress());
+            return;
+        }
+        if (element->Box().Hit(p.x(), p.y()) && element->Box().Toggle()) {
+            RequestRebuild();
+            return;
+        }
+        if (element->GetKind() == 1 || element->GetKind() == 2 ||
+            dynamic_cast<Display::CTotal*>(element) != nullptr) {
+            SelectAddress(element->Address());
+        }
+    }
+
+  private:
+    Display::AdvancedPage page_;
+};
+
+class CSimpleView final : public SheetView {
+  public:
+    CSimpleView(int mode, QWidget* parent) : SheetView(mode, parent) {}
+    QRect HeaderRect() const override {
+        const auto& h = page_.HeaderRect();
+        return QRect(h.left, h.top, h.Width(), h.Height());
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter window(viewport());
+        if (Root() == nullptr || Fields() == nullptr) {
+            window.fillRect(viewport()->rect(), QColor(236, 236, 236));
+            return;
+        }
+        CalculateIfNeeded();
+        RebuildDone();
+        QImage& image = buffer_.Prepare(*viewport());
+        Display::SimplePage::Result result;
+        {
+            QPainter painter(&image);
+            Platform::QtDeviceContext dc(painter, false);
+            const Display::SimplePage::Input input{
+                *Root(),
+                *Fields(),
+                RunningMode() == 0 ? Display::SheetEdition::Basic : Display::SheetEdition::Standard,
+                Display::Rect{0, 0, viewport()->width(), viewport()->height()},
+                horizontalScrollBar()->value(),
+                verticalScrollBar()->value(),
+                Zoom(),
+                false,
+                Position()};
+            result = page_.Paint(dc, input);
+            rowStep_ = dc.FontHeight();
+        }
+        window.drawImage(0, 0, image);
+        SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth, rowStep_);
+        SetRange(verticalScrollBar(), result.contentHeight, result.visibleHeight, rowStep_);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return SheetView::mousePressEvent(event);
+        const QPoint p = event->position().toPoint();
+        for (const auto& tab : page_.Tabs()) {
+            if (!tab.rect.Contains(p.x(), p.y())) continue;
+            if (tab.address.graph != kNo) {
+                SelectGraph(tab.address.graph);
+            } else {
+                SelectAddress(tab.address);
+            }
+            return;
+        }
+    }
+
+  private:
+    Display::SimplePage page_;
+    int rowStep_ = 16;
 };
 
 }  // namespace
 
 std::unique_ptr<CMainView> CMainView::Create(int runningMode, QWidget* parent) {
-    return std::make_unique<CPlainView>(runningMode, parent);
+    if (runningMode == 2) return std::make_unique<CQuorvelAdvView>(parent);
+    return std::make_unique<CSimpleView>(runningMode, parent);
 }
 
 }  // namespace View

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "display/Layout.h"
+
+namespace Display {
+
+// The page of the Advanced view: its two element trees (frame and sheet), its geometry and the
+// build, layout and draw passes.
+class AdvancedPage {
+  public:
+    struct Input {
+        const Database::CPERT& root;
+        const Persistence::DocumentFields& fields;
+        Rect client;
+        int scrollX = 0;
+        int scrollY = 0;
+        int zoom = 100;  // percent (100 on the printer)
+        bool printing = false;
+        EntityAddress position;
+        EntityAddress selection;
+        EntityAddress noteSelection;
+        bool scrollToSelection = false;
+        // Print outline: 0 the stored collapse states, 1 every section collapsed, 2 expanded.
+        int outline = 0;
+    };
+    struct Result {
+        int contentWidth = 0;  // of the scrolling part of the sheet
+        int contentHeight = 0;
+        int visibleWidth = 0;
+        int visibleHeight = 0;
+        int scrollDelta = 0;  // vertical scroll that brings the selected row into sight
+    };
+
+    void RequestRebuild() { rebuild_ = true; }
+    bool RebuildPending() const { return rebuild_; }
+    // Builds the trees when asked, lays the page out (twice when the column widths changed) and
+    // draws it. Raises nothing.
+    Result Paint(DeviceContext& dc, const Input& input);
+    // Builds (when asked) and lays out without drawing.
+    Result Layout(DeviceContext& dc, const Input& input);
+
+    // The first element under the point, frame tree first, in pre-order; nullptr when none.
+    CLayout* ElementAt(int x, int y) const;
+    const LayoutTree& FrameTree() const { return frame_; }
+    const LayoutTree& SheetTree() const { return sheet_; }
+    const SheetGeometry& Geometry() const { return geometry_; }
+
+  private:
+    void Build(const Input& input);
+    void ComputeGeometry(DeviceContext& dc, const Input& input);
+    Result LayoutPass(DeviceContext& dc, const Input& input);
+    FontSpec SheetFont(const Input& input) const;
+
+    LayoutTree frame_;
+    LayoutTree sheet_;
+    SheetGeometry geometry_;
+    bool rebuild_ = true;
+    int yearIndex_ = -1;
+    int companyScenario_ = EntityAddress::NoIndex;
+};
+
+// Builds the frame tree (page header, tabs and frames) and the sheet tree of a position.
+void BuildFrameTree(LayoutTree& tree, const Database::CPERT& root, const EntityAddress& position);
+void BuildSheetTree(LayoutTree& tree, const Database::CPERT& root, const EntityAddress& position,
+                    int outline);
+
+}  // namespace Display

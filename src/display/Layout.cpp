@@ -1,0 +1,1031 @@
+#include "display/Layout.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "model/ModelError.h"
+#include "model/PERT.h"
+#include "persistence/DocumentFields.h"
+
+namespace Display {
+
+using Database::CDisplaySettings;
+using Database::CYear;
+using Item::Months;
+constexpr int kNo = EntityAddress::NoIndex;
+
+namespace {
+
+constexpr Colour kGlyph = Rgb(128, 128, 128);
+
+std::string Format(const char* format, const std::string& name, double value, bool integer) {
+    char buffer[64];
+    if (integer) {
+        std::snprintf(buffer, sizeof buffer, format, static_cast<int>(value));
+    } else {
+        std::snprintf(buffer, sizeof buffer, format, value);
+    }
+    return name + buffer;
+}
+
+bool Counts(const CDisplaySettings& d, int kind, int month) {
+    if (d.includeHiddenColumns) return true;
+    const auto m = static_cast<size_t>(month);
+    return kind == kActual ? d.actualShown[m] : kind == kExpected ? d.expectedShown[m] : true;
+}
+
+bool MonthShown(const CDisplaySettings& d, int kind, int month) {
+    const auto m = static_cast<size_t>(month);
+    return kind == kActual     ? d.actualShown[m]
+           : kind == kExpected ? d.expectedShown[m]
+                               : d.varianceShown[m];
+}
+
+bool TotalShown(const CDisplaySettings& d, int kind) {
+    return kind == kActual ? d.actualTotal : kind == kExpected ? d.expectedTotal : d.varianceTotal;
+}
+
+bool PercentShown(const CDisplaySettings& d, int kind) {
+    return kind == kActual     ? d.actualPercentage
+           : kind == kExpected ? d.expectedPercentage
+                               : d.variancePercentage;
+}
+
+// Totals and percentages of a row from its month arrays.
+void FinishValues(RowValues& v, const CYear& year, int totalMode, bool percent) {
+    const auto& d = year.display;
+    v.totals = {0, 0, 0};
+    v.hasTotal = {totalMode != kNoTotal, totalMode != kNoTotal, totalMode != kNoTotal};
+    for (int k = 0; k < year.months; ++k) {
+        const int m = year.CalendarMonth(k);
+        for (int kind = kActual; kind <= kExpected; ++kind) {
+            if (Counts(d, kind, m)) v.totals[static_cast<size_t>(kind)] += v.months[kind][m];
+        }
+    }
+    if (totalMode == kFirstMonth || totalMode == kLastMonth) {
+        const int m = year.CalendarMonth(totalMode == kFirstMonth ? 0 : year.months - 1);
+        v.totals[kActual] = v.months[kActual][m];
+        v.totals[kExpected] = v.months[kExpected][m];
+    }
+    v.totals[kVariance] = v.totals[kActual] - v.totals[kExpected];
+    v.hasPercent = {false, false, false};
+    if (!percent || totalMode == kNoTotal) return;
+    const auto pa = Database::Percentage(v.totals[kActual], year.actualIncomeBase);
+    const auto pe = Database::Percentage(v.totals[kExpected], year.expectedIncomeBase);
+    if (pa) v.percents[kActual] = *pa;
+    if (pe) v.percents[kExpected] = *pe;
+    v.hasPercent[kActual] = pa.has_value();
+    v.hasPercent[kExpected] = pe.has_value();
+    v.hasPercent[kVariance] = pa.has_value() || pe.has_value();
+    v.percents[kVariance] = (pa ? *pa : 0) - (pe ? *pe : 0);
+}
+
+// Widens the value maximum by every shown value of a row.
+void MeasureValues(LayoutContext& ctx, const RowValues& v) {
+    auto& geo = ctx.geometry;
+    const auto& d = ctx.year->display;
+    for (int k = 0; k < ctx.year->months; ++k) {
+        const int m = ctx.year->CalendarMonth(k);
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!MonthShown(d, kind, m)) continue;
+            geo.Widen(geo.maxValue, ctx.dc.TextExtent(d.FormatAmount(v.months[kind][m])).cx);
+        }
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        if (v.hasTotal[kind] && TotalShown(d, kind))
+            geo.Widen(geo.maxValue, ctx.dc.TextExtent(d.FormatAmount(v.totals[kind])).cx);
+        if (v.hasPercent[kind] && PercentShown(d, kind))
+            geo.Widen(geo.maxValue, ctx.dc.TextExtent(d.FormatAmount(v.percents[kind])).cx);
+    }
+}
+
+// Cell rectangles of a row: cells[month + 12 * kind], totals, percentages.
+void PlaceCells(const SheetGeometry& geo, const CYear& year, const Rect& row,
+                std::array<Rect, 36>& cells, std::array<Rect, 3>& totals,
+                std::array<Rect, 3>& percents) {
+    cells.fill(Rect{});
+    for (int k = 0; k < year.months; ++k) {
+        const int m = year.CalendarMonth(k);
+        for (int kind = 0; kind < 3; ++kind)
+            cells[m + 12 * kind] = geo.Cell(row, 3 * k + kind);
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        totals[kind] = geo.Cell(row, kTotalColumn + kind);
+        percents[kind] = geo.Cell(row, kPercentColumn + kind);
+    }
+}
+
+// Draws the amounts of a row: each shown cell, total and percentage.
+void DrawValues(DrawContext& ctx, const RowValues& v, const std::array<Rect, 36>& cells,
+                const std::array<Rect, 3>& totals, const std::array<Rect, 3>& percents, bool filled,
+                bool selected, bool signColours, bool badIsNegative) {
+    const auto& d = *ctx.display;
+    const auto& geo = ctx.geometry;
+    const Rect clip = geo.valueArea.Intersect(geo.rowArea);
+    const auto draw = [&](const Rect& cell, int kind, Money value, bool percent) {
+        if (cell.Empty() || cell.Intersect(clip).Empty()) return;
+        if (filled) {
+            ctx.dc.FillRect(cell.Intersect(clip), selected && !geo.printing
+                                                      ? Colours::kKindSelected[kind]
+                                                      : Colours::kKind[kind]);
+        }
+        Colour colour = Colours::kBlack;
+        if (signColours) colour = value < 0 ? Colours::kRed : Colours::kTitle;
+        if (percent && kind == kVariance && (badIsNegative ? value < 0 : value > 0))
+            colour = Colours::kRed;
+        const Rect inner{cell.left, cell.top, cell.right - geo.u05.x, cell.bottom};
+        ctx.dc.Text(inner, clip, d.FormatAmount(value), Align::Right, colour);
+    };
+    for (int k = 0; k < ctx.year->months; ++k) {
+        const int m = ctx.year->CalendarMonth(k);
+        for (int kind = 0; kind < 3; ++kind) {
+            if (MonthShown(d, kind, m)) draw(cells[m + 12 * kind], kind, v.months[kind][m], false);
+        }
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        if (v.hasTotal[kind] && TotalShown(d, kind))
+            draw(totals[kind], kind, v.totals[kind], false);
+        if (v.hasPercent[kind] && PercentShown(d, kind))
+            draw(percents[kind], kind, v.percents[kind], true);
+    }
+}
+
+bool RowInSight(const DrawContext& ctx, const Rect& row) {
+    return !row.Intersect(ctx.geometry.rowArea).Empty();
+}
+
+std::string YearName(const CYear& year) {
+    const std::string& name = year.GetName();
+    if (name.find_first_not_of(' ') == std::string::npos) return std::to_string(year.year);
+    return name;
+}
+
+}  // namespace
+
+std::string ScenarioTabCaption(const std::string& name, int index, std::int32_t weight) {
+    if (index < 0) return name;
+    return Format(" (Wt = %d)", name, weight, true);
+}
+
+std::string CompanyTabCaption(const std::string& name, int scenario, int company, double weight) {
+    if (scenario < 0 || company < 0) return name;
+    return Format(" (Wt = %.2f)", name, weight, false);
+}
+
+std::string MonthHeading(int calendarMonth, int calendarYear) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s %.2d", kMonthNames[static_cast<size_t>(calendarMonth)],
+                  ((calendarYear % 100) + 100) % 100);
+    return buffer;
+}
+
+// ---- expand box ----
+
+Rect ExpandBox::Square() const {
+    const int side = std::min(box.Width(), box.Height()) * 3 / 5;
+    const int left = box.left + (box.Width() - side) / 2;
+    const int top = box.top + (std::min(box.Height(), box.Width() * 2) - side) / 2;
+    return Rect{left, top, left + side, top + side};
+}
+
+bool ExpandBox::Hit(int x, int y) const {
+    const int s = State();
+    return s >= 0 && s <= 3 && box.Intersect(clip).Contains(x, y);
+}
+
+bool ExpandBox::Toggle() const {
+    const int s = State();
+    if (s < 0 || s > 3) return false;
+    *state = s ^ 1;
+    return true;
+}
+
+void ExpandBox::Draw(DeviceContext& dc) const {
+    const int s = State();
+    const Rect area = box.Intersect(clip);
+    if (area.Empty()) return;
+    const auto fill = [&](const Rect& r, Colour c) { dc.FillRect(r.Intersect(area), c); };
+    if (s >= 0 && s <= 3) {
+        if (dc.IsPrinting()) return;
+        const Rect q = Square();
+        fill(q, Colours::kWhite);
+        fill(Rect{q.left, q.top, q.right, q.top + 1}, kGlyph);
+        fill(Rect{q.left, q.bottom - 1, q.right, q.bottom}, kGlyph);
+        fill(Rect{q.left, q.top, q.left + 1, q.bottom}, kGlyph);
+        fill(Rect{q.right - 1, q.top, q.right, q.bottom}, kGlyph);
+        const int cx = (q.left + q.right) / 2;
+        const int cy = (q.top + q.bottom) / 2;
+        fill(Rect{q.left + 2, cy, q.right - 2, cy + 1}, Colours::kBlack);
+        if (s == 0 || s == 2) fill(Rect{cx, q.top + 2, cx + 1, q.bottom - 2}, Colours::kBlack);
+        return;
+    }
+    if (s < 4 || s > 7) return;
+    const int cx = (box.left + box.right) / 2;
+    const int cy = box.top + std::min(box.Height(), box.Width() * 2) / 2;
+    if (s != 7) fill(Rect{cx, cy, box.right, cy + 1}, kGlyph);
+    if (s == 5) fill(Rect{cx, box.top, cx + 1, box.bottom}, kGlyph);
+    if (s == 6 || s == 7) fill(Rect{cx, box.top, cx + 1, cy + 1}, kGlyph);
+}
+
+// ---- geometry ----
+
+Rect SheetGeometry::TakeRow() {
+    const Rect r = row;
+    row = row.Offset(0, rowHeight);
+    return r;
+}
+
+void SheetGeometry::KeepRowsTogether(int rows) {
+    if (!printing || rowArea.Empty()) return;
+    const int pageBottom = rowArea.top + pageCount * rowArea.Height();
+    if (row.top + rows * rowHeight <= pageBottom) return;
+    pageBreak = row.top;
+    const int skip = pageBottom - row.top;
+    row = row.Offset(0, skip);
+    ++pageCount;
+}
+
+// ---- base ----
+
+CLayout::~CLayout() = default;
+
+void CLayout::OwnBoxState(int initial) {
+    ownedState_ = std::make_unique<std::int32_t>(initial);
+    boxState_ = ownedState_.get();
+}
+
+Rect CLayout::TakeRow(LayoutContext& ctx, bool tallBox) {
+    auto& geo = ctx.geometry;
+    const Rect row = geo.TakeRow();
+    bounds_ = Rect{geo.boxLeft, row.top, geo.contentRight, row.bottom};
+    boxArea_ = Rect{geo.boxLeft, row.top, geo.boxRight, row.bottom + (tallBox ? geo.rowHeight : 0)};
+    expandBox_ = ExpandBox{boxArea_, geo.rowArea, boxState_};
+    selected_ = address_ == ctx.selection && ctx.selection.view != kNo;
+    if (selected_ && ctx.scrollToSelection) {
+        if (row.top < geo.rowArea.top) {
+            ctx.scrollDelta = row.top - geo.rowArea.top;
+        } else if (row.bottom > geo.rowArea.bottom) {
+            ctx.scrollDelta = row.bottom - geo.rowArea.bottom;
+        }
+    }
+    return row;
+}
+
+// ---- page header ----
+
+void CPageHeader::Layout(LayoutContext& ctx) {
+    bounds_ = ctx.geometry.header;
+    position_ = ctx.position;
+    visible_ = !bounds_.Empty();
+}
+
+void CPageHeader::Draw(DrawContext& ctx) {
+    if (!visible_) return;
+    const auto& root = ctx.root;
+    auto& dc = ctx.dc;
+    const FontSpec sheetFont = dc.Font();
+    // Tax text: the forecast's taxes, exclusive or inclusive by the view.
+    std::string taxes;
+    for (int s = 0; s < root.GetTaxSetupCount(); ++s) {
+        try {
+            taxes += (taxes.empty() ? "" : "/") + root.GetTaxSetup(s).GetName();
+        } catch (const Database::ModelError&) {
+        }
+    }
+    if (!taxes.empty()) {
+        const bool exclusive = ctx.display != nullptr ? ctx.display->taxExclusive
+                                                      : root.GetTaxMode(position_.view) == 1;
+        dc.Text(bounds_, bounds_,
+                "Figures are " + taxes + (exclusive ? " Exclusive" : " Inclusive"), Align::Left,
+                Colours::kRed);
+    }
+    if (ctx.fields.lastModified >= 0) {
+        const std::time_t t = static_cast<std::time_t>(ctx.fields.lastModified);
+        std::tm local{};
+        if (localtime_r(&t, &local) != nullptr) {
+            char buffer[96];
+            if (std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) > 0) {
+                dc.Text(bounds_, bounds_, std::string("Last Modified: ") + buffer, Align::Right,
+                        Colours::kRed);
+            }
+        }
+    }
+    // The position path in the title font.
+    std::string path;
+    try {
+        const auto& view = root.GetView(position_.view);
+        if (root.GetViewCount() > 1) path += view.GetName() + " > ";
+        if (position_.scenario != kNo) {
+            const auto& scenario = view.GetScenario(position_.scenario);
+            path += scenario.GetName() + " > ";
+            if (position_.company != kNo) {
+                const auto& company = scenario.GetCompany(position_.company);
+                path += company.GetName() + " > ";
+                if (position_.year != kNo) {
+                    path += YearName(company.GetYear(position_.year));
+                } else if (position_.graph != kNo && company.GetYearCount() > 0) {
+                    path += company.GetYear(0).GetGraph(position_.graph).GetName();
+                }
+            }
+        }
+    } catch (const Database::ModelError&) {
+    }
+    const int height = dc.FontHeight();
+    dc.SelectFont(FontSpec{sheetFont.face, height * 150 / 13, 900, 0});
+    dc.Text(bounds_, bounds_, path, Align::Centre, Colours::kTitle);
+    dc.SelectFont(sheetFont);
+}
+
+// ---- tabs ----
+
+void CTab::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    const auto& root = ctx.root;
+    auto& geo = ctx.geometry;
+    const int strip = std::min(level_, 3);
+    if (level_ == 5 || !geo.stripShown[static_cast<size_t>(strip)]) return;
+    try {
+        switch (level_) {
+            case 0:
+                caption_ = root.GetView(address_.view).GetName();
+                isCurrent_ = address_.view == ctx.position.view;
+                break;
+            case 1: {
+                const auto& s = root.GetScenario(address_.view, address_.scenario);
+                caption_ = ScenarioTabCaption(s.GetName(), address_.scenario, s.weight);
+                isCurrent_ = address_.scenario == ctx.position.scenario;
+                break;
+            }
+            case 2: {
+                const auto& c = root.GetCompany(address_.view, address_.scenario, address_.company);
+                caption_ =
+                    CompanyTabCaption(c.GetName(), address_.scenario, address_.company, c.weight);
+                isCurrent_ = address_.company == ctx.position.company;
+                break;
+            }
+            case 3:
+                caption_ =
+                    YearName(root.GetCompany(address_.view, address_.scenario, address_.company)
+                                 .GetYear(address_.year));
+                isCurrent_ = address_.year == ctx.position.year;
+                break;
+            case 4:
+                caption_ = root.GetCompany(address_.view, address_.scenario, address_.company)
+                               .GetYear(0)
+                               .GetGraph(address_.graph)
+                               .GetName();
+                isCurrent_ = address_.graph == ctx.position.graph;
+                break;
+            default:
+                return;
+        }
+    } catch (const Database::ModelError&) {
+        return;
+    }
+    selected_ = address_ == ctx.selection;
+    const Size text = ctx.dc.TextExtent(caption_);
+    const Rect& s = geo.strips[static_cast<size_t>(strip)];
+    int& cursor = geo.stripCursor[static_cast<size_t>(strip)];
+    const int length = text.cx + 2 * (level_ == 0 ? geo.u15.y : geo.u15.x);
+    if (level_ == 0) {
+        bounds_ = Rect{s.left, cursor, s.right + geo.u25.x, cursor + length};
+        cursor += length + geo.u05.y;
+    } else {
+        bounds_ = Rect{cursor, s.top, cursor + length, s.bottom + geo.u25.y};
+        cursor += length + geo.u05.x;
+    }
+    visible_ = true;
+}
+
+void CTab::Draw(DrawContext& ctx) {
+    if (!visible_) return;
+    auto& dc = ctx.dc;
+    const auto& geo = ctx.geometry;
+    Colour fill = Colours::kWhite;
+    if (isCurrent_) {
+        fill = level_ == 1 ? Rgb(205, 205, 205) : level_ == 2 ? Rgb(230, 230, 230) : fill;
+        if (selected_ && !geo.printing) fill = Rgb(170, 170, 170);
+    } else {
+        fill = level_ == 1 ? Rgb(230, 230, 230) : level_ == 2 ? Rgb(245, 245, 245) : fill;
+    }
+    dc.RoundRect(bounds_, geo.u25.x, geo.u25.y, Rgb(160, 160, 160), fill);
+    const Colour text = isCurrent_ ? Colours::kRed : Colours::kGreyText;
+    if (level_ == 0) {
+        const FontSpec sheetFont = dc.Font();
+        const int height = dc.FontHeight();
+        dc.SelectFont(FontSpec{sheetFont.face, height * 100 / 13, 400, 900});
+        const Rect caption{bounds_.left, bounds_.top, bounds_.right - geo.u25.x, bounds_.bottom};
+        dc.Text(caption, caption, caption_, Align::Centre, text);
+        dc.SelectFont(sheetFont);
+    } else {
+        const Rect caption{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom - geo.u25.y};
+        dc.Text(caption, caption, caption_, Align::Centre, text);
+    }
+}
+
+// ---- frames ----
+
+namespace {
+
+Colour FrameColour(int level) {
+    return level == 1 ? Rgb(205, 205, 205) : level == 2 ? Rgb(230, 230, 230) : Colours::kWhite;
+}
+
+}  // namespace
+
+void CPage::Layout(LayoutContext& ctx) {
+    const auto& geo = ctx.geometry;
+    bounds_ = geo.frames[static_cast<size_t>(level_)];
+    visible_ = geo.frameShown[static_cast<size_t>(level_)];
+    hasActive_ = false;
+    for (const CTab* tab : tabs_) {
+        if (tab->IsVisible() && tab->IsCurrent()) {
+            activeTab_ = tab->Bounds();
+            hasActive_ = true;
+        }
+    }
+}
+
+void CPage::Draw(DrawContext& ctx) {
+    if (!visible_) return;
+    const auto& geo = ctx.geometry;
+    const Colour fill = FrameColour(level_);
+    const Colour pen = level_ == 1 || level_ == 2 ? fill : Rgb(160, 160, 160);
+    ctx.dc.RoundRect(bounds_, geo.u25.x, geo.u25.y, pen, fill);
+    if (!hasActive_) return;
+    // Open the frame under the active tab so that both read as one folder.
+    if (level_ == 0) {
+        ctx.dc.FillRect(
+            Rect{bounds_.left, activeTab_.top + 1, bounds_.left + 2, activeTab_.bottom - 1}, fill);
+    } else {
+        ctx.dc.FillRect(
+            Rect{activeTab_.left + 1, bounds_.top, activeTab_.right - 1, bounds_.top + 2}, fill);
+    }
+}
+
+// ---- column headings ----
+
+void CColumnHeaders::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    auto& geo = ctx.geometry;
+    if (ctx.year == nullptr || geo.sheet.Empty()) return;
+    auto& dc = ctx.dc;
+    geo.Widen(geo.maxDescription, dc.TextExtent("Description").cx);
+    geo.Widen(geo.maxValue, dc.TextExtent("Expected").cx);
+    geo.Widen(geo.maxValue, dc.TextExtent("Variance").cx);
+    if (ctx.year->GetItemCount(Item::Note) > 0) geo.Widen(geo.maxNote, dc.TextExtent("Notes").cx);
+    for (size_t t = 0; t < geo.maxTax.size(); ++t) {
+        try {
+            geo.Widen(
+                geo.maxTax[t],
+                dc.TextExtent(ctx.year->GetItem(Item::Tax, static_cast<int>(t)).GetName()).cx);
+        } catch (const Database::ModelError&) {
+        }
+    }
+    height_ = geo.columnHeaderHeight;
+    band_ = Rect{geo.sheet.left, geo.sheet.top, geo.sheet.right, geo.sheet.top + height_};
+    bounds_ = band_;
+    const int toggleRows = geo.printing ? 0 : 1;
+    for (size_t g = 0; g < 14; ++g) {
+        groupRects_[g] = Rect{geo.groups[g].first, band_.top, geo.groups[g].second, band_.bottom};
+        for (size_t k = 0; k < 3; ++k) {
+            const int left = geo.groups[g].first + static_cast<int>(k) * geo.toggleWidth;
+            toggles_[g][k] = toggleRows == 0
+                                 ? Rect{}
+                                 : Rect{left + 1, band_.top + 2, left + geo.toggleWidth - 1,
+                                        band_.top + geo.rowHeight - 2};
+        }
+    }
+    visible_ = true;
+}
+
+int CColumnHeaders::ToggleHit(int x, int y) const {
+    if (!visible_) return -1;
+    for (int g = 0; g < 14; ++g) {
+        for (int k = 0; k < 3; ++k) {
+            if (toggles_[g][k].Contains(x, y)) return g * 3 + k;
+        }
+    }
+    return -1;
+}
+
+void CColumnHeaders::Draw(DrawContext& ctx) {
+    if (!visible_ || ctx.year == nullptr) return;
+    auto& dc = ctx.dc;
+    const auto& geo = ctx.geometry;
+    const auto& d = *ctx.display;
+    const auto& year = *ctx.year;
+    const Rect clip = band_.Intersect(geo.sheet);
+    dc.FillRect(clip, Colours::kWhite);
+    const int kindTop = band_.bottom - geo.rowHeight;
+    const int groupTop = kindTop - geo.rowHeight;
+    const Rect kindRow{band_.left, kindTop, band_.right, band_.bottom};
+    dc.Text(Rect{geo.descriptionLeft, kindTop, geo.descriptionRight, band_.bottom}, clip,
+            "Description", Align::Left, Colours::kTitle);
+    if (geo.notesRight > geo.notesLeft) {
+        dc.Text(Rect{geo.notesLeft, kindTop, geo.notesRight, band_.bottom}, clip, "Notes",
+                Align::Left, Colours::kTitle);
+    }
+    for (size_t t = 0; t < geo.taxColumns.size(); ++t) {
+        try {
+            dc.Text(Rect{geo.taxColumns[t].first, kindTop, geo.taxColumns[t].second, band_.bottom},
+                    clip, year.GetItem(Item::Tax, static_cast<int>(t)).GetName(), Align::Centre,
+                    Colours::kTitle);
+        } catch (const Database::ModelError&) {
+        }
+    }
+    const Rect valueClip = clip.Intersect(geo.valueArea);
+    const auto group = [&](int g, const std::string& heading, int firstColumn,
+                           const std::array<bool, 3>& shown) {
+        const auto& [left, right] = geo.groups[static_cast<size_t>(g)];
+        if (right <= left) return;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!shown[static_cast<size_t>(kind)]) continue;
+            const Rect cell = geo.Cell(kindRow, firstColumn + kind);
+            dc.FillRect(cell.Intersect(valueClip), Colours::kKind[static_cast<size_t>(kind)]);
+            dc.Text(cell, valueClip, kKindHeadings[static_cast<size_t>(kind)], Align::Centre,
+                    Colours::kBlack);
+        }
+        dc.Text(Rect{left, groupTop, right, kindTop}, valueClip, heading, Align::Centre,
+                Colours::kTitle);
+        dc.FillRect(Rect{left, kindTop - 1, right, kindTop}.Intersect(valueClip), kGlyph);
+        if (geo.printing) return;
+        for (size_t k = 0; k < 3; ++k) {
+            const Rect& toggle = toggles_[static_cast<size_t>(g)][k];
+            if (toggle.Intersect(valueClip).Empty()) continue;
+            dc.FillRect(toggle.Intersect(valueClip),
+                        shown[k] ? Colours::kKind[k] : Colours::kWhite);
+            dc.FrameRect(toggle.Intersect(valueClip), kGlyph);
+        }
+    };
+    for (int k = 0; k < year.months; ++k) {
+        const int m = year.CalendarMonth(k);
+        int date = year.CalendarYear(k);
+        if (ctx.company != nullptr && ctx.yearIndex >= 0) {
+            try {
+                date = ctx.company->DateOf(ctx.yearIndex, k).year;
+            } catch (const Database::ModelError&) {
+            }
+        }
+        group(k, MonthHeading(m, date), 3 * k,
+              {d.actualShown[static_cast<size_t>(m)], d.expectedShown[static_cast<size_t>(m)],
+               d.varianceShown[static_cast<size_t>(m)]});
+    }
+    group(12, "Total", kTotalColumn, {d.actualTotal, d.expectedTotal, d.varianceTotal});
+    group(13, "Percentage", kPercentColumn,
+          {d.actualPercentage, d.expectedPercentage, d.variancePercentage});
+    dc.FillRect(Rect{band_.left, band_.bottom - 1, band_.right, band_.bottom}.Intersect(clip),
+                kGlyph);
+}
+
+// ---- headings ----
+
+CLineHeader::CLineHeader(std::string caption, int indent, std::int32_t* boxState)
+    : caption_(std::move(caption)), itemHeading_(false), indent_(indent) {
+    BorrowBoxState(boxState);
+}
+
+CLineHeader::CLineHeader(const EntityAddress& itemAddress, int indent, std::int32_t* boxState)
+    : CLayout(itemAddress), itemHeading_(true), indent_(indent) {
+    BorrowBoxState(boxState);
+}
+
+void CLineHeader::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    if (hidden_ || collapsed_ || ctx.year == nullptr) return;
+    auto& geo = ctx.geometry;
+    if (geo.horizontalOffset > 0 && caption_ == "NOTES") return;
+    shown_ = caption_;
+    if (itemHeading_) {
+        try {
+            const auto& item = ctx.year->GetItem(address_.type, address_.item);
+            if (item.IsHidden()) return;
+            const bool bare = address_.type == Item::Tax && ctx.year->GetItemCount(Item::Tax) < 2;
+            shown_ = (bare ? "" : "  ") + item.GetName();
+        } catch (const Database::ModelError&) {
+            return;
+        }
+    }
+    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(shown_).cx);
+    geo.KeepRowsTogether(std::min(indent_, 5));
+    const Rect row = TakeRow(ctx, false);
+    selected_ = false;
+    captionCell_ = Rect{geo.descriptionLeft, row.top, geo.descriptionRight, row.bottom};
+    visible_ = true;
+}
+
+void CLineHeader::Draw(DrawContext& ctx) {
+    if (!visible_ || !RowInSight(ctx, bounds_)) return;
+    expandBox_.Draw(ctx.dc);
+    ctx.dc.Text(Rect{captionCell_.left, captionCell_.top, ctx.geometry.valueArea.right,
+                     captionCell_.bottom},
+                ctx.geometry.rowArea, shown_, Align::Left, Colours::kTitle);
+}
+
+// ---- item lines ----
+
+CLine::CLine(const EntityAddress& address, int kind, CTotal* target, bool add, bool spaceBefore,
+             int initialBoxState)
+    : CLayout(address), kind_(kind), target_(target), add_(add), spaceBefore_(spaceBefore) {
+    OwnBoxState(initialBoxState);
+    opening_ = kind == kBankOpening || kind == kBlockOpening;
+}
+
+bool CLine::Resolve(LayoutContext& ctx, const Months<Money>*& actual,
+                    const Months<Money>*& expected) {
+    const auto& item = ctx.year->GetItem(address_.type, address_.item);
+    if (item.IsHidden()) return false;
+    const std::string& name = item.GetName();
+    if (const auto* row = Item::As<Item::CItem>(&item)) {
+        caption_ = name;
+        actual = &row->actual;
+        expected = &row->expected;
+        return true;
+    }
+    if (const auto* bank = Item::As<Item::CBank>(&item)) {
+        switch (kind_) {
+            case kBankOverdraftInterest:
+                if (bank->hideOverdraftInterest) return false;
+                caption_ = "O/D Interest " + name;
+                actual = &bank->actualOverdraftInterest;
+                expected = &bank->expectedOverdraftInterest;
+                return true;
+            case kBankCreditInterest:
+                if (bank->hideCreditInterest) return false;
+                caption_ = "CR Interest " + name;
+                actual = &bank->actualCreditInterest;
+                expected = &bank->expectedCreditInterest;
+                return true;
+            case kBankOpening:
+                caption_ = "Opening Balance";
+                actual = &bank->actualBalance;
+                expected = &bank->expectedBalance;
+                return true;
+            case kBankAdjustments:
+                caption_ = "Adjustments";
+                actual = &bank->actualAdjustments;
+                expected = &bank->expectedAdjustments;
+                return true;
+            case kBankOverdraftLimit:
+                if (bank->hideOverdraftLimit) return false;
+                caption_ = "O/D Limit";
+                actual = &bank->actualOverdraftLimit;
+                expected = &bank->expectedOverdraftLimit;
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (const auto* loan = Item::As<Item::CLoan>(&item)) {
+        const bool investment = address_.type == Item::Investment;
+        switch (kind_) {
+            case kLoanInterest:
+                caption_ = "Interest " + name;
+                actual = &loan->actualInterestPaid;
+                expected = &loan->expectedInterestPaid;
+                return true;
+            case kLoanAdvances:
+                caption_ = (investment ? "Deposits " : "Advance ") + name;
+                actual = &loan->actualAdvances;
+                expected = &loan->expectedAdvances;
+                return true;
+            case kLoanPrincipal:
+                caption_ = (investment ? "Withdrawals " : "Principal ") + name;
+                actual = &loan->actualPrincipalPaid;
+                expected = &loan->expectedPrincipalPaid;
+                return true;
+            case kBlockOpening:
+                caption_ = "  Opening Balance";
+                actual = &loan->actualBalance;
+                expected = &loan->expectedBalance;
+                return true;
+            case kBlockAdvances:
+                caption_ = investment ? "  Deposits" : "  Advances";
+                actual = &loan->actualAdvances;
+                expected = &loan->expectedAdvances;
+                return true;
+            case kBlockInterest:
+                caption_ = "  Interest";
+                actual = &loan->actualInterest;
+                expected = &loan->expectedInterest;
+                return true;
+            case kBlockPayments:
+                caption_ = investment ? "  Withdrawals" : "  Payments";
+                actual = &loan->actualPayments;
+                expected = &loan->expectedPayments;
+                return true;
+            case kBlockAdjustments:
+                caption_ = "  Adjustments";
+                actual = &loan->actualAdjustments;
+                expected = &loan->expectedAdjustments;
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (const auto* tax = Item::As<Item::CTaxSum>(&item)) {
+        switch (kind_) {
+            case kTaxOnSales:
+                caption_ = "on Sales";
+                actual = &tax->actualTaxOnSales;
+                expected = &tax->expectedTaxOnSales;
+                return true;
+            case kTaxOnExpenses:
+                caption_ = "on Expenses";
+                actual = &tax->actualTaxOnExpenses;
+                expected = &tax->expectedTaxOnExpenses;
+                return true;
+            case kTaxPayments:
+                caption_ = "Payments";
+                actual = &tax->actualPayments;
+                expected = &tax->expectedPayments;
+                return true;
+            case kTaxRefunds:
+                caption_ = "Refunds";
+                actual = &tax->actualRefunds;
+                expected = &tax->expectedRefunds;
+                return true;
+            case kTaxAdjustments:
+                caption_ = "Adjustments";
+                actual = &tax->actualAdjustments;
+                expected = &tax->expectedAdjustments;
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+void CLine::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    auto& geo = ctx.geometry;
+    if (ctx.year == nullptr) return;
+    if (geo.horizontalOffset > 0 && address_.type == Item::Note) return;
+    const Months<Money>* actual = nullptr;
+    const Months<Money>* expected = nullptr;
+    try {
+        if (!Resolve(ctx, actual, expected)) {
+            if (target_ != nullptr && (address_.type == Item::Tax || kind_ == kBlockOpening))
+                target_->HideByItem();
+            return;
+        }
+    } catch (const Database::ModelError&) {
+        return;
+    }
+    const auto& year = *ctx.year;
+    const auto& d = year.display;
+    auto& v = values_;
+    v.months = {};
+    for (int k = 0; k < year.months; ++k) {
+        const int m = year.CalendarMonth(k);
+        v.months[kActual][m] = sign_ * (*actual)[m];
+        v.months[kExpected][m] = sign_ * (*expected)[m];
+        v.months[kVariance][m] = v.months[kActual][m] - v.months[kExpected][m];
+    }
+    FinishValues(v, year, totalMode_, percentAllowed_);
+    MeasureValues(ctx, v);
+    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    if (target_ != nullptr) {
+        for (int k = 0; k < year.months; ++k) {
+            const int m = year.CalendarMonth(k);
+            for (int kind = kActual; kind <= kExpected; ++kind) {
+                const Money value = v.months[kind][m];
+                if (Counts(d, kind, m)) {
+                    target_->Accumulate(kind, m, add_ ? value : -value);
+                } else if (opening_) {
+                    target_->Accumulate(kind, m, value);
+                }
+            }
+        }
+    }
+    // Rate names of the item's tax slots.
+    const size_t taxes = geo.taxColumns.size();
+    if (taxCells_.size() != taxes) {
+        taxCells_.assign(taxes, Rect{});
+        taxTexts_.assign(taxes, std::string());
+    }
+    if (const auto* row = Item::As<Item::CItem>(&year.GetItem(address_.type, address_.item));
+        row != nullptr && ctx.company != nullptr) {
+        for (size_t t = 0; t < taxes; ++t) {
+            const auto* rate = t < row->taxSlots.size()
+                                   ? ctx.company->GetTaxRate(static_cast<int>(t), row->taxSlots[t])
+                                   : nullptr;
+            taxTexts_[t] = rate != nullptr ? rate->code : std::string();
+            if (t < geo.maxTax.size()) geo.Widen(geo.maxTax[t], ctx.dc.TextExtent(taxTexts_[t]).cx);
+        }
+    }
+    if (collapsed_ || hidden_) return;
+    if (spaceBefore_) geo.TakeRow();
+    const Rect row = TakeRow(ctx, false);
+    description_ = Rect{geo.descriptionLeft, row.top, geo.descriptionRight, row.bottom};
+    dragHandle_ = description_;
+    PlaceCells(geo, year, row, cells_, totalCells_, percentCells_);
+    for (size_t t = 0; t < taxes; ++t)
+        taxCells_[t] = Rect{geo.taxColumns[t].first, row.top, geo.taxColumns[t].second, row.bottom};
+    visible_ = true;
+}
+
+bool CLine::HitTest(int x, int y) const {
+    return visible_ && (bounds_.Contains(x, y) || CellHit(x, y) >= 0 || TaxColumnHit(x, y) >= 0 ||
+                        DragHandleHit(x, y));
+}
+
+int CLine::CellHit(int x, int y) const {
+    if (!visible_) return -1;
+    for (int i = 0; i < 36; ++i) {
+        if (cells_[static_cast<size_t>(i)].Contains(x, y)) return i;
+    }
+    return -1;
+}
+
+int CLine::TaxColumnHit(int x, int y) const {
+    if (!visible_) return -1;
+    for (size_t t = 0; t < taxCells_.size(); ++t) {
+        if (taxCells_[t].Contains(x, y)) return static_cast<int>(t);
+    }
+    return -1;
+}
+
+void CLine::Draw(DrawContext& ctx) {
+    if (!visible_ || !RowInSight(ctx, bounds_)) return;
+    auto& dc = ctx.dc;
+    const auto& geo = ctx.geometry;
+    const bool selected = selected_ && !geo.printing;
+    if (selected) {
+        dc.FillRect(description_.Intersect(geo.rowArea), Colours::kSelectedDescription);
+        for (int k = 0; k < ctx.year->months; ++k) {
+            const auto& [left, right] = geo.groups[static_cast<size_t>(k)];
+            dc.FillRect(Rect{left, bounds_.top, right, bounds_.bottom}.Intersect(
+                            geo.valueArea.Intersect(geo.rowArea)),
+                        Colours::kSelectedGroup);
+        }
+    }
+    expandBox_.Draw(dc);
+    dc.Text(description_, geo.rowArea, caption_, Align::Left, Colours::kBlack);
+    for (size_t t = 0; t < taxCells_.size(); ++t)
+        dc.Text(taxCells_[t], geo.rowArea, taxTexts_[t], Align::Centre, Colours::kBlack);
+    DrawValues(ctx, values_, cells_, totalCells_, percentCells_, true, selected, false, false);
+}
+
+// ---- totals ----
+
+CTotal::CTotal(std::string caption, int totalMode, bool spaceAfter, CTotal* target, bool add,
+               int initialBoxState, bool highlighted, bool percentage, const EntityAddress& address)
+    : CLayout(address),
+      caption_(std::move(caption)),
+      totalMode_(totalMode),
+      spaceAfter_(spaceAfter),
+      target_(target),
+      add_(add),
+      highlighted_(highlighted),
+      percentage_(percentage) {
+    OwnBoxState(initialBoxState);
+}
+
+void CTotal::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    auto& v = values_;
+    v.months = accumulators_;
+    accumulators_ = {};
+    if (ctx.year == nullptr) return;
+    const auto& year = *ctx.year;
+    const auto& d = year.display;
+    auto& geo = ctx.geometry;
+    for (int k = 0; k < year.months; ++k) {
+        const int m = year.CalendarMonth(k);
+        v.months[kVariance][m] = v.months[kActual][m] - v.months[kExpected][m];
+    }
+    FinishValues(v, year, totalMode_, percentage_);
+    MeasureValues(ctx, v);
+    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    if (target_ != nullptr) {
+        for (int k = 0; k < year.months; ++k) {
+            const int m = year.CalendarMonth(k);
+            for (int kind = kActual; kind <= kExpected; ++kind) {
+                const Money value = v.months[kind][m];
+                if (!Counts(d, kind, m)) {
+                    target_->Accumulate(kind, m, value);
+                } else {
+                    target_->Accumulate(kind, m, add_ ? value : -value);
+                }
+            }
+        }
+    }
+    const bool hiddenByItem = hiddenByItem_;
+    hiddenByItem_ = false;
+    if (collapsed_ || hidden_ || hiddenByItem) return;
+    const Rect row = TakeRow(ctx, spaceAfter_);
+    if (!highlighted_) selected_ = false;
+    if (spaceAfter_) geo.TakeRow();
+    description_ = Rect{geo.descriptionLeft, row.top, geo.descriptionRight, row.bottom};
+    PlaceCells(geo, year, row, cells_, totalCells_, percentCells_);
+    lastShownRight_ = geo.descriptionRight;
+    for (int c = 0; c < kSpareColumn; ++c) {
+        const auto& [left, right] = geo.valueColumns[static_cast<size_t>(c)];
+        if (right > left) lastShownRight_ = std::max(lastShownRight_, right);
+    }
+    visible_ = true;
+}
+
+void CTotal::Draw(DrawContext& ctx) {
+    if (!visible_ || !RowInSight(ctx, bounds_)) return;
+    auto& dc = ctx.dc;
+    const auto& geo = ctx.geometry;
+    expandBox_.Draw(dc);
+    const bool selected = selected_ && highlighted_ && !geo.printing;
+    if (selected) dc.FillRect(description_.Intersect(geo.rowArea), Colours::kSelectedDescription);
+    dc.Text(description_, geo.rowArea, caption_, Align::Left, Colours::kBlack);
+    if (!highlighted_) {
+        const Rect rule{geo.descriptionLeft, bounds_.top, lastShownRight_, bounds_.top + 1};
+        dc.FillRect(rule.Intersect(geo.rowArea)
+                        .Intersect(Rect{geo.descriptionLeft, 0, geo.valueArea.right, 1 << 30}),
+                    Colours::kBlack);
+    }
+    DrawValues(ctx, values_, cells_, totalCells_, percentCells_, highlighted_, selected,
+               !highlighted_, positiveIsGood_);
+}
+
+// ---- notes ----
+
+CNoteBox::CNoteBox(const EntityAddress& address, int entry, CNoteBox* owner, int initialBoxState)
+    : CLayout(address), entry_(entry), owner_(owner) {
+    OwnBoxState(initialBoxState);
+}
+
+void CNoteBox::Layout(LayoutContext& ctx) {
+    visible_ = false;
+    auto& geo = ctx.geometry;
+    if (ctx.year == nullptr || geo.horizontalOffset > 0) return;
+    try {
+        const auto& note = ctx.year->GetItemAs<Item::CNote>(Item::Note, address_.item);
+        if (note.IsHidden() || hidden_) return;
+        text_ = note.text;
+        for (char& c : text_) {
+            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        }
+        const std::string& name = note.GetName();
+        if (name.find_first_not_of(' ') != std::string::npos) text_ = name + ": " + text_;
+    } catch (const Database::ModelError&) {
+        return;
+    }
+    shown_ = !collapsed_;
+    if (collapsed_) return;
+    const Rect row = TakeRow(ctx, false);
+    textRect_ = Rect{geo.descriptionLeft, row.top, geo.contentRight, row.bottom};
+    visible_ = true;
+}
+
+void CNoteBox::Draw(DrawContext& ctx) {
+    if (!visible_ || !RowInSight(ctx, bounds_)) return;
+    const auto& geo = ctx.geometry;
+    expandBox_.Draw(ctx.dc);
+    if (ctx.noteSelection == address_ && !geo.printing)
+        ctx.dc.FillRect(textRect_.Intersect(geo.rowArea), Colours::kSelectedDescription);
+    ctx.dc.Text(textRect_, geo.rowArea, text_, Align::Left, Colours::kBlack);
+}
+
+// ---- trees ----
+
+LayoutTree::Node* LayoutTree::Link(Node* parent, Node* previous, Node* next,
+                                   std::unique_ptr<CLayout> element) {
+    auto* node = new Node{std::move(element), parent, previous, next, nullptr, nullptr};
+    if (previous != nullptr) previous->next = node;
+    if (next != nullptr) next->previous = node;
+    if (parent != nullptr) {
+        if (previous == nullptr) parent->firstChild = node;
+        if (next == nullptr) parent->lastChild = node;
+    } else {
+        if (previous == nullptr) first_ = node;
+        if (next == nullptr) last_ = node;
+    }
+    return node;
+}
+
+LayoutTree::Node* LayoutTree::Append(std::unique_ptr<CLayout> element) {
+    return Link(nullptr, last_, nullptr, std::move(element));
+}
+
+LayoutTree::Node* LayoutTree::AddChild(Node* parent, std::unique_ptr<CLayout> element) {
+    return Link(parent, parent->lastChild, nullptr, std::move(element));
+}
+
+LayoutTree::Node* LayoutTree::InsertBefore(Node* cursor, std::unique_ptr<CLayout> element) {
+    return Link(cursor->parent, cursor->previous, cursor, std::move(element));
+}
+
+void LayoutTree::Destroy(Node* node) {
+    while (node != nullptr) {
+        Node* next = node->next;
+        Destroy(node->firstChild);
+        delete node;
+        node = next;
+    }
+}
+
+void LayoutTree::Clear() {
+    Destroy(first_);
+    first_ = last_ = nullptr;
+}
+
+}  // namespace Display

@@ -1,0 +1,286 @@
+#include "display/SimplePage.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "display/Layout.h"
+#include "model/ModelError.h"
+#include "model/PERT.h"
+#include "persistence/DocumentFields.h"
+
+namespace Display {
+
+using Database::EntityAddress;
+constexpr int kNo = EntityAddress::NoIndex;
+
+namespace {
+
+int Units(double mm, int zoom, double unitsPerMm) {
+    return std::max(1, static_cast<int>(mm * zoom / 100.0 * unitsPerMm + 0.5));
+}
+
+std::string LastModified(std::int64_t seconds) {
+    if (seconds < 0) return {};
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    char buffer[96];
+    if (localtime_r(&t, &local) == nullptr ||
+        std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) == 0)
+        return {};
+    return std::string("Last Modified: ") + buffer;
+}
+
+constexpr Colour kBackground = Rgb(236, 236, 236);
+constexpr Colour kTabPen = Rgb(160, 160, 160);
+
+}  // namespace
+
+SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
+    Result result;
+    tabs_.clear();
+    const auto& root = in.root;
+    const int zoom = in.printing ? 100 : std::clamp(in.zoom, 10, 400);
+    const int u05x = Units(0.5, zoom, dc.UnitsPerMmX()), u05y = Units(0.5, zoom, dc.UnitsPerMmY());
+    const int u1x = Units(1, zoom, dc.UnitsPerMmX()), u1y = Units(1, zoom, dc.UnitsPerMmY());
+    const int u15x = Units(1.5, zoom, dc.UnitsPerMmX()), u15y = Units(1.5, zoom, dc.UnitsPerMmY());
+    const int u25x = Units(2.5, zoom, dc.UnitsPerMmX()), u25y = Units(2.5, zoom, dc.UnitsPerMmY());
+    const FontSpec font{in.fields.fontName, std::max(10, in.fields.fontSize) * zoom / 100, 400, 0};
+    dc.SetClip(Rect{});
+    dc.SelectFont(font);
+    const int textHeight = dc.FontHeight();
+    const int rowHeight = textHeight + u1y;
+    dc.FillRect(in.client, kBackground);
+
+    const auto& pos = in.position;
+    const Database::CCompany* company = nullptr;
+    const Database::CYear* year = nullptr;
+    try {
+        company = &root.GetCompany(0, pos.scenario, pos.company);
+        if (pos.year != kNo) year = &company->GetYear(pos.year);
+    } catch (const Database::ModelError&) {
+    }
+
+    // Header: tax text, the position, the modification time.
+    const FontSpec title{font.face, textHeight * 150 / 13, 900, 0};
+    dc.SelectFont(title);
+    const int titleHeight = dc.TextExtent("Fg").cy;
+    header_ = Rect{in.client.left + u15x, in.client.top + u05y, in.client.right - u15x,
+                   in.client.top + u05y + titleHeight};
+    std::string path;
+    if (company != nullptr) {
+        path = company->GetName();
+        if (year != nullptr) path += " > " + std::to_string(year->year);
+        if (year == nullptr && pos.graph != kNo) path += " > Graphs";
+    }
+    dc.Text(header_, header_, path, Align::Centre, Colours::kTitle);
+    dc.SelectFont(font);
+    std::string tax = "No Tax";
+    if (root.GetTaxSetupCount() > 0) {
+        try {
+            tax = "Figures are " + root.GetTaxSetup(0).GetName() +
+                  (root.GetTaxMode(0) == 1 ? " EXCLUSIVE" : " INCLUSIVE");
+        } catch (const Database::ModelError&) {
+        }
+    }
+    dc.Text(header_, header_, tax, Align::Left, Colours::kRed);
+    dc.Text(header_, header_, LastModified(in.fields.lastModified), Align::Right, Colours::kRed);
+
+    // Tab strips, each over its frame.
+    Rect area{in.client.left + u15x, header_.bottom + u05y, in.client.right - u15x,
+              in.client.bottom - u15y};
+    const int tabHeight = textHeight + 3 * u05y;
+    const auto strip = [&](int level,
+                           const std::vector<std::pair<std::string, EntityAddress>>& tabs,
+                           auto&& isCurrent) {
+        if (tabs.empty()) return;
+        const Rect frame{area.left, area.top + tabHeight - 1, area.right, area.bottom};
+        const Colour frameFill = level == 1   ? Rgb(205, 205, 205)
+                                 : level == 2 ? Rgb(230, 230, 230)
+                                              : Colours::kWhite;
+        int x = area.left + u25x;
+        Rect active;
+        for (const auto& [caption, address] : tabs) {
+            const int width = dc.TextExtent(caption).cx + 2 * u15x;
+            const Rect r{x, area.top, x + width, area.top + tabHeight + u25y};
+            const bool current = isCurrent(address);
+            Colour fill = Colours::kWhite;
+            if (current) {
+                fill = frameFill;
+                active = r;
+            } else if (level == 1) {
+                fill = Rgb(230, 230, 230);
+            } else if (level == 2) {
+                fill = Rgb(245, 245, 245);
+            }
+            dc.RoundRect(r, u25x, u25y, kTabPen, fill);
+            const Rect text{r.left, r.top, r.right, area.top + tabHeight};
+            dc.Text(text, text, caption, Align::Centre,
+                    current ? Colours::kRed : Colours::kGreyText);
+            tabs_.push_back(TabHit{Rect{r.left, r.top, r.right, area.top + tabHeight}, address});
+            x += width + u05x;
+        }
+        dc.RoundRect(frame, u25x, u25y, level == 3 ? kTabPen : frameFill, frameFill);
+        if (!active.Empty())
+            dc.FillRect(Rect{active.left + 1, frame.top, active.right - 1, frame.top + 2},
+                        frameFill);
+        area = frame.Deflate(u1x, u1y);
+    };
+    try {
+        const auto& view = root.GetView(0);
+        if (in.edition == SheetEdition::Standard) {
+            std::vector<std::pair<std::string, EntityAddress>> tabs;
+            for (int s = 0; s < view.GetScenarioCount(); ++s) {
+                const auto& scenario = view.GetScenario(s);
+                if (scenario.IsHidden()) continue;
+                tabs.push_back({ScenarioTabCaption(scenario.GetName(), s, scenario.weight),
+                                EntityAddress(0, s, kNo, kNo, kNo, kNo)});
+            }
+            strip(1, tabs, [&](const EntityAddress& a) { return a.scenario == pos.scenario; });
+            tabs.clear();
+            if (pos.scenario != kNo) {
+                const auto& scenario = view.GetScenario(pos.scenario);
+                for (int c = 0; c < scenario.GetCompanyCount(); ++c) {
+                    if (scenario.GetCompany(c).IsHidden()) continue;
+                    tabs.push_back({scenario.GetCompany(c).GetName(),
+                                    EntityAddress(0, pos.scenario, c, kNo, kNo, kNo)});
+                }
+            }
+            strip(2, tabs, [&](const EntityAddress& a) { return a.company == pos.company; });
+        }
+        if (company != nullptr) {
+            std::vector<std::pair<std::string, EntityAddress>> tabs;
+            for (int y = 0; y < company->GetYearCount(); ++y) {
+                if (company->GetYear(y).IsHidden()) continue;
+                char caption[16];
+                std::snprintf(caption, sizeof caption, "%d", company->GetYear(y).year);
+                tabs.push_back({caption, EntityAddress(0, pos.scenario, pos.company, y, kNo, kNo)});
+            }
+            tabs.push_back(
+                {"Graphs", EntityAddress(0, pos.scenario, pos.company, kNo, kNo, kNo, 0)});
+            strip(3, tabs, [&](const EntityAddress& a) {
+                return a.year != kNo ? a.year == pos.year : pos.year == kNo && pos.graph != kNo;
+            });
+        }
+    } catch (const Database::ModelError&) {
+    }
+    sheet_ = area.Deflate(u15x - u1x, u15y - u1y);
+    if (year == nullptr || company == nullptr || sheet_.Empty()) return result;
+
+    // Columns: description, tax, twelve months, total, percentage.
+    const bool brackets = root.GetBrackets() != 0;
+    const bool cents = root.GetCents() != 0;
+    const bool percentColumn = root.GetPercentageColumn() != 0;
+    const auto rows = BuildSheetRows(*company, pos.year, in.edition, root.GetTaxMode(0));
+    int descriptionWidth = dc.TextExtent("Description").cx;
+    int valueWidth = dc.TextExtent("00,000.00").cx;
+    for (const auto& row : rows) {
+        descriptionWidth = std::max(descriptionWidth, dc.TextExtent(row.caption).cx);
+        for (int m = 0; m < 12; ++m) {
+            valueWidth =
+                std::max(valueWidth,
+                         dc.TextExtent(Database::FormatAmount(row.expected[static_cast<size_t>(m)],
+                                                              brackets, cents))
+                             .cx);
+        }
+        if (const auto total = RowTotal(row, *year, false))
+            valueWidth = std::max(
+                valueWidth, dc.TextExtent(Database::FormatAmount(*total, brackets, cents)).cx);
+    }
+    std::string taxName;
+    if (company->GetTaxSetupCount() > 0) taxName = company->taxSetups.At(0).Name();
+    const int taxWidth = taxName.empty() ? 0 : std::max(dc.TextExtent(taxName).cx, textHeight * 2);
+    const int descLeft = sheet_.left + u05x;
+    const int descRight = descLeft + descriptionWidth;
+    const int taxLeft = descRight + u25x;
+    const int taxRight = taxLeft + taxWidth;
+    const int fixedRight = taxRight + u15x;
+    const Rect valueArea{fixedRight, sheet_.top, sheet_.right, sheet_.bottom};
+    std::array<std::pair<int, int>, 14> columns{};
+    int x = fixedRight - in.scrollX;
+    for (size_t c = 0; c < 14; ++c) {
+        if (c == 13 && !percentColumn) break;
+        columns[c] = {x, x + valueWidth};
+        x += valueWidth + u25x;
+    }
+    const int contentRight = x;
+    const int headerHeight = rowHeight + u05y;
+    const Rect rowArea{sheet_.left, sheet_.top + headerHeight, sheet_.right, sheet_.bottom};
+    const Rect valueClip = valueArea.Intersect(rowArea);
+    const auto cell = [&](size_t c, int top) {
+        return Rect{columns[c].first, top, columns[c].second - u05x, top + rowHeight};
+    };
+
+    // Headings in red on white.
+    dc.FillRect(Rect{sheet_.left, sheet_.top, sheet_.right, sheet_.top + headerHeight},
+                Colours::kWhite);
+    const Rect headClip{sheet_.left, sheet_.top, sheet_.right, sheet_.top + headerHeight};
+    dc.Text(Rect{descLeft, sheet_.top, descRight, sheet_.top + rowHeight}, headClip, "Description",
+            Align::Left, Colours::kRed);
+    if (!taxName.empty()) {
+        dc.Text(Rect{taxLeft, sheet_.top, taxRight, sheet_.top + rowHeight}, headClip, taxName,
+                Align::Centre, Colours::kRed);
+    }
+    const Rect valueHeadClip = headClip.Intersect(valueArea);
+    for (size_t c = 0; c < 14; ++c) {
+        if (columns[c].second <= columns[c].first) continue;
+        const char* heading = c < 12 ? kMonthNames[c] : c == 12 ? "Total" : "%";
+        dc.Text(cell(c, sheet_.top), valueHeadClip, heading, Align::Right, Colours::kRed);
+    }
+    dc.FillRect(
+        Rect{sheet_.left, sheet_.top + headerHeight - 1, sheet_.right, sheet_.top + headerHeight},
+        Rgb(128, 128, 128));
+
+    // Rows.
+    int top = rowArea.top - in.scrollY;
+    for (const auto& row : rows) {
+        const int rowTop = top;
+        top += rowHeight;
+        if (row.kind == RowKind::Blank) continue;
+        if (rowTop + rowHeight < rowArea.top || rowTop > rowArea.bottom) continue;
+        const Rect description{descLeft, rowTop, descRight, rowTop + rowHeight};
+        const bool total = row.kind == RowKind::Total || row.kind == RowKind::Derived;
+        if (row.kind == RowKind::Heading) {
+            dc.Text(Rect{descLeft, rowTop, sheet_.right, rowTop + rowHeight}, rowArea, row.caption,
+                    Align::Left, Colours::kTitle);
+            continue;
+        }
+        if (total && !row.highlighted) {
+            dc.FillRect(
+                Rect{descLeft, rowTop, std::min(contentRight, sheet_.right), rowTop + 1}.Intersect(
+                    rowArea),
+                Colours::kBlack);
+        }
+        dc.Text(description, rowArea, row.caption, Align::Left, Colours::kBlack);
+        if (!row.taxCodes.empty()) {
+            dc.Text(Rect{taxLeft, rowTop, taxRight, rowTop + rowHeight}, rowArea, row.taxCodes,
+                    Align::Centre, Colours::kBlack);
+        }
+        const auto colour = [&](Money v) {
+            return total && !row.highlighted ? (v < 0 ? Colours::kRed : Colours::kTitle)
+                                             : Colours::kBlack;
+        };
+        for (size_t m = 0; m < 12; ++m) {
+            const Money v = row.expected[m];
+            if (!year->ContainsMonth(static_cast<int>(m))) continue;
+            dc.Text(cell(m, rowTop), valueClip, Database::FormatAmount(v, brackets, cents),
+                    Align::Right, colour(v));
+        }
+        if (const auto sum = RowTotal(row, *year, false)) {
+            dc.Text(cell(12, rowTop), valueClip, Database::FormatAmount(*sum, brackets, cents),
+                    Align::Right, colour(*sum));
+            if (percentColumn && row.percentages) {
+                if (const auto p = Database::Percentage(*sum, year->expectedIncomeBase)) {
+                    dc.Text(cell(13, rowTop), valueClip,
+                            Database::FormatAmount(*p, brackets, cents), Align::Right, colour(*p));
+                }
+            }
+        }
+    }
+    result.visibleWidth = valueArea.Width();
+    result.visibleHeight = rowArea.Height();
+    result.contentWidth = std::max(0, contentRight + in.scrollX - fixedRight);
+    result.contentHeight = std::max(0, top + in.scrollY - rowArea.top);
+    return result;
+}
+
+}  // namespace Display

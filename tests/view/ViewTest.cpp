@@ -1,0 +1,73 @@
+#include <QDir>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "SampleForecast.h"
+#include "persistence/DocumentFields.h"
+#include "view/MainView.h"
+
+// The edition views drawn offscreen: screenshots for a person to look at, and what the window
+// does with the position.
+class ViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void screenshots_data();
+    void screenshots();
+    void tabClickSwitchesThePosition();
+
+  private:
+    static QString Artefacts() {
+        const QString dir = QStringLiteral(QUORVEL_ARTEFACTS);
+        QDir().mkpath(dir);
+        return dir;
+    }
+};
+
+void ViewTest::screenshots_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("advanced") << 2 << "advanced";
+    QTest::newRow("standard") << 1 << "standard";
+    QTest::newRow("basic") << 0 << "basic";
+}
+
+void ViewTest::screenshots() {
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    auto root = sample::Cafe(static_cast<Database::Edition>(mode));
+    Persistence::DocumentFields fields;
+    fields.lastModified = 1'734'000'000;
+    auto view = View::CMainView::Create(mode);
+    view->resize(1400, 820);
+    view->SetDocument(root.get(), &fields);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QImage image = view->grab().toImage();
+    QVERIFY(image.save(Artefacts() + "/" + name + ".png"));
+    // The sheet is taller than the window: the vertical scroll bar has a range.
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QVERIFY(view->grab().toImage().save(Artefacts() + "/" + name + "-end.png"));
+}
+
+void ViewTest::tabClickSwitchesThePosition() {
+    auto root = sample::Cafe(Database::Edition::Standard);
+    Persistence::DocumentFields fields;
+    auto view = View::CMainView::Create(1);
+    view->resize(1200, 700);
+    view->SetDocument(root.get(), &fields);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(view->GetCurrentYear(), 0);
+    QSignalSpy shown(view.get(), &View::CMainView::PositionShown);
+    view->SelectYear(1);
+    QCOMPARE(view->GetCurrentYear(), 1);
+    QCOMPARE(view->GetCurrentGraph(), Database::EntityAddress::NoIndex);
+    QVERIFY(shown.count() >= 1);
+    QCOMPARE(shown.last().at(0).toInt(), 3);
+    QCOMPARE(shown.last().at(1).toInt(), 1);
+}
+
+QTEST_MAIN(ViewTest)
+#include "ViewTest.moc"
