@@ -80,8 +80,10 @@ class SheetBuilder {
     Node* Section(const std::string& caption, int state, int type, CTotal* total);
     std::string TaxNames(const std::vector<int>& taxes) const {
         std::string names;
-        for (const int t : taxes)
-            names += (names.empty() ? "" : "/") + year_.GetItem(Item::Tax, t).GetName();
+        for (const int t : taxes) {
+            if (!names.empty()) names += '/';
+            names += year_.GetItem(Item::Tax, t).GetName();
+        }
         return names;
     }
     int Count(int type) const { return year_.GetItemCount(type); }

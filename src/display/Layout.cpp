@@ -288,7 +288,9 @@ void CPageHeader::Draw(DrawContext& ctx) {
     std::string taxes;
     for (int s = 0; s < root.GetTaxSetupCount(); ++s) {
         try {
-            taxes += (taxes.empty() ? "" : "/") + root.GetTaxSetup(s).GetName();
+            const std::string name = root.GetTaxSetup(s).GetName();
+            if (!taxes.empty()) taxes += '/';
+            taxes += name;
         } catch (const Database::ModelError&) {
         }
     }

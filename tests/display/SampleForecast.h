@@ -47,6 +47,11 @@ inline std::unique_ptr<Database::CPERT> Cafe(Database::Edition edition) {
         const int position = root->GetCompany(0, 0, 0).GetYear(0).GetItemCount(row.type) - 1;
         if (row.gst) root->EditItem(row.type, position, "", 0, 1, -1);
     }
+    if (edition != Edition::Basic) {
+        // As the document does when a second scenario or company is added.
+        root->SetScenarioHidden(-1, false);
+        root->SetCompanyHidden(-1, false);
+    }
     root->AddItem("Fit-out loan", Item::Loan);
     if (advanced) {
         root->AddItem("Term deposit", Item::Investment);
@@ -121,6 +126,10 @@ inline std::unique_ptr<Database::CPERT> Cafe(Database::Edition edition) {
                 }
             }
         }
+    }
+    if (advanced) {
+        root->AddView("Review", 0);
+        root->SetViewHidden(0, false);
     }
     root->Calculate();
     return root;
