@@ -439,3 +439,62 @@ TEST(AdvancedPageTest, ChainAgreesWithTheCalculationInBothTaxModes) {
                       year.GetItemAs<Item::CItem>(Item::Total, 17).expected[last], true, true));
     }
 }
+
+// A marker element that records the order in which a walk meets it.
+namespace {
+class Marker final : public Display::CLayout {
+  public:
+    Marker(std::vector<int>& seen, int id) : seen_(seen), id_(id) {}
+    void Layout(Display::LayoutContext&) override { seen_.push_back(id_); }
+    int Id() const { return id_; }
+
+  private:
+    std::vector<int>& seen_;
+    int id_;
+};
+}  // namespace
+
+TEST(LayoutTreeTest, PreOrderVisitsANodeThenItsChildrenThenItsNextSibling) {
+    std::vector<int> seen;
+    Display::LayoutTree tree;
+    auto* a = tree.Append(std::make_unique<Marker>(seen, 1));
+    tree.AddChild(a, std::make_unique<Marker>(seen, 2));
+    auto* c = tree.AddChild(a, std::make_unique<Marker>(seen, 4));
+    tree.InsertBefore(c, std::make_unique<Marker>(seen, 3));
+    tree.Append(std::make_unique<Marker>(seen, 5));
+    std::vector<int> order;
+    tree.ForEach([&](Display::CLayout& e) { order.push_back(static_cast<Marker&>(e).Id()); });
+    EXPECT_THAT(order, ElementsAre(1, 2, 3, 4, 5));
+}
+
+TEST(ExpandBoxTest, GlyphStatesToggleHitAndStayOffThePrinter) {
+    std::int32_t state = 1;
+    Display::ExpandBox box{Display::Rect{0, 0, 20, 20}, Display::Rect{0, 0, 100, 100}, &state};
+    EXPECT_TRUE(box.Hit(10, 10));
+    EXPECT_FALSE(box.Hit(30, 10));
+    EXPECT_TRUE(box.Toggle());
+    EXPECT_EQ(state, 0);
+    state = 2;
+    EXPECT_TRUE(box.Toggle());
+    EXPECT_EQ(state, 3);
+    // Outside the clip (scrolled away) there is nothing to hit.
+    box.clip = Display::Rect{0, 50, 100, 100};
+    EXPECT_FALSE(box.Hit(10, 10));
+    box.clip = Display::Rect{0, 0, 100, 100};
+    // Connectors are not buttons.
+    state = 5;
+    EXPECT_FALSE(box.Hit(10, 10));
+    EXPECT_FALSE(box.Toggle());
+    // The plus and minus squares are screen affordances; connectors print.
+    RecordingDeviceContext printer(true);
+    state = 0;
+    box.Draw(printer);
+    EXPECT_TRUE(printer.Fills().empty());
+    state = 6;
+    box.Draw(printer);
+    EXPECT_FALSE(printer.Fills().empty());
+    RecordingDeviceContext screen;
+    state = 0;
+    box.Draw(screen);
+    EXPECT_FALSE(screen.Fills().empty());
+}
