@@ -109,7 +109,7 @@ CRunning_Mode_dlg::CRunning_Mode_dlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Select Mode"));
     setFixedSize(kPictureSize.width(), kPictureSize.height() + 56);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, kPictureSize.height() - 40, 16, 12);
+    layout->setContentsMargins(16, kPictureSize.height() + 10, 16, 10);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Select Mode"), this);
     label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -129,14 +129,14 @@ CRunning_Mode_dlg::CRunning_Mode_dlg(QWidget* parent)
         });
         row->addWidget(button);
     }
-    layout->addStretch();
     layout->addLayout(row);
     Centre(*this);
 }
 
 void CRunning_Mode_dlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PaintProductPicture(p, rect(), -1);
+    p.fillRect(rect(), QColor(0x0d, 0x2b, 0x4f));
+    PaintProductPicture(p, QRect(QPoint(0, 0), kPictureSize), -1);
 }
 
 CAboutDlg::CAboutDlg(int edition, QWidget* parent)

@@ -37,20 +37,26 @@ QString FromStd(const std::string& text) {
 
 // A small toolbar picture: a coloured tile with a short glyph.
 QIcon GlyphIcon(const QString& glyph, const QColor& colour) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour.darker(140));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 9 : 13);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (int size : {18, 36}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 18.0, size / 18.0);
+        p.setPen(colour.darker(140));
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 3, 3);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        font.setPixelSize(glyph.size() > 1 ? 8 : 11);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, glyph);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 struct IconSpec {
@@ -387,7 +393,7 @@ void CMainFrame::BuildToolbars() {
     const auto makeBar = [this](int id, const QString& title) {
         auto* bar = addToolBar(title);
         bar->setObjectName(QStringLiteral("bar%1").arg(id));
-        bar->setIconSize(QSize(20, 20));
+        bar->setIconSize(QSize(18, 18));
         bars_.insert(id, bar);
         connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommands);
         return bar;
@@ -427,6 +433,17 @@ void CMainFrame::BuildToolbars() {
     connect(sizeBox, &QComboBox::activated, this, &CMainFrame::OnSizeBox);
     connect(zoomBox, &QComboBox::activated, this, &CMainFrame::OnZoomBox);
 
+    if (mode == 2) {
+        // The Advanced bars take two rows: files, fonts and the page boxes, then the commands.
+        QToolBar* page = makeBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
+        const int widths[] = {130, 150, 150, 110};
+        for (int box = 107; box <= 110; ++box) {
+            QComboBox* combo = AddBox(page, box, widths[box - 107]);
+            connect(combo, &QComboBox::activated, this,
+                    [this, box](int index) { OnPageBox(box, index); });
+        }
+        addToolBarBreak();
+    }
     QToolBar* zeridodo = makeBar(Cmd::ZeridodoToolbar, QStringLiteral("Zeridodo Toolbar"));
     if (mode == 0) {
         add(zeridodo, {Cmd::DisplayOptions, Cmd::TaxSetup, 0, Cmd::AddYear, Cmd::EditYear,
@@ -437,23 +454,19 @@ void CMainFrame::BuildToolbars() {
              Cmd::RemoveScenario, 0, Cmd::AddCompany, Cmd::EditCompany, Cmd::RemoveCompany, 0,
              Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear, 0, Cmd::Import, Cmd::ExportToExcel});
     } else {
-        add(zeridodo, {Cmd::DisplayOptions, Cmd::TaxSetup,
-                       Cmd::OffsetZeridodo, 0,
-                       Cmd::AddView,        Cmd::EditView,
-                       Cmd::RemoveView,     Cmd::HideView,
-                       Cmd::UnhideView,     0,
-                       Cmd::AddScenario,    Cmd::EditScenario,
-                       Cmd::RemoveScenario, Cmd::HideScenario,
-                       Cmd::UnhideScenario, 0,
-                       Cmd::AddCompany,     Cmd::EditCompany,
-                       Cmd::RemoveCompany,  Cmd::HideCompany,
-                       Cmd::UnhideCompany,  0,
-                       Cmd::AddYear,        Cmd::EditYear,
-                       Cmd::RemoveYear,     Cmd::HideYear,
-                       Cmd::UnhideYear,     0,
-                       Cmd::Import,         Cmd::ExportToExcel});
+        // clang-format off
+        add(zeridodo, {Cmd::DisplayOptions, Cmd::TaxSetup, Cmd::OffsetZeridodo, 0,
+                       Cmd::AddView, Cmd::EditView, Cmd::RemoveView, Cmd::HideView,
+                       Cmd::UnhideView, 0,
+                       Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario,
+                       Cmd::HideScenario, Cmd::UnhideScenario, 0,
+                       Cmd::AddCompany, Cmd::EditCompany, Cmd::RemoveCompany, Cmd::HideCompany,
+                       Cmd::UnhideCompany, 0,
+                       Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear, Cmd::HideYear,
+                       Cmd::UnhideYear, 0,
+                       Cmd::Import, Cmd::ExportToExcel});
+        // clang-format on
     }
-    addToolBarBreak();
     QToolBar* item = makeBar(Cmd::ItemToolbar, QStringLiteral("Item Toolbar"));
     add(item, {Cmd::AddItem, Cmd::EditItem, Cmd::MergeItem, Cmd::DeleteItem, 0, Cmd::HideItem,
                Cmd::UnhideItem});
@@ -464,13 +477,6 @@ void CMainFrame::BuildToolbars() {
         QToolBar* note = makeBar(Cmd::NoteToolbar, QStringLiteral("Note Toolbar"));
         add(note,
             {Cmd::AddNote, Cmd::EditNote, Cmd::DeleteNote, 0, Cmd::HideNote, Cmd::UnhideNote});
-        QToolBar* page = makeBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
-        const int widths[] = {130, 150, 150, 110};
-        for (int box = 107; box <= 110; ++box) {
-            QComboBox* combo = AddBox(page, box, widths[box - 107]);
-            connect(combo, &QComboBox::activated, this,
-                    [this, box](int index) { OnPageBox(box, index); });
-        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
 #include "app/Application.h"
+#include "app/Splash.h"
 #include "app/Startup.h"
 #include "dialogs/RegionalSettingsDialog.h"
 #include "model/PERT.h"
@@ -234,6 +235,35 @@ class StartupTest : public QObject {
         QVERIFY(prompts_.told.isEmpty());
     }
 
+    // Enter chooses Advanced (the default button); Escape rejects; About closes on any key.
+    void selectModeAndAboutKeys() {
+        App::CRunning_Mode_dlg enter;
+        enter.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&enter));
+        QTest::keyClick(&enter, Qt::Key_Return);
+        QCOMPARE(enter.result(), int(QDialog::Accepted));
+        QCOMPARE(enter.Mode(), 2);
+
+        App::CRunning_Mode_dlg basic;
+        basic.show();
+        QTest::mouseClick(basic.findChild<QPushButton*>(QStringLiteral("Basic")), Qt::LeftButton);
+        QCOMPARE(basic.result(), int(QDialog::Accepted));
+        QCOMPARE(basic.Mode(), 0);
+
+        App::CRunning_Mode_dlg escape;
+        escape.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&escape));
+        QTest::keyClick(&escape, Qt::Key_Escape);
+        QCOMPARE(escape.result(), int(QDialog::Rejected));
+        QVERIFY(!escape.isVisible());
+
+        App::CAboutDlg about(1);
+        about.show();
+        QTest::keyClick(&about, Qt::Key_Space);
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QVERIFY(!about.isVisible());
+    }
+
     void regionalSettingsDialog() {
         Dialog::CRegional_Settings_Dlg dialog(6);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Regional Settings"));
@@ -243,6 +273,10 @@ class StartupTest : public QObject {
         QTest::mouseClick(quebec, Qt::LeftButton);
         QCOMPARE(dialog.Region(), 8);
         QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);  // only OK
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 };
 
