@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -236,14 +237,16 @@ void Document::SetZoom(std::int32_t percent) {
 void Document::WriteRecoveryCopy() {
     if (!EnsureFolder(folder_)) return;
     const std::string target = folder_ + RecoveryFileName();
-    const std::string temporary = folder_ + Title() + ".tmp";
     std::vector<std::uint8_t> bytes;
     try {
         bytes = SaveRecoveryCopy(path_, fields_, *root_);
     } catch (...) {
         return;
     }
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // title + ".tmp" and a unique ending: a second instance with a document of the same title
+    // never writes into this one's temporary file.
+    std::string temporary = folder_ + Title() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
     const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
     if (::close(fd) != 0 || !written) {

@@ -273,7 +273,11 @@ void CMainFrame::BuildMenus() {
         action->setObjectName(QStringLiteral("cmd%1").arg(Cmd::RecentFile1 + i));
         connect(action, &QAction::triggered, this, [this, i] {
             const QString path = recent_.Files().value(i);
-            if (!path.isEmpty()) OpenWithPrompt(path);
+            // A file that has gone leaves the list.
+            if (!path.isEmpty() && !OpenWithPrompt(path) && !QFileInfo::exists(path)) {
+                recent_.Remove(path);
+                RefreshRecentMenu();
+            }
         });
         fileMenu_->addAction(action);
         recentActions_.append(action);

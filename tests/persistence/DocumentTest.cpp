@@ -144,13 +144,22 @@ TEST_F(DocumentTest, RecoveryWriteFailuresAreSilentAndKeepTheLastCopy) {
     ASSERT_EQ(doc->NewDocument(0), 0);
     doc->SetZoom(90);
     const std::string copy = doc->RecordedCopy();
-    // The temporary file's name is taken by a folder: it cannot be created.
-    fs::create_directories(recovery_ + "Untitled.tmp");
+    // The copy cannot be put in place: its name is taken by a folder that holds a file (a rename
+    // onto it fails). Nothing is reported; the previous copy stays the record, no temporary
+    // file is left.
+    fs::rename(copy, recovery_ + "kept");
+    fs::create_directories(recovery_ + "Untitled.cfa-ar/inside");
     doc->SetZoom(80);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->RecordedCopy(), copy);
+    EXPECT_EQ(RecoveryFiles(), (std::set<std::string>{"Untitled.cfa-ar", "kept"}));
+    fs::remove_all(recovery_ + "Untitled.cfa-ar");
+    fs::rename(recovery_ + "kept", copy);
     EXPECT_EQ(Read(copy).document->fields.zoom, 90);
-    fs::remove(recovery_ + "Untitled.tmp");
+    // The next change succeeds again.
+    doc->SetZoom(75);
+    EXPECT_EQ(Read(copy).document->fields.zoom, 75);
+    EXPECT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfa-ar"});
 
     // A recovery folder that cannot be made.
     std::ofstream(base_ + "/blocked") << "x";
