@@ -251,7 +251,7 @@ TEST_F(DocumentTest, RestoreOfASavedFilesCopy) {
         auto crashed = Make(Edition::Advanced);
         ASSERT_FALSE(crashed->Open(shop).has_value());
         crashed->SetFontSize(80);
-        crashed.release();  // a crash: the copy stays (the object is deliberately leaked)
+        // Never closed, as after a crash: the copy stays.
     }
     ASSERT_EQ(RecoveryFiles(), std::set<std::string>{"Shop.cfa-ar"});
 
@@ -284,7 +284,7 @@ TEST_F(DocumentTest, RestoreOfANeverSavedDocumentsCopy) {
         auto crashed = Make(Edition::Standard);
         ASSERT_EQ(crashed->NewDocument(2), 0);
         crashed->SetZoom(140);
-        crashed.release();  // a crash (deliberately leaked)
+        // Never closed, as after a crash: the copy stays.
     }
     ASSERT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfs-ar"});
     auto doc = Make(Edition::Standard);
@@ -309,7 +309,7 @@ TEST_F(DocumentTest, ACopyOpenedFromOutsideTheRecoveryFolderIsNotDeleted) {
         auto crashed = Make(Edition::Advanced);
         ASSERT_EQ(crashed->NewDocument(0), 0);
         crashed->SetZoom(120);
-        crashed.release();  // deliberately leaked
+        // Never closed, as after a crash: the copy stays.
     }
     fs::rename(recovery_ + "Untitled.cfa-ar", data_ + "Kept.cfa-ar");
     auto doc = Make(Edition::Advanced);
