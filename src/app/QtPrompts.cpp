@@ -1,0 +1,58 @@
+#include "app/QtPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/Splash.h"
+#include "dialogs/RegionalSettingsDialog.h"
+
+namespace App {
+
+int QtPrompts::SelectMode() {
+    CRunning_Mode_dlg dialog;
+    return dialog.exec() == QDialog::Accepted ? dialog.Mode() : -1;
+}
+
+int QtPrompts::AskRegion(int stored, QWidget* parent) {
+    Dialog::CRegional_Settings_Dlg dialog(stored, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.Region() : stored;
+}
+
+void QtPrompts::Tell(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    if (caption == QStringLiteral("Error")) box.setIcon(QMessageBox::Critical);
+    box.exec();
+}
+
+Shell::Prompts::Answer QtPrompts::Ask(QWidget* parent, const QString& caption, const QString& text,
+                                      bool cancel) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (cancel) buttons |= QMessageBox::Cancel;
+    QMessageBox box(cancel ? QMessageBox::Warning : QMessageBox::Question, caption, text, buttons,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return cancel ? Answer::Cancel : Answer::No;
+    }
+}
+
+QString QtPrompts::AskOpenFile(QWidget* parent, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+                                        filter + QStringLiteral(";;All Files (*)"));
+}
+
+QString QtPrompts::AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggested, filter);
+}
+
+void QtPrompts::About(QWidget* parent, int edition) {
+    CAboutDlg dialog(edition, parent);
+    dialog.exec();
+}
+
+}  // namespace App

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+
+namespace Dialog {
+
+// The region of a new forecast: ten radio buttons and only an OK button. Escape closes it
+// without a choice (rejected), so the caller keeps the stored region.
+class CRegional_Settings_Dlg final : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CRegional_Settings_Dlg(int region, QWidget* parent = nullptr);
+
+    // The selected region, 0 to 9.
+    int Region() const;
+    void SetRegion(int region);
+
+    // The labels of the regions in code order.
+    static const char* const kRegionNames[10];
+
+  private:
+    QButtonGroup* group_;
+};
+
+}  // namespace Dialog

@@ -1,0 +1,326 @@
+#include "persistence/Document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "model/ModelError.h"
+#include "persistence/FileIO.h"
+
+namespace Persistence {
+
+using Database::Edition;
+using Database::EntityAddress;
+
+namespace {
+
+constexpr int kNo = EntityAddress::NoIndex;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void RemoveQuietly(const std::string& path) {
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+// Creates the folder (and its parents) when missing; a folder made here is private to the user.
+bool EnsureFolder(const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path dir(folder);
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (!std::filesystem::create_directories(dir, ec) || ec) return false;
+    ::chmod(dir.c_str(), 0700);
+    return true;
+}
+
+// Writes all bytes to the file descriptor; false on any failure.
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::int64_t SystemClock::Now() const {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+Database::CalendarDate SystemClock::Today() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string_view DefaultExtension(Edition edition) {
+    switch (edition) {
+        case Edition::Basic:
+            return ".cfb";
+        case Edition::Standard:
+            return ".cfs";
+        case Edition::Advanced:
+            break;
+    }
+    return ".cfa";
+}
+
+bool EditionOpens(Edition edition, std::string_view extension) {
+    const std::string ext = Lower(extension);
+    if (edition == Edition::Advanced)
+        return ext == ".cfa" || ext == ".cfs" || ext == ".cff" || ext == ".cfb";
+    return ext == DefaultExtension(edition);
+}
+
+std::string ExtensionOf(std::string_view path) {
+    for (size_t i = path.size(); i > 1; --i) {
+        const char c = path[i - 1];
+        if (c == '/') return {};
+        if (c == '.') return std::string(path.substr(i - 1));
+    }
+    return {};
+}
+
+std::string FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string RestoreMessage(std::string_view copyName, std::string_view dataFile) {
+    std::string text = "An Auto-Recovery File:\n";
+    text += copyName;
+    text += "\n\nFor data file:\n";
+    text += dataFile;
+    text +=
+        "\n\nHas been found and restored.\n\nTo keep the recovered file:\n\n1) Select File>Save "
+        "to overwrite the last saved version of the data file\nor\n2) Select File>Save As... to "
+        "save to a new location";
+    return text;
+}
+
+Document::Document(Edition edition, std::string recoveryFolder, const Clock* clock)
+    : edition_(edition),
+      folder_(WithSlash(std::move(recoveryFolder))),
+      clock_(clock != nullptr ? clock : &systemClock_),
+      root_(std::make_unique<Database::CPERT>()) {}
+
+Document::~Document() = default;
+
+std::string Document::Title() const {
+    if (path_.empty()) return "Untitled";
+    std::string name = FileNameOf(path_);
+    const std::string ext = ExtensionOf(path_);
+    if (!ext.empty() && ext.size() < name.size()) name.resize(name.size() - ext.size());
+    return name;
+}
+
+std::string Document::RecoveryFileName() const {
+    std::string ext = ExtensionOf(path_);
+    if (ext.empty()) ext = DefaultExt();
+    return Title() + ext + "-ar";
+}
+
+void Document::DeleteRecordedCopy() {
+    RemoveQuietly(record_);
+    record_.clear();
+}
+
+int Document::NewDocument(int region) {
+    DeleteRecordedCopy();
+    restored_ = false;
+    restoredPath_.clear();
+    loadedCopyName_.clear();
+    path_.clear();
+    modified_ = false;
+    fields_ = DocumentFields{};
+    root_ = std::make_unique<Database::CPERT>();
+    if (region < 0 || region > 9) region = Database::NewZealand;
+    return Database::NewForecast(*root_, region, edition_, clock_->Today()) == 0 ? 0 : 1;
+}
+
+std::optional<LoadFailure> Document::Open(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error)) {
+        LoadFailure failure;
+        failure.finalMessage = "The file could not be read.\n" + error;
+        failure.reason = error;
+        return failure;
+    }
+    LoadResult result = LoadDocument(bytes);
+    if (!result.Ok()) return result.failure.value_or(LoadFailure{});
+
+    // The replaced document's copy goes only now that the new one is in hand.
+    DeleteRecordedCopy();
+    root_ = std::move(result.document->root);
+    fields_ = std::move(result.document->fields);
+    modified_ = false;
+    if (result.document->recoveredPath) {
+        restored_ = true;
+        restoredPath_ = *result.document->recoveredPath;
+        loadedCopyName_ = FileNameOf(path);
+        path_.clear();
+        // The loaded copy is this document's record only when it lies in the recovery folder; a
+        // copy opened from anywhere else is the user's own file and is left alone.
+        std::error_code ec;
+        const auto parent = std::filesystem::weakly_canonical(path, ec).parent_path();
+        const auto folder = std::filesystem::weakly_canonical(folder_, ec);
+        const bool inFolder = !ec && (parent == folder || parent == folder.parent_path());
+        record_ = inFolder ? folder_ + loadedCopyName_ : std::string();
+    } else {
+        restored_ = false;
+        restoredPath_.clear();
+        loadedCopyName_.clear();
+        path_ = path;
+    }
+    return std::nullopt;
+}
+
+bool Document::Save(const std::string& path, std::string& error) {
+    const std::vector<std::uint8_t> bytes = SaveDocument(fields_, *root_);
+    if (!WriteFileAtomically(path, bytes, error)) return false;
+    path_ = path;
+    DeleteRecordedCopy();
+    modified_ = false;
+    return true;
+}
+
+void Document::SetModifiedFlag(bool modified) {
+    modified_ = modified;
+    if (!modified) return;
+    fields_.lastModified = clock_->Now();
+    if (onModified) onModified();
+    WriteRecoveryCopy();
+}
+
+void Document::SetFontName(const std::string& name) {
+    fields_.fontName = name;
+    SetModifiedFlag(true);
+}
+
+void Document::SetFontSize(std::int32_t tenthsOfPoint) {
+    fields_.fontSize = tenthsOfPoint;
+    SetModifiedFlag(true);
+}
+
+void Document::SetZoom(std::int32_t percent) {
+    fields_.zoom = percent;
+    SetModifiedFlag(true);
+}
+
+void Document::WriteRecoveryCopy() {
+    if (!EnsureFolder(folder_)) return;
+    const std::string target = folder_ + RecoveryFileName();
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = SaveRecoveryCopy(path_, fields_, *root_);
+    } catch (...) {
+        return;
+    }
+    // title + ".tmp" and a unique ending: a second instance with a document of the same title
+    // never writes into this one's temporary file.
+    std::string temporary = folder_ + Title() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        RemoveQuietly(temporary);
+        return;
+    }
+    // The new copy replaces the old one in one step, so a copy exists at every moment.
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        RemoveQuietly(temporary);
+        return;
+    }
+    if (record_ != target) RemoveQuietly(record_);
+    record_ = target;
+}
+
+std::optional<std::string> Document::FinishRestore() {
+    if (!restored_) return std::nullopt;
+    const std::string loadedCopy = record_;
+    const std::string dataFile = restoredPath_.empty() ? "Untitled" + DefaultExt() : restoredPath_;
+    path_ = restoredPath_;
+    restored_ = false;
+    restoredPath_.clear();
+    // The fresh copy is written before the loaded one goes, so the data is never without a copy.
+    record_.clear();
+    SetModifiedFlag(true);
+    if (record_.empty()) {
+        record_ = loadedCopy;  // no fresh copy could be written: keep the loaded one
+    } else if (!loadedCopy.empty() && loadedCopy != record_) {
+        RemoveQuietly(loadedCopy);
+    }
+    std::string message = RestoreMessage(loadedCopyName_, dataFile);
+    loadedCopyName_.clear();
+    return message;
+}
+
+void Document::Close() {
+    DeleteRecordedCopy();
+    restored_ = false;
+}
+
+int Document::Move(const EntityAddress& source, const EntityAddress& target) {
+    Database::CPERT& root = *root_;
+    int result = -1;
+    if (source.type != kNo && source.item != kNo) {
+        const int type = source.type;
+        int after = -1;
+        if (target.type == type) {
+            after = target.item != kNo ? target.item : -1;
+        } else if (target.type != kNo && type < target.type) {
+            after = root.GetItemCount(type) - 1;
+        }
+        result = root.MoveItem(type, source.item, after);
+    } else if (source.graph != kNo && source.type == kNo) {
+        if (target.type != kNo) return -1;
+        const bool behindGraph = target.graph != kNo && target.year == kNo;
+        result = root.MoveGraph(source.graph, behindGraph ? target.graph : -1);
+    } else if (source.year == kNo && source.graph == kNo && source.type == kNo) {
+        const bool targetDeeper = target.year != kNo || target.graph != kNo || target.type != kNo;
+        if (targetDeeper) return -1;
+        if (source.company != kNo) {
+            if (target.company == kNo) return -1;
+            result = root.MoveCompany(source.company, target.company);
+        } else if (source.scenario != kNo) {
+            if (target.scenario == kNo || target.company != kNo) return -1;
+            result = root.MoveScenario(source.scenario, target.scenario);
+        } else if (source.view != kNo) {
+            if (target.view == kNo || target.scenario != kNo) return -1;
+            result = root.MoveView(source.view, target.view);
+        }
+    }
+    if (result == -1) return -1;
+    if (result != 0) return 1;
+    SetModifiedFlag(true);
+    return 0;
+}
+
+}  // namespace Persistence

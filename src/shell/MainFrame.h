@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSettings>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "persistence/Document.h"
+#include "shell/Edition.h"
+#include "shell/Prompts.h"
+#include "shell/RecentFiles.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace View {
+class CMainView;
+}
+
+namespace Shell {
+
+// The main window of the running edition: menus, toolbars, selection boxes and status bar around
+// the edition's sheet window; it owns the document and runs its file commands and the removal
+// commands. Commands that belong to dialogs not built yet are present and disabled.
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+  public:
+    CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
+               const std::string& recoveryFolder, const Persistence::Clock* clock = nullptr,
+               QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    int RunningMode() const { return edition_.mode; }
+    const EditionInfo& Edition() const { return edition_; }
+    Persistence::Document& Doc() { return *document_; }
+    View::CMainView& SheetView() { return *view_; }
+    RecentFiles& Recent() { return recent_; }
+
+    // The action of a command id (nullptr when the edition has none).
+    QAction* Command(int id) const { return commands_.value(id); }
+    // The selection boxes: 104 font, 105 font size, 106 zoom, 107 view, 108 scenario,
+    // 109 company, 110 year/graph (nullptr when the edition has none).
+    QComboBox* Box(int id) const { return boxes_.value(id); }
+    QToolBar* Bar(int id) const { return bars_.value(id); }
+    // Commands present in the menus but disabled until their dialogs exist.
+    QList<int> PendingCommands() const { return pending_; }
+
+    // ---- the document ----
+    // File > New: save prompt, Regional Settings, new forecast. False when cancelled or failed.
+    bool NewDocument();
+    // Opens a file without a save prompt; the document stays as it was when the file fails to
+    // open (the messages are shown). A recovery copy is restored and its message shown.
+    bool OpenDocument(const QString& path, bool reportFailure = true);
+    // File > Open, a recent file or a dropped file: save prompt first.
+    bool OpenWithPrompt(const QString& path);
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    // The save prompt for a modified document: false when the user cancelled or saving failed.
+    bool SaveModified();
+    // Attaches the document to the view and the boxes (after new or open).
+    void AttachDocument();
+
+    // ---- window placement and toolbar state ----
+    // Applies the saved placement: maximised, or the rectangle scaled to the current screen.
+    // Returns true when the window should be shown maximised.
+    bool RestorePlacement();
+    void SavePlacement();
+
+    // Enables and checks the commands for the current position and document.
+    void UpdateCommands();
+    // Runs a command as from the menu.
+    void Run(int id);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
+    QComboBox* AddBox(QToolBar* bar, int id, int width);
+    void Handle(int id, std::function<void()> handler, std::function<bool()> enabled = {});
+    void RefreshRecentMenu();
+    void UpdateTitle();
+    void ShowDocumentInBoxes();
+    void FillPageBoxes();
+    void ShowPosition(int level, int index);
+    void OnFontBox(int index);
+    void OnSizeBox(int index);
+    void OnZoomBox(int index);
+    void OnPageBox(int box, int index);
+    void Redraw();
+    void Remove(int level);
+    void ShowLoadFailure(const Persistence::LoadFailure& failure);
+
+    const EditionInfo& edition_;
+    Prompts& prompts_;
+    QSettings& settings_;
+    RecentFiles recent_;
+    std::unique_ptr<Persistence::Document> document_;
+    std::unique_ptr<View::CMainView> view_;
+    QHash<int, QAction*> commands_;
+    QHash<int, std::function<bool()>> enableRules_;
+    QHash<int, std::function<void()>> handlers_;
+    QHash<int, QComboBox*> boxes_;
+    QHash<int, QToolBar*> bars_;
+    QList<int> pending_;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QList<QAction*> recentActions_;
+    QLabel* message_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace Shell

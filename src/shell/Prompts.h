@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace Shell {
+
+// Every question and message the program puts to the user goes through this interface, so that
+// tests answer them and nothing modal blocks a test run.
+class Prompts {
+  public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts() = default;
+    // The Select Mode dialog: 0 Basic, 1 Standard, 2 Advanced, or -1 when it was escaped.
+    virtual int SelectMode() = 0;
+    // The Regional Settings dialog with the stored region preselected: the region chosen with
+    // OK, or the stored one when the dialog was escaped.
+    virtual int AskRegion(int stored, QWidget* parent) = 0;
+    // A message box with one OK button.
+    virtual void Tell(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A Yes/No box (cancel: Cancel button too).
+    virtual Answer Ask(QWidget* parent, const QString& caption, const QString& text,
+                       bool cancel) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual QString AskOpenFile(QWidget* parent, const QString& filter) = 0;
+    virtual QString AskSaveFile(QWidget* parent, const QString& filter,
+                                const QString& suggested) = 0;
+    // The About box of the edition.
+    virtual void About(QWidget* parent, int edition) = 0;
+};
+
+}  // namespace Shell

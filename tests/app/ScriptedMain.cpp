@@ -1,0 +1,68 @@
+// The desktop program with a scripted user, for the crash test: the same start-up, frame and
+// document as quorvel, with the prompts answered and printed on stdout instead of shown.
+//   quorvel_scripted --script=edit ARGS...   start, make three changes, print "EDITED", keep
+//   running quorvel_scripted --script=close ARGS...  start, print what was restored, close without
+//   saving
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "ScriptedPrompts.h"
+#include "app/Application.h"
+#include "model/PERT.h"
+#include "shell/Commands.h"
+#include "view/MainView.h"
+
+namespace {
+
+void Print(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void Choose(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const QString script = arguments.isEmpty() ? QString() : arguments.takeFirst();
+
+    test::ScriptedPrompts prompts;
+    prompts.answers = {Shell::Prompts::Answer::Yes};  // the removal's confirmation
+    App::CQuorvelApp app(prompts);
+    if (!app.InitInstance(arguments)) return app.ExitCode();
+    Shell::CMainFrame* frame = app.Frame();
+    for (const auto& told : prompts.told)
+        Print(QStringLiteral("TOLD ") + told.caption + QStringLiteral(": ") +
+              QString(told.text).replace(QLatin1Char('\n'), QStringLiteral("|")));
+
+    if (script == QStringLiteral("--script=edit")) {
+        QTimer::singleShot(0, frame, [frame] {
+            Choose(frame->Box(106), QStringLiteral("130%"));
+            Choose(frame->Box(105), QStringLiteral("12"));
+            Choose(frame->Box(109), QStringLiteral("Company 2"));
+            frame->Command(Shell::Cmd::RemoveCompany)->trigger();
+            Print(QStringLiteral("EDITED companies=%1").arg(frame->Doc().Root().GetCompanyCount()));
+        });
+        return QApplication::exec();
+    }
+    const auto& doc = frame->Doc();
+    Print(QStringLiteral("STATE zoom=%1 size=%2 companies=%3 modified=%4 path=%5")
+              .arg(doc.Fields().zoom)
+              .arg(doc.Fields().fontSize)
+              .arg(doc.Root().GetCompanyCount())
+              .arg(doc.IsModified() ? 1 : 0)
+              .arg(QString::fromStdString(doc.PathName())));
+    prompts.answers = {Shell::Prompts::Answer::No};  // do not save
+    Print(frame->close() ? QStringLiteral("CLOSED") : QStringLiteral("NOT CLOSED"));
+    return 0;
+}

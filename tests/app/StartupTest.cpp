@@ -1,0 +1,284 @@
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "GuiFixture.h"
+#include "ScriptedPrompts.h"
+#include "app/Application.h"
+#include "app/Splash.h"
+#include "app/Startup.h"
+#include "dialogs/RegionalSettingsDialog.h"
+#include "model/PERT.h"
+#include "shell/Commands.h"
+#include "view/MainView.h"
+
+using Answer = Shell::Prompts::Answer;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::PrivateFolders> folders_;
+    test::ScriptedPrompts prompts_;
+    test::FixedClock clock_;
+
+    std::unique_ptr<App::CQuorvelApp> MakeApp() {
+        App::StartOptions options;
+        options.recoveryFolder = folders_->recovery();
+        options.clock = &clock_;
+        return std::make_unique<App::CQuorvelApp>(prompts_, options);
+    }
+    // Leaves a recovery copy behind as a crashed program would: a document changed and never
+    // closed (destroying a document does not delete its copy; closing does).
+    void LeaveCopy(Database::Edition edition, const QString& dataFile, int zoom) {
+        Persistence::Document doc(edition, folders_->recovery().toStdString(), &clock_);
+        if (dataFile.isEmpty()) {
+            QCOMPARE(doc.NewDocument(0), 0);
+        } else {
+            QVERIFY(!doc.Open(dataFile.toStdString()).has_value());
+        }
+        doc.SetZoom(zoom);
+    }
+    int UpdateCount() {
+        return QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"))
+            .value(QStringLiteral("Settings/UpdateCount"), -99)
+            .toInt();
+    }
+
+  private slots:
+    void init() {
+        folders_ = std::make_unique<test::PrivateFolders>();
+        prompts_ = test::ScriptedPrompts();
+    }
+    void cleanup() { folders_.reset(); }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("file");
+        const QString adv = QStringLiteral("\"Adv\"");
+        QTest::newRow("nothing") << QStringList{} << -1 << QString();
+        QTest::newRow("switch /\"Adv\"")
+            << QStringList{QStringLiteral("/") + adv} << 2 << QString();
+        QTest::newRow("switch -\"Bas\"")
+            << QStringList{QStringLiteral("-\"Bas\"")} << 0 << QString();
+        QTest::newRow("file then token")
+            << QStringList{QStringLiteral("Shop.cfa"), adv} << 2 << QStringLiteral("Shop.cfa");
+        QTest::newRow("Std before Adv wins")
+            << QStringList{adv, QStringLiteral("/\"Std\"")} << 1 << QString();
+        QTest::newRow("Std without quotes")
+            << QStringList{QStringLiteral("/Std")} << -1 << QString();
+        QTest::newRow("token alone is the edition") << QStringList{adv} << 2 << QString();
+        QTest::newRow("conventional option")
+            << QStringList{QStringLiteral("--edition=std"), QStringLiteral("/home/ann/a b.cfs")}
+            << 1 << QStringLiteral("/home/ann/a b.cfs");
+        QTest::newRow("quoted file")
+            << QStringList{QStringLiteral("\"Shop.cfb\""), QStringLiteral("--edition=BAS")} << 0
+            << QStringLiteral("Shop.cfb");
+        QTest::newRow("first file only")
+            << QStringList{QStringLiteral("a.cfa"), QStringLiteral("b.cfa")} << -1
+            << QStringLiteral("a.cfa");
+        QTest::newRow("unknown switches ignored")
+            << QStringList{QStringLiteral("/dde"), QStringLiteral("-p"), QStringLiteral("x.cfa")}
+            << -1 << QStringLiteral("x.cfa");
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, edition);
+        QFETCH(QString, file);
+        const App::CommandLine line = App::ParseCommandLine(arguments);
+        QCOMPARE(line.edition, edition);
+        QCOMPARE(line.file, file);
+    }
+
+    // Absent: 0 (the check runs at the first start); then 1..7, 0 again; above 7 like 7.
+    void updateCounterSequence() {
+        QSettings settings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"));
+        QList<int> seen;
+        for (int i = 0; i < 10; ++i)
+            seen.append(App::AdvanceUpdateCount(settings));
+        QCOMPARE(seen, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1}));
+        settings.setValue(QStringLiteral("Settings/UpdateCount"), 6);
+        QCOMPARE(App::AdvanceUpdateCount(settings), 7);
+        settings.setValue(QStringLiteral("Settings/UpdateCount"), 12);
+        QCOMPARE(App::AdvanceUpdateCount(settings), 0);
+        QCOMPARE(settings.value(QStringLiteral("Settings/UpdateCount")).toInt(), 0);
+    }
+
+    // A newcomer's start: the Advanced edition from the command line, the Regional Settings
+    // question, a new forecast, the window shown, the splash gone, the counter advanced.
+    void startWithTheAdvancedChoice() {
+        prompts_.region = 1;
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({QStringLiteral("/\"Adv\"")}));
+        QCOMPARE(app->RunningMode(), 2);
+        QVERIFY(!app->SplashShown());
+        Shell::CMainFrame* frame = app->Frame();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
+        QCOMPARE(prompts_.regionAsked, 1);
+        QCOMPARE(frame->Doc().Root().GetCompany(0, 0, 0).GetYear(0).startMonth, 6);
+        QCOMPARE(app->Settings().value(QStringLiteral("client/Region")).toInt(), 1);
+        QCOMPARE(UpdateCount(), 0);
+        QVERIFY(App::InstanceLock::AnyInstanceRunning());
+        // A second instance starts normally.
+        auto second = MakeApp();
+        QVERIFY(second->InitInstance({QStringLiteral("--edition=bas")}));
+        QCOMPARE(second->Frame()->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Basic"));
+        QCOMPARE(UpdateCount(), 1);
+    }
+
+    void selectModeDialog() {
+        prompts_.selectMode = 1;
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({}));
+        QCOMPARE(app->RunningMode(), 1);
+        QCOMPARE(app->Frame()->Edition().title, QStringLiteral("Quorvel Standard"));
+
+        // Escape ends the start-up, after the counter has advanced.
+        prompts_.selectMode = -1;
+        auto escaped = MakeApp();
+        QVERIFY(!escaped->InitInstance({QStringLiteral("/Std")}));
+        QCOMPARE(escaped->ExitCode(), 0);
+        QVERIFY(escaped->Frame() == nullptr);
+        QCOMPARE(UpdateCount(), 1);
+    }
+
+    void startWithAFile() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 2));
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({shop, QStringLiteral("\"Adv\"")}));
+        QCOMPARE(QString::fromStdString(app->Frame()->Doc().PathName()), shop);
+        QCOMPARE(app->Frame()->Doc().Root().GetCompanyCount(), 2);
+        QCOMPARE(prompts_.regionAsked, 0);
+
+        // A file that cannot be opened ends the start-up after its messages.
+        QFile junk(folders_->data() + QStringLiteral("junk.cfa"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("junk");
+        junk.close();
+        auto failed = MakeApp();
+        QVERIFY(!failed->InitInstance({junk.fileName(), QStringLiteral("/\"Adv\"")}));
+        QCOMPARE(failed->ExitCode(), 1);
+        QCOMPARE(prompts_.told.last().text, QStringLiteral("Unexpected file format."));
+    }
+
+    // A copy left by a crash is reopened and restored with its message; the user's file is
+    // not touched.
+    void recoveryCopyOfANamedFileIsRestored() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop));
+        LeaveCopy(Database::Edition::Advanced, shop, 140);
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({shop, QStringLiteral("\"Adv\"")}));
+        auto& doc = app->Frame()->Doc();
+        QCOMPARE(doc.Fields().zoom, 140);
+        QVERIFY(doc.IsModified());
+        QCOMPARE(QString::fromStdString(doc.PathName()), shop);
+        QCOMPARE(app->Frame()->Box(106)->currentText(), QStringLiteral("140%"));
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Quorvel"));
+        QVERIFY(!prompts_.told[0].owned);
+        QCOMPARE(prompts_.told[0].text,
+                 QStringLiteral("An Auto-Recovery File:\nShop.cfa-ar\n\nFor data file:\n") + shop +
+                     QStringLiteral("\n\nHas been found and restored.\n\nTo keep the recovered "
+                                    "file:\n\n1) Select File>Save to overwrite the last saved "
+                                    "version of the data file\nor\n2) Select File>Save As... to "
+                                    "save to a new location"));
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+
+        // Closing without saving leaves nothing behind and the file as it was.
+        prompts_.answers = {Answer::No};
+        QVERIFY(app->Frame()->close());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        Persistence::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        QVERIFY(!check.Open(shop.toStdString()).has_value());
+        QCOMPARE(check.Fields().zoom, 100);
+    }
+
+    // Without a file each edition reopens only the copies of its own extension.
+    void recoveryCopiesPerEdition() {
+        const QString stdFile = folders_->data() + QStringLiteral("B.cfs");
+        QVERIFY(test::SaveForecast(stdFile, 1, 1, 1, Database::Edition::Standard));
+        LeaveCopy(Database::Edition::Standard, stdFile, 60);
+        LeaveCopy(Database::Edition::Advanced, QString(), 130);
+        QCOMPARE(folders_->RecoveryFiles(),
+                 (QStringList{QStringLiteral("B.cfs-ar"), QStringLiteral("Untitled.cfa-ar")}));
+
+        auto adv = MakeApp();
+        QVERIFY(adv->InitInstance({QStringLiteral("/\"Adv\"")}));
+        QCOMPARE(adv->Frame()->Doc().Fields().zoom, 130);
+        QVERIFY(adv->Frame()->Doc().PathName().empty());
+        QVERIFY(prompts_.told.last().text.contains(QStringLiteral("For data file:\nUntitled.cfa")));
+        QCOMPARE(prompts_.regionAsked, 0);
+
+        auto standard = MakeApp();
+        QVERIFY(standard->InitInstance({QStringLiteral("/\"Std\"")}));
+        QCOMPARE(standard->Frame()->Doc().Fields().zoom, 60);
+        QCOMPARE(QString::fromStdString(standard->Frame()->Doc().PathName()), stdFile);
+    }
+
+    void aDamagedCopyIsSkipped() {
+        QVERIFY(QDir().mkpath(folders_->recovery()));
+        QFile bad(folders_->recovery() + QStringLiteral("Bad.cfa-ar"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("garbage");
+        bad.close();
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({QStringLiteral("/\"Adv\"")}));
+        QCOMPARE(prompts_.regionAsked, 1);  // a new document instead
+        QVERIFY(prompts_.told.isEmpty());
+    }
+
+    // Enter chooses Advanced (the default button); Escape rejects; About closes on any key.
+    void selectModeAndAboutKeys() {
+        App::CRunning_Mode_dlg enter;
+        enter.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&enter));
+        QTest::keyClick(&enter, Qt::Key_Return);
+        QCOMPARE(enter.result(), int(QDialog::Accepted));
+        QCOMPARE(enter.Mode(), 2);
+
+        App::CRunning_Mode_dlg basic;
+        basic.show();
+        QTest::mouseClick(basic.findChild<QPushButton*>(QStringLiteral("Basic")), Qt::LeftButton);
+        QCOMPARE(basic.result(), int(QDialog::Accepted));
+        QCOMPARE(basic.Mode(), 0);
+
+        App::CRunning_Mode_dlg escape;
+        escape.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&escape));
+        QTest::keyClick(&escape, Qt::Key_Escape);
+        QCOMPARE(escape.result(), int(QDialog::Rejected));
+        QVERIFY(!escape.isVisible());
+
+        App::CAboutDlg about(1);
+        about.show();
+        QTest::keyClick(&about, Qt::Key_Space);
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QVERIFY(!about.isVisible());
+    }
+
+    void regionalSettingsDialog() {
+        Dialog::CRegional_Settings_Dlg dialog(6);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Regional Settings"));
+        QCOMPARE(dialog.Region(), 6);
+        auto* quebec = dialog.findChild<QWidget*>(QStringLiteral("region8"));
+        QVERIFY(quebec != nullptr);
+        QTest::mouseClick(quebec, Qt::LeftButton);
+        QCOMPARE(dialog.Region(), 8);
+        QCOMPARE(dialog.findChildren<QPushButton*>().size(), 1);  // only OK
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

@@ -1,0 +1,468 @@
+#include <QAction>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <memory>
+
+#include "GuiFixture.h"
+#include "ScriptedPrompts.h"
+#include "model/PERT.h"
+#include "persistence/FileIO.h"
+#include "shell/Commands.h"
+#include "shell/MainFrame.h"
+#include "view/MainView.h"
+
+using Answer = Shell::Prompts::Answer;
+namespace Cmd = Shell::Cmd;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<test::PrivateFolders> folders_;
+    std::unique_ptr<QSettings> settings_;
+    test::ScriptedPrompts prompts_;
+    test::FixedClock clock_;
+
+    std::unique_ptr<Shell::CMainFrame> MakeFrame(int mode) {
+        return std::make_unique<Shell::CMainFrame>(mode, prompts_, *settings_,
+                                                   folders_->recovery().toStdString(), &clock_);
+    }
+    static void Choose(QComboBox* box, const QString& text) {
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+  private slots:
+    void init() {
+        folders_ = std::make_unique<test::PrivateFolders>();
+        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
+                                                QStringLiteral("Quorvel Advanced"));
+        prompts_ = test::ScriptedPrompts();
+    }
+    void cleanup() {
+        settings_.reset();
+        folders_.reset();
+    }
+
+    void menusAndToolbarsFollowTheEdition_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("present");
+        QTest::addColumn<QList<int>>("absent");
+        QTest::addColumn<QString>("about");
+        QTest::newRow("Basic") << 0 << QList<int>{Cmd::AddYear, Cmd::RemoveYear, Cmd::MergeItem}
+                               << QList<int>{Cmd::AddScenario, Cmd::AddCompany, Cmd::Import,
+                                             Cmd::AddView,     Cmd::AddGraph,   Cmd::PageToolbar}
+                               << QStringLiteral("&About Quorvel Basic...");
+        QTest::newRow("Standard") << 1
+                                  << QList<int>{Cmd::AddScenario, Cmd::RemoveCompany, Cmd::Import}
+                                  << QList<int>{Cmd::AddView, Cmd::HideCompany, Cmd::AddNote,
+                                                Cmd::GraphToolbar}
+                                  << QStringLiteral("&About Quorvel Standard...");
+        QTest::newRow("Advanced") << 2 << QList<int>{Cmd::AddView,     Cmd::UnhideView,
+                                                     Cmd::HideCompany, Cmd::OffsetZeridodo,
+                                                     Cmd::AddNote,     Cmd::GraphSetup,
+                                                     Cmd::PageToolbar, Cmd::NoteToolbar}
+                                  << QList<int>{} << QStringLiteral("&About Quorvel Advanced...");
+    }
+    void menusAndToolbarsFollowTheEdition() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, present);
+        QFETCH(QList<int>, absent);
+        QFETCH(QString, about);
+        auto frame = MakeFrame(mode);
+        for (int id : present)
+            QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
+        for (int id : absent)
+            QVERIFY2(frame->Command(id) == nullptr, qPrintable(QString::number(id)));
+        QCOMPARE(frame->Command(Cmd::AppAbout)->text(), about);
+        QCOMPARE(frame->Command(Cmd::FileNew)->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(frame->Command(Cmd::AddYear)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Y));
+        QCOMPARE(frame->Command(Cmd::RemoveYear)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Y));
+        // Alt+M merges items in the Advanced edition only.
+        QCOMPARE(frame->Command(Cmd::MergeItem)->shortcut().isEmpty(), mode != 2);
+        // Toolbars with their titles; the page toolbar carries the four selection boxes.
+        QCOMPARE(frame->Bar(Cmd::FileToolbar)->windowTitle(), QStringLiteral("File ToolBar"));
+        QCOMPARE(frame->Bar(Cmd::ZeridodoToolbar)->windowTitle(),
+                 QStringLiteral("Zeridodo Toolbar"));
+        QCOMPARE(frame->Box(107) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(110) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(105)->count(), 4);
+        QCOMPARE(frame->Box(106)->count(), 11);
+        QCOMPARE(frame->Box(105)->currentText(), QStringLiteral("10"));
+        QCOMPARE(frame->Box(106)->currentText(), QStringLiteral("100%"));
+        // Commands of later work are present and disabled.
+        QVERIFY(frame->PendingCommands().contains(Cmd::TaxSetup));
+        QVERIFY(!frame->Command(Cmd::TaxSetup)->isEnabled());
+        QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
+    }
+
+    void toolbarsAndStatusBarToggle() {
+        auto frame = MakeFrame(2);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QToolBar* notes = frame->Bar(Cmd::NoteToolbar);
+        QVERIFY(notes->isVisible());
+        frame->Command(Cmd::NoteToolbar)->trigger();
+        QVERIFY(!notes->isVisible());
+        frame->UpdateCommands();
+        QVERIFY(!frame->Command(Cmd::NoteToolbar)->isChecked());
+        frame->Command(Cmd::StatusBar)->trigger();
+        QVERIFY(!frame->statusBar()->isVisible());
+        frame->UpdateCommands();
+        QVERIFY(!frame->Command(Cmd::StatusBar)->isChecked());
+        QVERIFY(frame->Command(Cmd::FileToolbar)->isChecked());
+    }
+
+    // File > New asks for the region, stores it and builds that region's forecast.
+    void newDocumentPerRegion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("startMonth");
+        QTest::addColumn<int>("yearNumber");
+        QTest::addColumn<int>("taxSetups");
+        QTest::newRow("New Zealand") << 0 << 0 << 3 << 2027 << 1;
+        QTest::newRow("Australia") << 1 << 1 << 6 << 2026 << 1;
+        QTest::newRow("United Kingdom") << 2 << 2 << 3 << 2027 << 1;
+        QTest::newRow("Quebec (federal and provincial)") << 8 << 8 << 3 << 2027 << 2;
+        QTest::newRow("Blank") << 9 << 9 << -1 << -1 << 0;
+        QTest::newRow("escaped keeps the stored Australia") << -1 << 1 << 6 << 2026 << 1;
+    }
+    void newDocumentPerRegion() {
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        QFETCH(int, startMonth);
+        QFETCH(int, yearNumber);
+        QFETCH(int, taxSetups);
+        settings_->setValue(QStringLiteral("client/Region"), 1);
+        prompts_.region = answer;
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        QCOMPARE(prompts_.storedRegionSeen, 1);
+        QCOMPARE(settings_->value(QStringLiteral("client/Region")).toInt(), stored);
+        const auto& root = frame->Doc().Root();
+        QCOMPARE(root.GetTaxSetupCount(), taxSetups);
+        if (startMonth >= 0) {
+            QCOMPARE(root.GetCompany(0, 0, 0).GetYear(0).startMonth, startMonth);
+            QCOMPARE(root.GetCompany(0, 0, 0).GetYear(0).year, yearNumber);
+        }
+        QVERIFY(!frame->Doc().IsModified());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
+        QCOMPARE(frame->SheetView().Root(), &frame->Doc().Root());
+        QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
+        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 1"));
+        QCOMPARE(frame->Box(108)->currentText(), QStringLiteral("Scenario 1"));
+    }
+
+    // The boxes change the document, which writes its recovery copy.
+    void fontSizeAndZoomBoxesChangeTheDocument() {
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        Choose(frame->Box(106), QStringLiteral("130%"));
+        QCOMPARE(frame->Doc().Fields().zoom, 130);
+        Choose(frame->Box(105), QStringLiteral("12"));
+        QCOMPARE(frame->Doc().Fields().fontSize, 120);
+        const QString face = frame->Box(104)->itemText(0);
+        Choose(frame->Box(104), face);
+        QCOMPARE(QString::fromStdString(frame->Doc().Fields().fontName), face);
+        QVERIFY(frame->Doc().IsModified());
+        QVERIFY(frame->isWindowModified());
+        QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+    }
+
+    void saveAndOpenRoundTrip_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Advanced") << 2 << QStringLiteral("Shop") << QStringLiteral("Shop.cfa");
+        QTest::newRow("Standard") << 1 << QStringLiteral("Shop.cfs") << QStringLiteral("Shop.cfs");
+        QTest::newRow("Basic") << 0 << QStringLiteral("Farm") << QStringLiteral("Farm.cfb");
+    }
+    void saveAndOpenRoundTrip() {
+        QFETCH(int, mode);
+        QFETCH(QString, given);
+        QFETCH(QString, written);
+        auto frame = MakeFrame(mode);
+        QVERIFY(frame->NewDocument());
+        Choose(frame->Box(106), QStringLiteral("70%"));
+        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        prompts_.saveFile = folders_->data() + given;
+        frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
+        const QString path = folders_->data() + written;
+        QCOMPARE(QString::fromStdString(frame->Doc().PathName()), path);
+        QVERIFY(!frame->Doc().IsModified());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QCOMPARE(frame->Recent().Files().value(0), path);
+        QCOMPARE(frame->windowTitle(), QFileInfo(written).completeBaseName() +
+                                           QStringLiteral("[*] - ") + frame->Edition().title);
+
+        auto other = MakeFrame(mode);
+        QVERIFY(other->NewDocument());
+        prompts_.openFile = path;
+        other->Command(Cmd::FileOpen)->trigger();
+        QCOMPARE(QString::fromStdString(other->Doc().PathName()), path);
+        QCOMPARE(other->Doc().Fields().zoom, 70);
+        QCOMPARE(other->Box(106)->currentText(), QStringLiteral("70%"));
+        QVERIFY(prompts_.told.isEmpty());
+    }
+
+    // The recent-file list: four entries, most recent first, in the edition's section.
+    void recentFilesRoundTrip() {
+        {
+            Shell::RecentFiles recent(*settings_, QStringLiteral("Recent File List Std"));
+            for (int i = 1; i <= 5; ++i)
+                recent.Add(QStringLiteral("/f/%1.cfs").arg(i));
+            recent.Add(QStringLiteral("/f/3.cfs"));
+        }
+        QSettings reread(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"));
+        QCOMPARE(reread.value(QStringLiteral("Recent File List Std/File1")).toString(),
+                 QStringLiteral("/f/3.cfs"));
+        QCOMPARE(reread.value(QStringLiteral("Recent File List Std/File4")).toString(),
+                 QStringLiteral("/f/2.cfs"));
+        QVERIFY(!reread.contains(QStringLiteral("Recent File List Std/File5")));
+        Shell::RecentFiles again(reread, QStringLiteral("Recent File List Std"));
+        QCOMPARE(again.Files(),
+                 (QStringList{QStringLiteral("/f/3.cfs"), QStringLiteral("/f/5.cfs"),
+                              QStringLiteral("/f/4.cfs"), QStringLiteral("/f/2.cfs")}));
+        QCOMPARE(again.MenuText(0), QStringLiteral("&1 /f/3.cfs"));
+    }
+
+    void aFileThatFailsToOpenLeavesTheDocument() {
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        Choose(frame->Box(106), QStringLiteral("60%"));
+        QFile junk(folders_->data() + QStringLiteral("junk.cfa"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("definitely not a forecast");
+        junk.close();
+        QVERIFY(!frame->OpenDocument(junk.fileName()));
+        QVERIFY(!prompts_.told.isEmpty());
+        QCOMPARE(prompts_.told.last().text, QStringLiteral("Unexpected file format."));
+        QCOMPARE(frame->Doc().Fields().zoom, 60);
+        QVERIFY(frame->Doc().IsModified());
+        QCOMPARE(frame->SheetView().Root(), &frame->Doc().Root());
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+    }
+
+    // Edge cases of the recovery names in the Advanced edition.
+    void recoveryNames() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfs");
+        QVERIFY(test::SaveForecast(shop, 1, 1, 1, Database::Edition::Standard));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        Choose(frame->Box(106), QStringLiteral("90%"));
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        prompts_.answers = {Answer::No};  // do not save the untitled changes
+        QVERIFY(frame->OpenWithPrompt(shop));
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        Choose(frame->Box(106), QStringLiteral("110%"));
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
+    }
+
+    // Closing: Cancel keeps the window and the copy; No leaves nothing behind; Yes saves.
+    void closeBehaviour() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        frame->show();
+        Choose(frame->Box(106), QStringLiteral("80%"));
+        prompts_.answers = {Answer::Cancel};
+        QVERIFY(!frame->close());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(prompts_.asked.last(),
+                 QStringLiteral("Quorvel Advanced: Save changes to ") + shop + QStringLiteral("?"));
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        prompts_.answers = {Answer::No};
+        QVERIFY(frame->close());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        frame.reset();
+
+        auto second = MakeFrame(2);
+        QVERIFY(second->OpenDocument(shop));
+        QCOMPARE(second->Doc().Fields().zoom, 100);  // the No above saved nothing
+        Choose(second->Box(106), QStringLiteral("150%"));
+        prompts_.answers = {Answer::Yes};
+        QVERIFY(second->close());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        Persistence::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        QVERIFY(!check.Open(shop.toStdString()).has_value());
+        QCOMPARE(check.Fields().zoom, 150);
+
+        // An unmodified document closes without a question.
+        auto third = MakeFrame(2);
+        QVERIFY(third->OpenDocument(shop));
+        const int questions = prompts_.asked.size();
+        QVERIFY(third->close());
+        QCOMPARE(prompts_.asked.size(), questions);
+    }
+
+    void removeCompanyEnableRuleConfirmationAndResult() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 1));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        QVERIFY(!frame->Command(Cmd::RemoveCompany)->isEnabled());  // one company
+
+        const QString two = folders_->data() + QStringLiteral("Two.cfa");
+        QVERIFY(test::SaveForecast(two, 3));
+        QVERIFY(frame->OpenDocument(two));
+        frame->SheetView().SelectCompany(1);
+        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 2"));
+        QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
+
+        prompts_.answers = {Answer::No};
+        frame->Command(Cmd::RemoveCompany)->trigger();
+        QCOMPARE(prompts_.asked.last(),
+                 QStringLiteral("Confirmation: Are you sure you want to delete the current "
+                                "company?"));
+        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 3);
+        QVERIFY(!frame->Doc().IsModified());
+
+        prompts_.answers = {Answer::Yes};
+        frame->Command(Cmd::RemoveCompany)->trigger();
+        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 2);
+        QCOMPARE(frame->Doc().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
+        QVERIFY(frame->Doc().IsModified());
+        QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
+        QCOMPARE(frame->Box(109)->count(), 3);  // consolidated + two
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
+        QVERIFY(prompts_.told.isEmpty());
+    }
+
+    void removeYearOnlyAtTheEnds() {
+        const QString path = folders_->data() + QStringLiteral("Years.cfa");
+        QVERIFY(test::SaveForecast(path, 1, 3));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(path));
+        QCOMPARE(frame->Box(110)->count(), 3);
+        frame->SheetView().SelectYear(1);
+        QVERIFY(!frame->Command(Cmd::RemoveYear)->isEnabled());  // a middle year
+        frame->SheetView().SelectYear(2);
+        QCOMPARE(frame->Box(110)->currentIndex(), 2);
+        QVERIFY(frame->Command(Cmd::RemoveYear)->isEnabled());
+        prompts_.answers = {Answer::Yes};
+        frame->Command(Cmd::RemoveYear)->trigger();
+        QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
+                                                       "delete the current year?"));
+        QCOMPARE(frame->Doc().Root().GetYearCount(), 2);
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
+        QCOMPARE(frame->Box(110)->count(), 2);
+        // Remove View needs two views; Remove Scenario two scenarios.
+        QVERIFY(!frame->Command(Cmd::RemoveView)->isEnabled());
+        QVERIFY(!frame->Command(Cmd::RemoveScenario)->isEnabled());
+    }
+
+    void removeGraphFromTheYearGraphBox() {
+        const QString path = folders_->data() + QStringLiteral("Graphs.cfa");
+        {
+            Persistence::Document doc(Database::Edition::Advanced, "/nonexistent/", &clock_);
+            QCOMPARE(doc.NewDocument(0), 0);
+            QCOMPARE(doc.Root().AddGraph("Bank balance", -1), 0);
+            QCOMPARE(doc.Root().AddGraph("Sales", -1), 0);
+            std::string error;
+            QVERIFY(doc.Save(path.toStdString(), error));
+        }
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(path));
+        QComboBox* box = frame->Box(110);
+        QCOMPARE(box->count(), 3);  // one year, two graphs
+        QVERIFY(!frame->Command(Cmd::RemoveGraph)->isEnabled());
+        Choose(box, QStringLiteral("Sales"));
+        QCOMPARE(frame->SheetView().GetCurrentGraph(), 1);
+        QVERIFY(frame->Command(Cmd::RemoveGraph)->isEnabled());
+        prompts_.answers = {Answer::Yes};
+        frame->Command(Cmd::RemoveGraph)->trigger();
+        QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
+                                                       "delete the current graph?"));
+        QCOMPARE(frame->Doc().Root().GetGraphCount(), 1);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(frame->Doc().IsModified());
+    }
+
+    // Placement: saved on close, restored with the screen-size scaling; maximised wins.
+    void windowPlacement() {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        settings_->setValue(QStringLiteral("clientStd/maximized"), 0);
+        settings_->setValue(QStringLiteral("clientStd/screenx"), screen.width() * 3 / 2);
+        settings_->setValue(QStringLiteral("clientStd/screeny"), screen.height() * 2);
+        settings_->setValue(QStringLiteral("clientStd/left"), 300);
+        settings_->setValue(QStringLiteral("clientStd/width"), 900);
+        settings_->setValue(QStringLiteral("clientStd/top"), 100);
+        settings_->setValue(QStringLiteral("clientStd/height"), 800);
+        auto frame = MakeFrame(1);
+        QVERIFY(!frame->RestorePlacement());
+        const qint64 sx = screen.width() * 3 / 2;
+        const qint64 sy = screen.height() * 2;
+        QCOMPARE(frame->geometry(),
+                 QRect(int(300 * screen.width() / sx), int(100 * screen.height() / sy),
+                       int(900 * screen.width() / sx), int(800 * screen.height() / sy)));
+
+        // Round trip on an unchanged screen gives the stored values exactly.
+        frame->setGeometry(40, 60, 700, 500);
+        frame->SavePlacement();
+        QCOMPARE(settings_->value(QStringLiteral("clientStd/screenx")).toInt(), screen.width());
+        auto again = MakeFrame(1);
+        QVERIFY(!again->RestorePlacement());
+        QCOMPARE(again->geometry(), QRect(40, 60, 700, 500));
+        QVERIFY(settings_->contains(QStringLiteral("ToolbarSettingsStd/State")));
+
+        settings_->setValue(QStringLiteral("clientStd/maximized"), 1);
+        auto third = MakeFrame(1);
+        QVERIFY(third->RestorePlacement());
+    }
+
+    void toolbarStateIsRestored() {
+        {
+            auto frame = MakeFrame(2);
+            frame->show();
+            frame->Command(Cmd::GraphToolbar)->trigger();
+            QVERIFY(!frame->Bar(Cmd::GraphToolbar)->isVisible());
+            frame->SavePlacement();
+        }
+        auto frame = MakeFrame(2);
+        frame->RestorePlacement();
+        frame->show();
+        QVERIFY(!frame->Bar(Cmd::GraphToolbar)->isVisible());
+        QVERIFY(frame->Bar(Cmd::NoteToolbar)->isVisible());
+    }
+
+    void droppedFileOpens() {
+        const QString shop = folders_->data() + QStringLiteral("Dropped.cfa");
+        QVERIFY(test::SaveForecast(shop, 2));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        frame->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(shop)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.get(), &drop);
+        QCOMPARE(QString::fromStdString(frame->Doc().PathName()), shop);
+        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 2);
+    }
+
+    void aboutShowsTheBox() {
+        auto frame = MakeFrame(0);
+        frame->Command(Cmd::AppAbout)->trigger();
+        QCOMPARE(prompts_.aboutShown, 1);
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

@@ -1,0 +1,85 @@
+// Writes a picture of each edition's main window with a realistic forecast, for a person to look
+// at: screenshots OUTPUT_FOLDER (run offscreen).
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "GuiFixture.h"
+#include "ScriptedPrompts.h"
+#include "app/Splash.h"
+#include "dialogs/RegionalSettingsDialog.h"
+#include "model/PERT.h"
+#include "shell/MainFrame.h"
+#include "view/MainView.h"
+
+namespace {
+
+bool SaveCafeForecast(const QString& path, Database::Edition edition) {
+    test::FixedClock clock;
+    Persistence::Document doc(edition, "/nonexistent-recovery/", &clock);
+    if (doc.NewDocument(0) != 0) return false;
+    auto& root = doc.Root();
+    root.GetCompany(0, 0, 0).SetName("Harbour Cafe");
+    root.GetScenario(0, 0).SetName("Expected");
+    if (edition != Database::Edition::Basic) {
+        root.AddCompany("Harbour Catering", 1.0, 0);
+        root.AddScenario("Optimistic", 40, 0);
+    }
+    for (const char* income : {"Cafe sales", "Catering", "Coffee beans retail"})
+        root.AddItem(income, 0);
+    for (const char* expense : {"Rent", "Wages", "Power", "Insurance", "Accounting fees"})
+        root.AddItem(expense, 2);
+    const auto& last = root.GetCompany(0, 0, 0).GetYear(0);
+    root.AddYear(last.year + 1, last.startMonth, 12, 1);
+    if (edition == Database::Edition::Advanced) {
+        root.AddGraph("Bank balance", -1);
+        root.AddGraph("Sales", -1);
+        root.AddView("Board", 0);
+    }
+    std::string error;
+    return doc.Save(path.toStdString(), error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(out);
+    test::PrivateFolders folders;
+    QSettings settings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"));
+    test::ScriptedPrompts prompts;
+    const char* names[] = {"basic", "standard", "advanced"};
+    const char* extensions[] = {".cfb", ".cfs", ".cfa"};
+    int failures = 0;
+    for (int mode = 0; mode < 3; ++mode) {
+        const QString file =
+            folders.data() + QStringLiteral("Harbour Cafe") + QString::fromLatin1(extensions[mode]);
+        if (!SaveCafeForecast(file, static_cast<Database::Edition>(mode))) return 1;
+        Shell::CMainFrame frame(mode, prompts, settings, folders.recovery().toStdString());
+        frame.resize(1280, 800);
+        if (!frame.OpenDocument(file)) return 1;
+        frame.show();
+        if (mode == 2) frame.SheetView().SelectCompany(1);
+        QApplication::processEvents();
+        const QString png = out + QStringLiteral("/frame-") + QString::fromLatin1(names[mode]) +
+                            QStringLiteral(".png");
+        if (!frame.grab().save(png)) ++failures;
+        frame.Doc().Close();
+    }
+    // The start-up pictures and the region question.
+    App::CSplashWnd splash(2);
+    App::CRunning_Mode_dlg selectMode;
+    Dialog::CRegional_Settings_Dlg regions(1);
+    const std::pair<QWidget*, const char*> others[] = {
+        {&splash, "splash"}, {&selectMode, "select-mode"}, {&regions, "regional-settings"}};
+    for (const auto& [widget, name] : others) {
+        widget->show();
+        QApplication::processEvents();
+        if (!widget->grab().save(out + QStringLiteral("/") + QString::fromLatin1(name) +
+                                 QStringLiteral(".png")))
+            ++failures;
+    }
+    return failures;
+}

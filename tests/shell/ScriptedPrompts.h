@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "shell/Prompts.h"
+
+namespace test {
+
+// Answers every prompt from what the test set up and records what the user was told or asked,
+// so that no modal dialog opens.
+class ScriptedPrompts final : public Shell::Prompts {
+  public:
+    int selectMode = 2;          // -1: the dialog escaped
+    int region = -1;             // -1: the Regional Settings dialog escaped (stored region kept)
+    std::deque<Answer> answers;  // Ask() answers in turn; No when none is left
+    QString openFile;
+    QString saveFile;
+
+    struct Told {
+        QString caption;
+        QString text;
+        bool owned;
+    };
+    QList<Told> told;
+    QStringList asked;
+    int regionAsked = 0;
+    int storedRegionSeen = -1;
+    int aboutShown = 0;
+
+    int SelectMode() override { return selectMode; }
+    int AskRegion(int stored, QWidget*) override {
+        ++regionAsked;
+        storedRegionSeen = stored;
+        return region < 0 ? stored : region;
+    }
+    void Tell(QWidget* parent, const QString& caption, const QString& text) override {
+        told.append({caption, text, parent != nullptr});
+    }
+    Answer Ask(QWidget*, const QString& caption, const QString& text, bool) override {
+        asked.append(caption + QStringLiteral(": ") + text);
+        if (answers.empty()) return Answer::No;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QString AskOpenFile(QWidget*, const QString&) override { return openFile; }
+    QString AskSaveFile(QWidget*, const QString&, const QString&) override { return saveFile; }
+    void About(QWidget*, int) override { ++aboutShown; }
+};
+
+}  // namespace test
