@@ -129,6 +129,11 @@ class StartupTest : public QObject {
         QVERIFY(second->InitInstance({QStringLiteral("--edition=bas")}));
         QCOMPARE(second->Frame()->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Basic"));
         QCOMPARE(UpdateCount(), 1);
+        // The lock exists while any instance runs.
+        app.reset();
+        QVERIFY(App::InstanceLock::AnyInstanceRunning());
+        second.reset();
+        QVERIFY(!App::InstanceLock::AnyInstanceRunning());
     }
 
     void selectModeDialog() {
