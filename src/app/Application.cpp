@@ -11,8 +11,45 @@
 
 namespace App {
 
+class CQuorvelApp::SplashAwarePrompts final : public Shell::Prompts {
+  public:
+    SplashAwarePrompts(Shell::Prompts& user, std::unique_ptr<CSplashWnd>& splash)
+        : user_(user), splash_(splash) {}
+    int SelectMode() override {
+        Aside();
+        return user_.SelectMode();
+    }
+    int AskRegion(int stored, QWidget* parent) override {
+        Aside();
+        return user_.AskRegion(stored, parent);
+    }
+    void Tell(QWidget* parent, const QString& caption, const QString& text) override {
+        Aside();
+        user_.Tell(parent, caption, text);
+    }
+    Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool cancel) override {
+        Aside();
+        return user_.Ask(parent, caption, text, cancel);
+    }
+    QString AskOpenFile(QWidget* parent, const QString& filter) override {
+        return user_.AskOpenFile(parent, filter);
+    }
+    QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override {
+        return user_.AskSaveFile(parent, filter, suggested);
+    }
+    void About(QWidget* parent, int edition) override { user_.About(parent, edition); }
+
+  private:
+    void Aside() {
+        if (splash_) splash_->hide();
+    }
+    Shell::Prompts& user_;
+    std::unique_ptr<CSplashWnd>& splash_;
+};
+
 CQuorvelApp::CQuorvelApp(Shell::Prompts& prompts, StartOptions options)
-    : prompts_(prompts), options_(std::move(options)) {}
+    : prompts_(std::make_unique<SplashAwarePrompts>(prompts, splash_)),
+      options_(std::move(options)) {}
 
 CQuorvelApp::~CQuorvelApp() = default;
 
@@ -37,13 +74,11 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
     const CommandLine commandLine = ParseCommandLine(arguments);
     mode_ = commandLine.edition;
     if (mode_ < 0) {
-        if (splash_) splash_->hide();
-        mode_ = prompts_.SelectMode();
+        mode_ = prompts_->SelectMode();
         if (mode_ < 0) {
             exitCode_ = 0;
             return false;
         }
-        if (splash_) splash_->show();
     }
     if (splash_) {
         // The picture names the edition now that it is known.
@@ -52,8 +87,8 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
         QApplication::processEvents();
     }
 
-    frame_ = std::make_unique<Shell::CMainFrame>(mode_, prompts_, *settings_, folder_.toStdString(),
-                                                 options_.clock);
+    frame_ = std::make_unique<Shell::CMainFrame>(mode_, *prompts_, *settings_,
+                                                 folder_.toStdString(), options_.clock);
     lock_ = std::make_unique<InstanceLock>();
 
     bool opened = ReopenRecoveryCopy(commandLine.file);

@@ -39,9 +39,12 @@ class CQuorvelApp final {
     bool SplashShown() const { return splash_ != nullptr; }
 
   private:
+    // Puts every question in front: the splash steps aside before a dialog or message shows.
+    class SplashAwarePrompts;
+
     bool ReopenRecoveryCopy(const QString& file);
 
-    Shell::Prompts& prompts_;
+    std::unique_ptr<SplashAwarePrompts> prompts_;
     StartOptions options_;
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<CSplashWnd> splash_;

@@ -119,6 +119,7 @@ class StartupTest : public QObject {
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
         QCOMPARE(prompts_.regionAsked, 1);
+        QVERIFY(!prompts_.splashSeenAtQuestion);  // the question is not hidden by the picture
         QCOMPARE(frame->Doc().Root().GetCompany(0, 0, 0).GetYear(0).startMonth, 6);
         QCOMPARE(app->Settings().value(QStringLiteral("client/Region")).toInt(), 1);
         QCOMPARE(UpdateCount(), 0);
@@ -128,6 +129,11 @@ class StartupTest : public QObject {
         QVERIFY(second->InitInstance({QStringLiteral("--edition=bas")}));
         QCOMPARE(second->Frame()->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Basic"));
         QCOMPARE(UpdateCount(), 1);
+        // The lock exists while any instance runs.
+        app.reset();
+        QVERIFY(App::InstanceLock::AnyInstanceRunning());
+        second.reset();
+        QVERIFY(!App::InstanceLock::AnyInstanceRunning());
     }
 
     void selectModeDialog() {
@@ -182,6 +188,7 @@ class StartupTest : public QObject {
         QCOMPARE(QString::fromStdString(doc.PathName()), shop);
         QCOMPARE(app->Frame()->Box(106)->currentText(), QStringLiteral("140%"));
         QCOMPARE(prompts_.told.size(), 1);
+        QVERIFY(!prompts_.splashSeenAtQuestion);
         QCOMPARE(prompts_.told[0].caption, QStringLiteral("Quorvel"));
         QVERIFY(!prompts_.told[0].owned);
         QCOMPARE(prompts_.told[0].text,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 
 #include "shell/Prompts.h"
@@ -29,14 +31,17 @@ class ScriptedPrompts final : public Shell::Prompts {
     int regionAsked = 0;
     int storedRegionSeen = -1;
     int aboutShown = 0;
+    bool splashSeenAtQuestion = false;  // a visible splash window stood over a question
 
     int SelectMode() override { return selectMode; }
     int AskRegion(int stored, QWidget*) override {
         ++regionAsked;
+        NoteSplash();
         storedRegionSeen = stored;
         return region < 0 ? stored : region;
     }
     void Tell(QWidget* parent, const QString& caption, const QString& text) override {
+        NoteSplash();
         told.append({caption, text, parent != nullptr});
     }
     Answer Ask(QWidget*, const QString& caption, const QString& text, bool) override {
@@ -49,6 +54,13 @@ class ScriptedPrompts final : public Shell::Prompts {
     QString AskOpenFile(QWidget*, const QString&) override { return openFile; }
     QString AskSaveFile(QWidget*, const QString&, const QString&) override { return saveFile; }
     void About(QWidget*, int) override { ++aboutShown; }
+
+  private:
+    void NoteSplash() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("Splash") && w->isVisible())
+                splashSeenAtQuestion = true;
+    }
 };
 
 }  // namespace test
