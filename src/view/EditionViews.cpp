@@ -48,7 +48,9 @@ class SheetView : public CMainView {
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         viewport()->setBackgroundRole(QPalette::Base);
         setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(false);
+        // Always there, so that the page does not jump when the content outgrows the window.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 
   protected:

@@ -6,39 +6,29 @@
 #include <QTimer>
 
 #include "GuiFixture.h"
+#include "SampleForecast.h"
 #include "ScriptedPrompts.h"
 #include "app/Splash.h"
 #include "dialogs/RegionalSettingsDialog.h"
 #include "model/PERT.h"
+#include "persistence/DataFile.h"
+#include "persistence/FileIO.h"
 #include "shell/MainFrame.h"
 #include "view/MainView.h"
 
 namespace {
 
 bool SaveCafeForecast(const QString& path, Database::Edition edition) {
-    test::FixedClock clock;
-    Persistence::Document doc(edition, "/nonexistent-recovery/", &clock);
-    if (doc.NewDocument(0) != 0) return false;
-    auto& root = doc.Root();
-    root.GetCompany(0, 0, 0).SetName("Harbour Cafe");
-    root.GetScenario(0, 0).SetName("Expected");
-    if (edition != Database::Edition::Basic) {
-        root.AddCompany("Harbour Catering", 1.0, 0);
-        root.AddScenario("Optimistic", 40, 0);
-    }
-    for (const char* income : {"Cafe sales", "Catering", "Coffee beans retail"})
-        root.AddItem(income, 0);
-    for (const char* expense : {"Rent", "Wages", "Power", "Insurance", "Accounting fees"})
-        root.AddItem(expense, 2);
-    const auto& last = root.GetCompany(0, 0, 0).GetYear(0);
-    root.AddYear(last.year + 1, last.startMonth, 12, 1);
+    auto root = sample::Cafe(edition);
     if (edition == Database::Edition::Advanced) {
-        root.AddGraph("Bank balance", -1);
-        root.AddGraph("Sales", -1);
-        root.AddView("Board", 0);
+        root->AddGraph("Bank balance", -1);
+        root->AddGraph("Sales", -1);
     }
+    Persistence::DocumentFields fields;
+    fields.lastModified = 1'765'000'000;
+    const auto bytes = Persistence::SaveDocument(fields, *root);
     std::string error;
-    return doc.Save(path.toStdString(), error);
+    return Persistence::WriteFileAtomically(path.toStdString(), bytes, error);
 }
 
 }  // namespace
@@ -61,7 +51,6 @@ int main(int argc, char** argv) {
         frame.resize(1280, 800);
         if (!frame.OpenDocument(file)) return 1;
         frame.show();
-        if (mode == 2) frame.SheetView().SelectCompany(1);
         QApplication::processEvents();
         const QString png = out + QStringLiteral("/frame-") + QString::fromLatin1(names[mode]) +
                             QStringLiteral(".png");
