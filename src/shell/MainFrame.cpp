@@ -146,6 +146,8 @@ CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
         UpdateCommands();
     };
     connect(view_.get(), &View::CMainView::PositionShown, this, &CMainFrame::ShowPosition);
+    connect(view_.get(), &View::CMainView::ContextMenuRequested, this,
+            &CMainFrame::ShowContextMenu);
 
     BuildMenus();
     BuildToolbars();
@@ -708,6 +710,58 @@ void CMainFrame::FillPageBoxes() {
                           view_->GetCurrentGraph()};
     for (int level = 0; level < 5; ++level)
         ShowPosition(level, levels[level]);
+}
+
+QList<int> CMainFrame::ContextCommands(int area) const {
+    using namespace Cmd;
+    const bool advanced = edition_.mode == 2;
+    switch (area) {
+        case View::kViewTab:
+            if (advanced) return {AddView, EditView, RemoveView, HideView, UnhideView};
+            return {};
+        case View::kScenarioTab:
+            if (advanced)
+                return {AddScenario, EditScenario, RemoveScenario, HideScenario, UnhideScenario};
+            if (edition_.mode == 1) return {AddScenario, EditScenario, RemoveScenario};
+            return {};
+        case View::kCompanyTab:
+            if (advanced)
+                return {AddCompany, EditCompany, RemoveCompany, HideCompany, UnhideCompany};
+            if (edition_.mode == 1) return {AddCompany, EditCompany, RemoveCompany};
+            return {};
+        case View::kYearTab:
+            if (advanced) return {AddYear, EditYear, RemoveYear, HideYear, UnhideYear};
+            return {AddYear, EditYear, RemoveYear};
+        case View::kGraphTab:
+            if (advanced)
+                return {GraphSetup, 0, AddGraph, EditGraph, RemoveGraph, HideGraph, UnhideGraph};
+            return {};
+        case View::kNoteArea:
+            if (advanced) return {EditNote, AddNote, DeleteNote, HideNote, UnhideNote};
+            return {};
+        case View::kGraphPage:
+            if (advanced) return {GraphSetup};
+            return {};
+        case View::kSheetArea:
+            return {EditItem, AddItem, MergeItem, DeleteItem, HideItem, UnhideItem};
+        default:
+            return {};
+    }
+}
+
+void CMainFrame::ShowContextMenu(int area, QPoint globalPosition) {
+    const QList<int> ids = ContextCommands(area);
+    if (ids.isEmpty()) return;
+    UpdateCommands();
+    QMenu menu(this);
+    for (const int id : ids) {
+        if (id == 0) {
+            menu.addSeparator();
+        } else if (QAction* action = Command(id)) {
+            menu.addAction(action);
+        }
+    }
+    menu.exec(globalPosition);
 }
 
 void CMainFrame::ShowPosition(int level, int index) {

@@ -72,6 +72,10 @@ class CMainFrame final : public QMainWindow {
     bool RestorePlacement();
     void SavePlacement();
 
+    // The commands of the context menu over an area of the sheet window (View::MenuArea), in
+    // menu order; 0 stands for a separator. Empty: no menu there in this edition.
+    QList<int> ContextCommands(int area) const;
+
     // Enables and checks the commands for the current position and document.
     void UpdateCommands();
     // Runs a command as from the menu.
@@ -94,6 +98,7 @@ class CMainFrame final : public QMainWindow {
     void ShowDocumentInBoxes();
     void FillPageBoxes();
     void ShowPosition(int level, int index);
+    void ShowContextMenu(int area, QPoint globalPosition);
     void OnFontBox(int index);
     void OnSizeBox(int index);
     void OnZoomBox(int index);

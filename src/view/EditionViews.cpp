@@ -1,3 +1,4 @@
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -137,6 +138,27 @@ class CQuorvelAdvView final : public SheetView {
         }
     }
 
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        CommitEdit();
+        const QPoint p = event->pos();
+        Display::CLayout* element = page_.ElementAt(p.x(), p.y());
+        int area = kSheetArea;
+        if (auto* tab = dynamic_cast<Display::CTab*>(element)) {
+            SelectAddress(tab->Address());
+            area = kViewTab + std::min(tab->Level(), 4);
+        } else if (dynamic_cast<Display::CNoteBox*>(element) != nullptr) {
+            area = kNoteArea;
+        } else if (element != nullptr && dynamic_cast<Display::CPage*>(element) == nullptr &&
+                   dynamic_cast<Display::CColumnHeaders*>(element) == nullptr) {
+            SelectAddress(element->Address());
+        }
+        const auto& g = page_.Geometry();
+        if (area == kSheetArea && g.notesRight > g.notesLeft && p.x() >= g.notesLeft &&
+            p.x() < g.notesRight && g.rowArea.Contains(p.x(), p.y()))
+            area = kNoteArea;
+        emit ContextMenuRequested(area, event->globalPos());
+    }
+
   private:
     Display::AdvancedPage page_;
 };
@@ -193,6 +215,27 @@ class CSimpleView final : public SheetView {
             }
             return;
         }
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const QPoint p = event->pos();
+        int area = kNoMenu;
+        for (const auto& tab : page_.Tabs()) {
+            if (!tab.rect.Contains(p.x(), p.y())) continue;
+            const auto& a = tab.address;
+            if (a.year != kNo) {
+                area = kYearTab;
+            } else if (a.graph == kNo && a.company != kNo) {
+                area = kCompanyTab;
+            } else if (a.graph == kNo && a.scenario != kNo) {
+                area = kScenarioTab;
+            }
+        }
+        if (area == kNoMenu && GetCurrentYear() != kNo && page_.SheetArea().Contains(p.x(), p.y()))
+            area = kSheetArea;
+        // The Basic edition has no scenario or company commands.
+        if (RunningMode() == 0 && area != kYearTab && area != kSheetArea) area = kNoMenu;
+        if (area != kNoMenu) emit ContextMenuRequested(area, event->globalPos());
     }
 
   private:

@@ -15,6 +15,19 @@ struct DocumentFields;
 
 namespace View {
 
+// Where a context menu was asked for over the sheet window.
+enum MenuArea : int {
+    kNoMenu = 0,
+    kViewTab = 1,
+    kScenarioTab = 2,
+    kCompanyTab = 3,
+    kYearTab = 4,
+    kGraphTab = 5,
+    kNoteArea = 6,
+    kGraphPage = 7,
+    kSheetArea = 8,
+};
+
 // The sheet window of one edition. It draws the document it is given (root and presentation
 // values, both owned by the document) and keeps the current position and the selection.
 // Positions use the model's indexes: -1 is the combined scenario or the consolidated company,
@@ -69,6 +82,9 @@ class CMainView : public QAbstractScrollArea {
     // A position field changed or was confirmed: level 0 view, 1 scenario, 2 company, 3 year,
     // 4 graph, with the new index (the frame shows it in its selection box).
     void PositionShown(int level, int index);
+    // The right mouse button was pressed over an area (MenuArea) at a global position; the
+    // Advanced view has already selected the element under the mouse.
+    void ContextMenuRequested(int area, QPoint globalPosition);
 
   protected:
     CMainView(int runningMode, QWidget* parent);

@@ -457,6 +457,35 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->Doc().Root().GetCompanyCount(), 2);
     }
 
+    // The context menus are the edition's submenus reduced to the area under the mouse.
+    void contextMenusPerEditionAndArea() {
+        auto advanced = MakeFrame(2);
+        auto standard = MakeFrame(1);
+        auto basic = MakeFrame(0);
+        using V = QList<int>;
+        QCOMPARE(advanced->ContextCommands(View::kScenarioTab),
+                 (V{Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario, Cmd::HideScenario,
+                    Cmd::UnhideScenario}));
+        QCOMPARE(standard->ContextCommands(View::kScenarioTab),
+                 (V{Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario}));
+        QCOMPARE(basic->ContextCommands(View::kScenarioTab), V{});
+        QCOMPARE(basic->ContextCommands(View::kYearTab),
+                 (V{Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear}));
+        QCOMPARE(advanced->ContextCommands(View::kGraphPage), V{Cmd::GraphSetup});
+        QCOMPARE(standard->ContextCommands(View::kNoteArea), V{});
+        for (auto* frame : {advanced.get(), standard.get(), basic.get()}) {
+            const V items = frame->ContextCommands(View::kSheetArea);
+            QCOMPARE(items.size(), 6);
+            // Every command of a menu exists in the edition's menus.
+            for (const int area : {1, 2, 3, 4, 5, 6, 7, 8}) {
+                for (const int id : frame->ContextCommands(area)) {
+                    if (id != 0)
+                        QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
+                }
+            }
+        }
+    }
+
     void aboutShowsTheBox() {
         auto frame = MakeFrame(0);
         frame->Command(Cmd::AppAbout)->trigger();

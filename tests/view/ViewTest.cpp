@@ -1,3 +1,4 @@
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QScrollBar>
 #include <QtTest>
@@ -15,6 +16,8 @@ class ViewTest : public QObject {
     void screenshots_data();
     void screenshots();
     void tabClickSwitchesThePosition();
+    void contextMenuAreas_data();
+    void contextMenuAreas();
 
   private:
     static QString Artefacts() {
@@ -67,6 +70,49 @@ void ViewTest::tabClickSwitchesThePosition() {
     QVERIFY(shown.count() >= 1);
     QCOMPARE(shown.last().at(0).toInt(), 3);
     QCOMPARE(shown.last().at(1).toInt(), 1);
+}
+
+void ViewTest::contextMenuAreas_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("areas");
+    QTest::newRow("advanced") << 2
+                              << QList<int>{View::kViewTab, View::kScenarioTab, View::kCompanyTab,
+                                            View::kYearTab, View::kNoteArea,    View::kSheetArea};
+    QTest::newRow("standard") << 1
+                              << QList<int>{View::kScenarioTab, View::kCompanyTab, View::kYearTab,
+                                            View::kSheetArea};
+    QTest::newRow("basic") << 0 << QList<int>{View::kYearTab, View::kSheetArea};
+}
+
+// A right click over every part of the window names the area the frame builds its menu for.
+void ViewTest::contextMenuAreas() {
+    QFETCH(int, mode);
+    QFETCH(QList<int>, areas);
+    auto root = sample::Cafe(static_cast<Database::Edition>(mode));
+    Persistence::DocumentFields fields;
+    auto view = View::CMainView::Create(mode);
+    view->resize(1400, 2000);
+    view->SetDocument(root.get(), &fields);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QSet<int> seen;
+    QSignalSpy spy(view.get(), &View::CMainView::ContextMenuRequested);
+    for (int y = 2; y < 1990; y += 6) {
+        for (int x = 2; x < 700; x += 9) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, y),
+                                    view->viewport()->mapToGlobal(QPoint(x, y)));
+            QCoreApplication::sendEvent(view->viewport(), &event);
+        }
+        // A click on a tab switches the position; go back to the first ones.
+        view->SelectAddress(Database::EntityAddress(0, 0, 0, 0, Database::EntityAddress::NoIndex,
+                                                    Database::EntityAddress::NoIndex));
+    }
+    for (const auto& call : spy)
+        seen.insert(call.at(0).toInt());
+    for (const int area : areas)
+        QVERIFY2(seen.contains(area), qPrintable(QString::number(area)));
+    for (const int area : seen)
+        QVERIFY2(areas.contains(area), qPrintable(QString::number(area)));
 }
 
 QTEST_MAIN(ViewTest)
