@@ -437,7 +437,7 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     dc.SelectFont(font);
     g.textHeight = dc.FontHeight();
     g.rowHeight = g.textHeight + g.u1.y;
-    dc.SelectFont(FontSpec{font.face, g.textHeight * 150 / 13, 900, 0});
+    dc.SelectFont(FontSpec{font.face, DerivedFontSize(dc, g.textHeight, 150), 900, 0});
     const int titleHeight = dc.TextExtent("Fg").cy;
     dc.SelectFont(font);
 

@@ -98,4 +98,13 @@ class DeviceContext {
     virtual void SetClip(const Rect& clip) = 0;
 };
 
+// A font derived from the height of another as the sheet does it: the height in screen units
+// (13 units for 10 points) times percent / 13, taken as tenths of a point. The height is first
+// brought to the screen's 96 units per inch, so that a printer page gets the same proportions
+// as the screen rather than a font six times too large.
+inline int DerivedFontSize(const DeviceContext& dc, int height, int percent) {
+    const double screenHeight = height * 96.0 / (dc.UnitsPerMmY() * 25.4);
+    return std::max(10, static_cast<int>(screenHeight * percent / 13.0 + 0.5));
+}
+
 }  // namespace Display

@@ -333,7 +333,7 @@ void CPageHeader::Draw(DrawContext& ctx) {
     } catch (const Database::ModelError&) {
     }
     const int height = dc.FontHeight();
-    dc.SelectFont(FontSpec{sheetFont.face, height * 150 / 13, 900, 0});
+    dc.SelectFont(FontSpec{sheetFont.face, DerivedFontSize(dc, height, 150), 900, 0});
     dc.Text(bounds_, bounds_, path, Align::Centre, Colours::kTitle);
     dc.SelectFont(sheetFont);
 }
@@ -415,7 +415,7 @@ void CTab::Draw(DrawContext& ctx) {
     if (level_ == 0) {
         const FontSpec sheetFont = dc.Font();
         const int height = dc.FontHeight();
-        dc.SelectFont(FontSpec{sheetFont.face, height * 100 / 13, 400, 900});
+        dc.SelectFont(FontSpec{sheetFont.face, DerivedFontSize(dc, height, 100), 400, 900});
         const Rect caption{bounds_.left, bounds_.top, bounds_.right - geo.u25.x, bounds_.bottom};
         dc.Text(caption, caption, caption_, Align::Centre, text);
         dc.SelectFont(sheetFont);

@@ -61,7 +61,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     }
 
     // Header: tax text, the position, the modification time.
-    const FontSpec title{font.face, textHeight * 150 / 13, 900, 0};
+    const FontSpec title{font.face, DerivedFontSize(dc, textHeight, 150), 900, 0};
     dc.SelectFont(title);
     const int titleHeight = dc.TextExtent("Fg").cy;
     header_ = Rect{in.client.left + u15x, in.client.top + u05y, in.client.right - u15x,

@@ -1,8 +1,10 @@
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QProcess>
 #include <QScrollBar>
 #include <QtTest>
 
+#include "PdfPage.h"
 #include "SampleForecast.h"
 #include "persistence/DocumentFields.h"
 #include "view/MainView.h"
@@ -16,6 +18,7 @@ class ViewTest : public QObject {
     void screenshots_data();
     void screenshots();
     void tabClickSwitchesThePosition();
+    void pdfPageCarriesTheSheet();
     void contextMenuAreas_data();
     void contextMenuAreas();
 
@@ -70,6 +73,25 @@ void ViewTest::tabClickSwitchesThePosition() {
     QVERIFY(shown.count() >= 1);
     QCOMPARE(shown.last().at(0).toInt(), 3);
     QCOMPARE(shown.last().at(1).toInt(), 1);
+}
+
+// The same drawing code on a 600 dpi PDF page: the text is there and readable by a PDF tool.
+void ViewTest::pdfPageCarriesTheSheet() {
+    auto root = sample::Cafe(Database::Edition::Advanced);
+    const QString pdf = Artefacts() + "/advanced.pdf";
+    QVERIFY(RenderAdvancedPdf(*root, pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains("Total Income"), qPrintable(out.left(400)));
+    QVERIFY(out.contains("Apr 24"));
+    QVERIFY(out.contains("49,600.00"));  // the expected income of April
+    QVERIFY(out.contains("Figures are GST Exclusive"));
+    // The title keeps its proportion to the sheet font at 600 dpi: it fits the header whole.
+    QVERIFY2(out.contains(QString::fromUtf8("Budget > Base case > Quay Street Café > 2025")),
+             qPrintable(out.left(400)));
 }
 
 void ViewTest::contextMenuAreas_data() {
