@@ -179,6 +179,15 @@ std::string MonthHeading(int calendarMonth, int calendarYear) {
     return buffer;
 }
 
+Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap) {
+    const int free = band.left + leftWidth + (leftWidth > 0 ? gap : 0);
+    const int freeRight = band.right - rightWidth - (rightWidth > 0 ? gap : 0);
+    const int centre = (band.left + band.right) / 2;
+    if (centre - titleWidth / 2 >= free && centre + (titleWidth + 1) / 2 <= freeRight) return band;
+    // Centred between the two side texts, and clipped to the room between them.
+    return Rect{free, band.top, std::max(free, freeRight), band.bottom};
+}
+
 // ---- expand box ----
 
 Rect ExpandBox::Square() const {
@@ -294,12 +303,14 @@ void CPageHeader::Draw(DrawContext& ctx) {
         } catch (const Database::ModelError&) {
         }
     }
+    int leftWidth = 0;
+    int rightWidth = 0;
     if (!taxes.empty()) {
         const bool exclusive = ctx.display != nullptr ? ctx.display->taxExclusive
                                                       : root.GetTaxMode(position_.view) == 1;
-        dc.Text(bounds_, bounds_,
-                "Figures are " + taxes + (exclusive ? " Exclusive" : " Inclusive"), Align::Left,
-                Colours::kRed);
+        const std::string text = "Figures are " + taxes + (exclusive ? " Exclusive" : " Inclusive");
+        leftWidth = dc.TextExtent(text).cx;
+        dc.Text(bounds_, bounds_, text, Align::Left, Colours::kRed);
     }
     if (ctx.fields.lastModified >= 0) {
         const std::time_t t = static_cast<std::time_t>(ctx.fields.lastModified);
@@ -307,8 +318,9 @@ void CPageHeader::Draw(DrawContext& ctx) {
         if (localtime_r(&t, &local) != nullptr) {
             char buffer[96];
             if (std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) > 0) {
-                dc.Text(bounds_, bounds_, std::string("Last Modified: ") + buffer, Align::Right,
-                        Colours::kRed);
+                const std::string text = std::string("Last Modified: ") + buffer;
+                rightWidth = dc.TextExtent(text).cx;
+                dc.Text(bounds_, bounds_, text, Align::Right, Colours::kRed);
             }
         }
     }
@@ -334,7 +346,9 @@ void CPageHeader::Draw(DrawContext& ctx) {
     }
     const int height = dc.FontHeight();
     dc.SelectFont(FontSpec{sheetFont.face, DerivedFontSize(dc, height, 150), 900, 0});
-    dc.Text(bounds_, bounds_, path, Align::Centre, Colours::kTitle);
+    const Rect title =
+        TitleCell(bounds_, leftWidth, rightWidth, dc.TextExtent(path).cx, ctx.geometry.u25.x);
+    dc.Text(title, title, path, Align::Centre, Colours::kTitle);
     dc.SelectFont(sheetFont);
 }
 

@@ -492,6 +492,9 @@ class LayoutTree {
 // scenario, the bare name for the others and for the combined and consolidated ones.
 std::string ScenarioTabCaption(const std::string& name, int index, std::int32_t weight);
 std::string CompanyTabCaption(const std::string& name, int scenario, int company, double weight);
+// Where the centred title of a page header goes: the whole band when it clears the texts at
+// both ends, else the room between them.
+Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap);
 // "Apr 99": the month name and the two-digit calendar year.
 std::string MonthHeading(int calendarMonth, int calendarYear);
 

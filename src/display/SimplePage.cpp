@@ -72,7 +72,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         if (year != nullptr) path += " > " + std::to_string(year->year);
         if (year == nullptr && pos.graph != kNo) path += " > Graphs";
     }
-    dc.Text(header_, header_, path, Align::Centre, Colours::kTitle);
+    const int titleWidth = dc.TextExtent(path).cx;
     dc.SelectFont(font);
     std::string tax = "No Tax";
     if (root.GetTaxSetupCount() > 0) {
@@ -82,8 +82,15 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         } catch (const Database::ModelError&) {
         }
     }
+    const std::string modified = LastModified(in.fields.lastModified);
     dc.Text(header_, header_, tax, Align::Left, Colours::kRed);
-    dc.Text(header_, header_, LastModified(in.fields.lastModified), Align::Right, Colours::kRed);
+    dc.Text(header_, header_, modified, Align::Right, Colours::kRed);
+    const Rect titleCell =
+        TitleCell(header_, dc.TextExtent(tax).cx, modified.empty() ? 0 : dc.TextExtent(modified).cx,
+                  titleWidth, u25x);
+    dc.SelectFont(title);
+    dc.Text(titleCell, titleCell, path, Align::Centre, Colours::kTitle);
+    dc.SelectFont(font);
 
     // Tab strips, each over its frame.
     Rect area{in.client.left + u15x, header_.bottom + u05y, in.client.right - u15x,

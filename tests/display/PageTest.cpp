@@ -498,3 +498,10 @@ TEST(ExpandBoxTest, GlyphStatesToggleHitAndStayOffThePrinter) {
     box.Draw(screen);
     EXPECT_FALSE(screen.Fills().empty());
 }
+
+TEST(PageHeaderTest, TitleIsCentredUnlessItWouldCoverTheSideTexts) {
+    const Display::Rect band{0, 0, 1000, 20};
+    EXPECT_EQ(Display::TitleCell(band, 200, 200, 500, 10), band);
+    EXPECT_EQ(Display::TitleCell(band, 200, 200, 600, 10), (Display::Rect{210, 0, 790, 20}));
+    EXPECT_EQ(Display::TitleCell(band, 0, 400, 300, 10), (Display::Rect{0, 0, 590, 20}));
+}

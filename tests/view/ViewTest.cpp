@@ -33,17 +33,22 @@ class ViewTest : public QObject {
 void ViewTest::screenshots_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("name");
-    QTest::newRow("advanced") << 2 << "advanced";
-    QTest::newRow("standard") << 1 << "standard";
-    QTest::newRow("basic") << 0 << "basic";
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("advanced") << 2 << "advanced" << 100;
+    QTest::newRow("standard") << 1 << "standard" << 100;
+    QTest::newRow("basic") << 0 << "basic" << 100;
+    QTest::newRow("advanced at 150%") << 2 << "advanced-150" << 150;
+    QTest::newRow("standard at 60%") << 1 << "standard-60" << 60;
 }
 
 void ViewTest::screenshots() {
     QFETCH(int, mode);
     QFETCH(QString, name);
+    QFETCH(int, zoom);
     auto root = sample::Cafe(static_cast<Database::Edition>(mode));
     Persistence::DocumentFields fields;
     fields.lastModified = 1'734'000'000;
+    fields.zoom = zoom;
     auto view = View::CMainView::Create(mode);
     view->resize(1400, 820);
     view->SetDocument(root.get(), &fields);
