@@ -64,8 +64,12 @@ class SheetBuilder {
                                          CTotal* target, bool add, int box, bool percent,
                                          bool highlighted = false,
                                          const EntityAddress& address = EntityAddress()) {
-        return std::make_unique<CTotal>(caption, mode, spaceAfter, target, add, box, highlighted,
-                                        percent, address);
+        auto total = std::make_unique<CTotal>(caption, mode, spaceAfter, target, add, box,
+                                              highlighted, percent, address);
+        // A total that adds into its target (income-like) is bad when negative, one that
+        // subtracts (cost-like) when positive.
+        total->SetPositiveIsGood(add);
+        return total;
     }
     CTotal* Place(Node* parent, std::unique_ptr<CTotal> total) {
         CTotal* raw = total.get();
@@ -76,8 +80,17 @@ class SheetBuilder {
         }
         return raw;
     }
-    // A plain section: heading, one line per item of the type, the extra rows, the total.
-    Node* Section(const std::string& caption, int state, int type, CTotal* total);
+    // A section: heading, one line per item of the type (none for type -1), the extra rows
+    // added by extras (heading, total), the closing total into target; hidden whole when it has
+    // no rows.
+    template <class Extras>
+    void Section(const std::string& caption, int state, int type, const std::string& totalCaption,
+                 CTotal* target, bool add, bool hasRows, Extras&& extras);
+    void Section(const std::string& caption, int type, const std::string& totalCaption,
+                 CTotal* target, bool add) {
+        Section(caption, type, type, totalCaption, target, add, Count(type) > 0,
+                [](Node*, CTotal*) {});
+    }
     std::string TaxNames(const std::vector<int>& taxes) const {
         std::string names;
         for (const int t : taxes) {
@@ -92,15 +105,28 @@ class SheetBuilder {
     EntityAddress position_;
     const Database::CCompany& company_;
     const CYear& year_;
+    int nonEmpty_ = 0;  // sections with rows so far, for the automatic derived lines
 };
 
-Node* SheetBuilder::Section(const std::string& caption, int state, int type, CTotal* total) {
+template <class Extras>
+void SheetBuilder::Section(const std::string& caption, int state, int type,
+                           const std::string& totalCaption, CTotal* target, bool add, bool hasRows,
+                           Extras&& extras) {
+    auto total = Total(totalCaption, kSum, true, target, add, kEnd, true);
+    CTotal* raw = total.get();
     Node* heading = Heading(nullptr, caption, SectionState(state));
     if (type >= 0) {
         for (int i = 0; i < Count(type); ++i)
-            Line(heading, type, i, kItemRow, total);
+            Line(heading, type, i, kItemRow, raw);
     }
-    return heading;
+    extras(heading, raw);
+    Place(heading, std::move(total));
+    if (hasRows) {
+        ++nonEmpty_;
+    } else {
+        heading->element->SetHidden(true);
+        raw->SetHidden(true);
+    }
 }
 
 void SheetBuilder::Build() {
@@ -128,114 +154,51 @@ void SheetBuilder::Build() {
 
     const int loans = Count(Item::Loan);
     const int investments = Count(Item::Investment);
-    int nonEmpty = 0;
-    std::vector<std::pair<Node*, CTotal*>> emptySections;
-    const auto section = [&](bool has, Node* heading, CTotal* total) {
-        if (has) {
-            ++nonEmpty;
-        } else {
-            heading->element->SetHidden(true);
-            if (total != nullptr) total->SetHidden(true);
-        }
-    };
     const auto showDerived = [&](int i, bool automatic) {
         const int option = year_.captionOptions[static_cast<size_t>(i)];
         if (option == 2 || (option == 0 && !automatic)) d[static_cast<size_t>(i)]->SetHidden(true);
+        Place(nullptr, std::move(derived[static_cast<size_t>(i)]));
+    };
+    const auto lines = [&](Node* heading, int type, int count, int kind, CTotal* total) {
+        for (int i = 0; i < count; ++i)
+            Line(heading, type, i, kind, total);
     };
 
-    // INCOME, DIRECT COSTS
-    {
-        auto total = Total("Total Income", kSum, true, d[0], true, kEnd, true);
-        total->SetPositiveIsGood(true);
-        CTotal* raw = total.get();
-        Node* h = Section("INCOME", Item::Income, Item::Income, raw);
-        Place(h, std::move(total));
-        section(Count(Item::Income) > 0, h, raw);
-    }
-    {
-        auto total = Total("Total Direct Costs", kSum, true, d[0], false, kEnd, true);
-        total->SetPositiveIsGood(false);
-        CTotal* raw = total.get();
-        Node* h = Section("DIRECT COSTS", Item::DirectCost, Item::DirectCost, raw);
-        Place(h, std::move(total));
-        section(Count(Item::DirectCost) > 0, h, raw);
-    }
+    Section("INCOME", Item::Income, "Total Income", d[0], true);
+    Section("DIRECT COSTS", Item::DirectCost, "Total Direct Costs", d[0], false);
     const bool expenses = Count(Item::Expense) > 0;
-    showDerived(0, nonEmpty >= 2 && expenses);
-    Place(nullptr, std::move(derived[0]));
-    {
-        auto total = Total("Total Expenses", kSum, true, d[1], false, kEnd, true);
-        total->SetPositiveIsGood(false);
-        CTotal* raw = total.get();
-        Node* h = Section("EXPENSES", Item::Expense, Item::Expense, raw);
-        Place(h, std::move(total));
-        section(expenses, h, raw);
-    }
+    showDerived(0, nonEmpty_ >= 2 && expenses);
+    Section("EXPENSES", Item::Expense, "Total Expenses", d[1], false);
     const bool interest = hasBank || loans > 0;
-    showDerived(1, nonEmpty >= 2 && interest);
-    Place(nullptr, std::move(derived[1]));
-    {
-        auto total = Total("Total Interest", kSum, true, d[2], false, kEnd, true);
-        total->SetPositiveIsGood(false);
-        CTotal* raw = total.get();
-        Node* h = Section("INTEREST", 13, -1, raw);
-        if (hasBank) Line(h, Item::BankAC, 0, kBankOverdraftInterest, raw);
-        for (int i = 0; i < loans; ++i)
-            Line(h, Item::Loan, i, kLoanInterest, raw);
-        Place(h, std::move(total));
-        section(interest, h, raw);
-    }
+    showDerived(1, nonEmpty_ >= 2 && interest);
+    Section("INTEREST", 13, -1, "Total Interest", d[2], false, interest,
+            [&](Node* h, CTotal* total) {
+                if (hasBank) Line(h, Item::BankAC, 0, kBankOverdraftInterest, total);
+                lines(h, Item::Loan, loans, kLoanInterest, total);
+            });
     const bool otherIncome = Count(Item::OtherIncome) > 0 || investments > 0 || hasBank;
-    showDerived(2, nonEmpty >= 2 && otherIncome);
-    Place(nullptr, std::move(derived[2]));
-    {
-        auto total = Total("Total Other Income", kSum, true, d[3], true, kEnd, true);
-        CTotal* raw = total.get();
-        Node* h = Section("OTHER INCOME", Item::OtherIncome, Item::OtherIncome, raw);
-        if (hasBank) Line(h, Item::BankAC, 0, kBankCreditInterest, raw);
-        for (int i = 0; i < investments; ++i)
-            Line(h, Item::Investment, i, kLoanInterest, raw);
-        Place(h, std::move(total));
-        section(otherIncome, h, raw);
-    }
+    showDerived(2, nonEmpty_ >= 2 && otherIncome);
+    Section("OTHER INCOME", Item::OtherIncome, Item::OtherIncome, "Total Other Income", d[3], true,
+            otherIncome, [&](Node* h, CTotal* total) {
+                if (hasBank) Line(h, Item::BankAC, 0, kBankCreditInterest, total);
+                lines(h, Item::Investment, investments, kLoanInterest, total);
+            });
     const bool receipts = Count(Item::CapitalReceipt) > 0 || loans > 0 || investments > 0;
     const bool capitalExpenses = Count(Item::CapitalExpense) > 0;
     const bool payments = Count(Item::CapitalPayment) > 0 || loans > 0 || investments > 0;
-    showDerived(3, nonEmpty >= 1 && (receipts || capitalExpenses || payments));
-    Place(nullptr, std::move(derived[3]));
-    {
-        auto total = Total("Total Capital Receipts", kSum, true, d[4], true, kEnd, true);
-        CTotal* raw = total.get();
-        Node* h = Section("CAPITAL RECEIPTS", Item::CapitalReceipt, Item::CapitalReceipt, raw);
-        for (int i = 0; i < loans; ++i)
-            Line(h, Item::Loan, i, kLoanAdvances, raw);
-        for (int i = 0; i < investments; ++i)
-            Line(h, Item::Investment, i, kLoanPrincipal, raw);
-        Place(h, std::move(total));
-        section(receipts, h, raw);
-    }
-    {
-        auto total = Total("Total Capital Expenses", kSum, true, d[4], false, kEnd, true);
-        total->SetPositiveIsGood(false);
-        CTotal* raw = total.get();
-        Node* h = Section("CAPITAL EXPENSES", Item::CapitalExpense, Item::CapitalExpense, raw);
-        Place(h, std::move(total));
-        section(capitalExpenses, h, raw);
-    }
-    {
-        auto total = Total("Total Capital Payments", kSum, true, d[4], false, kEnd, true);
-        total->SetPositiveIsGood(false);
-        CTotal* raw = total.get();
-        Node* h = Section("CAPITAL PAYMENTS", Item::CapitalPayment, Item::CapitalPayment, raw);
-        for (int i = 0; i < loans; ++i)
-            Line(h, Item::Loan, i, kLoanPrincipal, raw);
-        for (int i = 0; i < investments; ++i)
-            Line(h, Item::Investment, i, kLoanAdvances, raw);
-        Place(h, std::move(total));
-        section(payments, h, raw);
-    }
-    showDerived(4, nonEmpty >= 1 && !taxes.empty());
-    Place(nullptr, std::move(derived[4]));
+    showDerived(3, nonEmpty_ >= 1 && (receipts || capitalExpenses || payments));
+    Section("CAPITAL RECEIPTS", Item::CapitalReceipt, Item::CapitalReceipt,
+            "Total Capital Receipts", d[4], true, receipts, [&](Node* h, CTotal* total) {
+                lines(h, Item::Loan, loans, kLoanAdvances, total);
+                lines(h, Item::Investment, investments, kLoanPrincipal, total);
+            });
+    Section("CAPITAL EXPENSES", Item::CapitalExpense, "Total Capital Expenses", d[4], false);
+    Section("CAPITAL PAYMENTS", Item::CapitalPayment, Item::CapitalPayment,
+            "Total Capital Payments", d[4], false, payments, [&](Node* h, CTotal* total) {
+                lines(h, Item::Loan, loans, kLoanPrincipal, total);
+                lines(h, Item::Investment, investments, kLoanAdvances, total);
+            });
+    showDerived(4, nonEmpty_ >= 1 && !taxes.empty());
     // The tax section: one tax closes with its own total; several end with a joint one.
     if (!taxes.empty()) {
         const bool several = taxes.size() >= 2;
@@ -245,7 +208,7 @@ void SheetBuilder::Build() {
         Node* outer = nullptr;
         if (several) {
             joint = Total("Total " + taxNames, kSum, true, d[5], true, kEnd, true);
-            joint->SetPositiveIsGood(false);
+            joint->SetPositiveIsGood(false);  // tax is a cost
             outer = Heading(nullptr, taxNames, SectionState(Item::Tax));
         }
         for (const int t : taxes) {
@@ -253,7 +216,7 @@ void SheetBuilder::Build() {
             const std::string name = tax.GetName();
             auto total = Total((several ? "  Total " : "Total ") + name, kSum, true,
                                several ? joint.get() : d[5], true, several ? kTee : kEnd, true);
-            total->SetPositiveIsGood(false);
+            total->SetPositiveIsGood(false);  // tax is a cost
             CTotal* raw = total.get();
             Node* h =
                 ItemHeading(outer, Item::Tax, t, several ? &tax.expanded : SectionState(Item::Tax));
@@ -265,10 +228,9 @@ void SheetBuilder::Build() {
             Place(h, std::move(total));
         }
         if (several) Place(outer, std::move(joint));
-        ++nonEmpty;
+        ++nonEmpty_;
     }
-    showDerived(5, nonEmpty >= 2 && hasBank);
-    Place(nullptr, std::move(derived[5]));
+    showDerived(5, nonEmpty_ >= 2 && hasBank);
     // The bank block.
     if (hasBank) {
         CTotal* closingRaw = closing.get();
@@ -278,7 +240,7 @@ void SheetBuilder::Build() {
         Line(h, Item::BankAC, 0, kBankAdjustments, closingRaw);
         Place(h, std::move(closing));
         Line(h, Item::BankAC, 0, kBankOverdraftLimit, nullptr, 1, kNoTotal, false, true);
-        ++nonEmpty;
+        ++nonEmpty_;
     }
     // Investments and loans: a block per item under the heading of the kind.
     for (const int type : {Item::Investment, Item::Loan}) {
@@ -301,7 +263,10 @@ void SheetBuilder::Build() {
             Place(block, std::move(total));
         }
         Place(h, std::move(all));
-        section(Count(type) > 0, h, allRaw);
+        if (Count(type) == 0) {
+            h->element->SetHidden(true);
+            allRaw->SetHidden(true);
+        }
     }
     // Notes.
     {
@@ -415,13 +380,7 @@ FontSpec AdvancedPage::SheetFont(const Input& input) const {
                     0};
 }
 
-namespace {
-
-int Units(double mm, int zoom, double unitsPerMm) {
-    return std::max(1, static_cast<int>(mm * zoom / 100.0 * unitsPerMm + 0.5));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     auto& g = geometry_;
@@ -429,10 +388,10 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     g.zoom = input.printing ? 100 : input.zoom;
     const double ux = dc.UnitsPerMmX();
     const double uy = dc.UnitsPerMmY();
-    g.u05 = {Units(0.5, g.zoom, ux), Units(0.5, g.zoom, uy)};
-    g.u1 = {Units(1, g.zoom, ux), Units(1, g.zoom, uy)};
-    g.u15 = {Units(1.5, g.zoom, ux), Units(1.5, g.zoom, uy)};
-    g.u25 = {Units(2.5, g.zoom, ux), Units(2.5, g.zoom, uy)};
+    g.u05 = {UnitsAtZoom(0.5, g.zoom, ux), UnitsAtZoom(0.5, g.zoom, uy)};
+    g.u1 = {UnitsAtZoom(1, g.zoom, ux), UnitsAtZoom(1, g.zoom, uy)};
+    g.u15 = {UnitsAtZoom(1.5, g.zoom, ux), UnitsAtZoom(1.5, g.zoom, uy)};
+    g.u25 = {UnitsAtZoom(2.5, g.zoom, ux), UnitsAtZoom(2.5, g.zoom, uy)};
     const FontSpec font = SheetFont(input);
     dc.SelectFont(font);
     g.textHeight = dc.FontHeight();
@@ -470,7 +429,7 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
         }
         area = g.frames[level].Deflate(g.u1.x, g.u1.y);
     }
-    g.sheet = g.frameShown[3] && yearIndex_ >= 0 ? g.frames[3].Deflate(g.u15.x, g.u15.y) : Rect{};
+    g.sheet = g.frameShown[3] && year_ != nullptr ? g.frames[3].Deflate(g.u15.x, g.u15.y) : Rect{};
     if (g.sheet.Empty()) g.sheet = Rect{};
 
     // Columns from the widths the last pass measured.
@@ -488,17 +447,7 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     g.descriptionLeft = g.boxRight + g.u05.x;
     g.descriptionRight = g.descriptionLeft + g.usedDescription;
     int x = g.descriptionRight;
-    const CYear* year = nullptr;
-    try {
-        if (yearIndex_ >= 0) {
-            year = &input.root
-                        .GetCompany(input.position.view, input.position.scenario,
-                                    input.position.company)
-                        .GetYear(yearIndex_);
-        }
-    } catch (const Database::ModelError&) {
-        year = nullptr;
-    }
+    const CYear* year = year_;
     g.notesLeft = g.notesRight = x;
     if (year != nullptr && year->GetItemCount(Item::Note) > 0) {
         g.notesLeft = x + g.u25.x;
@@ -576,15 +525,8 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
 
 AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& input) {
     ComputeGeometry(dc, input);
-    const CYear* year = nullptr;
-    const Database::CCompany* company = nullptr;
-    try {
-        company = &input.root.GetCompany(input.position.view, input.position.scenario,
-                                         input.position.company);
-        if (yearIndex_ >= 0) year = &company->GetYear(yearIndex_);
-    } catch (const Database::ModelError&) {
-        year = nullptr;
-    }
+    const CYear* year = year_;
+    const Database::CCompany* company = company_;
     LayoutContext ctx{dc,
                       input.root,
                       input.fields,
@@ -594,7 +536,7 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
                       input.noteSelection,
                       year,
                       company,
-                      yearIndex_,
+                      input.position.year,
                       input.scrollToSelection,
                       0};
     frame_.ForEach([&](CLayout& e) { e.Layout(ctx); });
@@ -611,21 +553,29 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
 
 AdvancedPage::Result AdvancedPage::Layout(DeviceContext& dc, const Input& input) {
     if (rebuild_) {
-        yearIndex_ = input.position.year;
         BuildFrameTree(frame_, input.root, input.position);
         BuildSheetTree(sheet_, input.root, input.position, input.outline);
         rebuild_ = false;
     }
-    yearIndex_ = input.position.year;
+    // The current company and year, once per paint; none when they do not resolve.
+    company_ = nullptr;
+    year_ = nullptr;
+    try {
+        company_ = &input.root.GetCompany(input.position.view, input.position.scenario,
+                                          input.position.company);
+        if (input.position.year != EntityAddress::NoIndex)
+            year_ = &company_->GetYear(input.position.year);
+    } catch (const Database::ModelError&) {
+        year_ = nullptr;
+    }
     Result result = LayoutPass(dc, input);
-    // Widths measured by this pass take effect in a second one.
-    auto& g = geometry_;
-    bool changed = g.maxDescription != g.usedDescription && g.maxDescription > g.usedDescription;
-    changed = changed || g.maxNote != g.usedNote || g.maxValue > g.usedValue ||
-              (g.maxValue < g.usedValue && g.usedValue > dc.TextExtent("Expected").cx);
-    changed = changed || g.maxTax != g.usedTax;
-    if (g.maxDescription < g.usedDescription && g.usedDescription > dc.TextExtent("Description").cx)
-        changed = true;
+    // Widths measured by this pass take effect in a second one when they change the columns.
+    const auto& g = geometry_;
+    dc.SelectFont(SheetFont(input));
+    const bool changed =
+        std::max(g.maxDescription, dc.TextExtent("Description").cx) != g.usedDescription ||
+        g.maxNote != g.usedNote ||
+        std::max(g.maxValue, dc.TextExtent("Expected").cx) != g.usedValue || g.maxTax != g.usedTax;
     if (changed) result = LayoutPass(dc, input);
     return result;
 }
@@ -635,15 +585,8 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
     const auto& g = geometry_;
     dc.SetClip(Rect{});
     dc.FillRect(input.client, Rgb(236, 236, 236));
-    const CYear* year = nullptr;
-    const Database::CCompany* company = nullptr;
-    try {
-        company = &input.root.GetCompany(input.position.view, input.position.scenario,
-                                         input.position.company);
-        if (yearIndex_ >= 0) year = &company->GetYear(yearIndex_);
-    } catch (const Database::ModelError&) {
-        year = nullptr;
-    }
+    const CYear* year = year_;
+    const Database::CCompany* company = company_;
     DrawContext ctx{dc,
                     input.root,
                     input.fields,
@@ -651,7 +594,7 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
                     year != nullptr ? &year->display : nullptr,
                     year,
                     company,
-                    yearIndex_,
+                    input.position.year,
                     input.root.GetTaxMode(input.position.view),
                     0,
                     input.noteSelection};

@@ -55,8 +55,9 @@ class AdvancedPage {
     LayoutTree sheet_;
     SheetGeometry geometry_;
     bool rebuild_ = true;
-    int yearIndex_ = -1;
-    int companyScenario_ = EntityAddress::NoIndex;
+    // The position's company and year for this paint (nullptr when they do not resolve).
+    const Database::CCompany* company_ = nullptr;
+    const Database::CYear* year_ = nullptr;
 };
 
 // Builds the frame tree (page header, tabs and frames) and the sheet tree of a position.

@@ -179,6 +179,21 @@ std::string MonthHeading(int calendarMonth, int calendarYear) {
     return buffer;
 }
 
+int UnitsAtZoom(double mm, int zoom, double unitsPerMm) {
+    return std::max(1, static_cast<int>(mm * zoom / 100.0 * unitsPerMm + 0.5));
+}
+
+std::string LastModifiedText(std::int64_t seconds) {
+    if (seconds < 0) return {};
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    char buffer[96];
+    if (localtime_r(&t, &local) == nullptr ||
+        std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) == 0)
+        return {};
+    return std::string("Last Modified: ") + buffer;
+}
+
 Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap) {
     const int free = band.left + leftWidth + (leftWidth > 0 ? gap : 0);
     const int freeRight = band.right - rightWidth - (rightWidth > 0 ? gap : 0);
@@ -312,17 +327,9 @@ void CPageHeader::Draw(DrawContext& ctx) {
         leftWidth = dc.TextExtent(text).cx;
         dc.Text(bounds_, bounds_, text, Align::Left, Colours::kRed);
     }
-    if (ctx.fields.lastModified >= 0) {
-        const std::time_t t = static_cast<std::time_t>(ctx.fields.lastModified);
-        std::tm local{};
-        if (localtime_r(&t, &local) != nullptr) {
-            char buffer[96];
-            if (std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) > 0) {
-                const std::string text = std::string("Last Modified: ") + buffer;
-                rightWidth = dc.TextExtent(text).cx;
-                dc.Text(bounds_, bounds_, text, Align::Right, Colours::kRed);
-            }
-        }
+    if (const std::string text = LastModifiedText(ctx.fields.lastModified); !text.empty()) {
+        rightWidth = dc.TextExtent(text).cx;
+        dc.Text(bounds_, bounds_, text, Align::Right, Colours::kRed);
     }
     // The position path in the title font.
     std::string path;

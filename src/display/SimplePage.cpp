@@ -15,21 +15,6 @@ constexpr int kNo = EntityAddress::NoIndex;
 
 namespace {
 
-int Units(double mm, int zoom, double unitsPerMm) {
-    return std::max(1, static_cast<int>(mm * zoom / 100.0 * unitsPerMm + 0.5));
-}
-
-std::string LastModified(std::int64_t seconds) {
-    if (seconds < 0) return {};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    char buffer[96];
-    if (localtime_r(&t, &local) == nullptr ||
-        std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) == 0)
-        return {};
-    return std::string("Last Modified: ") + buffer;
-}
-
 constexpr Colour kBackground = Rgb(236, 236, 236);
 constexpr Colour kTabPen = Rgb(160, 160, 160);
 
@@ -40,10 +25,14 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     tabs_.clear();
     const auto& root = in.root;
     const int zoom = in.printing ? 100 : std::clamp(in.zoom, 10, 400);
-    const int u05x = Units(0.5, zoom, dc.UnitsPerMmX()), u05y = Units(0.5, zoom, dc.UnitsPerMmY());
-    const int u1x = Units(1, zoom, dc.UnitsPerMmX()), u1y = Units(1, zoom, dc.UnitsPerMmY());
-    const int u15x = Units(1.5, zoom, dc.UnitsPerMmX()), u15y = Units(1.5, zoom, dc.UnitsPerMmY());
-    const int u25x = Units(2.5, zoom, dc.UnitsPerMmX()), u25y = Units(2.5, zoom, dc.UnitsPerMmY());
+    const int u05x = UnitsAtZoom(0.5, zoom, dc.UnitsPerMmX()),
+              u05y = UnitsAtZoom(0.5, zoom, dc.UnitsPerMmY());
+    const int u1x = UnitsAtZoom(1, zoom, dc.UnitsPerMmX()),
+              u1y = UnitsAtZoom(1, zoom, dc.UnitsPerMmY());
+    const int u15x = UnitsAtZoom(1.5, zoom, dc.UnitsPerMmX()),
+              u15y = UnitsAtZoom(1.5, zoom, dc.UnitsPerMmY());
+    const int u25x = UnitsAtZoom(2.5, zoom, dc.UnitsPerMmX()),
+              u25y = UnitsAtZoom(2.5, zoom, dc.UnitsPerMmY());
     const FontSpec font{in.fields.fontName, std::max(10, in.fields.fontSize) * zoom / 100, 400, 0};
     dc.SetClip(Rect{});
     dc.SelectFont(font);
@@ -82,7 +71,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         } catch (const Database::ModelError&) {
         }
     }
-    const std::string modified = LastModified(in.fields.lastModified);
+    const std::string modified = LastModifiedText(in.fields.lastModified);
     dc.Text(header_, header_, tax, Align::Left, Colours::kRed);
     dc.Text(header_, header_, modified, Align::Right, Colours::kRed);
     const Rect titleCell =

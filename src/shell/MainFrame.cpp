@@ -591,8 +591,12 @@ void CMainFrame::ShowLoadFailure(const Persistence::LoadFailure& failure) {
 bool CMainFrame::SaveDocument() {
     view_->CommitEdit();
     if (document_->PathName().empty()) return SaveDocumentAs();
+    return SaveTo(document_->PathName());
+}
+
+bool CMainFrame::SaveTo(const std::string& path) {
     std::string error;
-    if (!document_->Save(document_->PathName(), error)) {
+    if (!document_->Save(path, error)) {
         prompts_.Tell(this, QStringLiteral("Quorvel"),
                       QStringLiteral("The file could not be saved.\n") + FromStd(error));
         return false;
@@ -612,17 +616,7 @@ bool CMainFrame::SaveDocumentAs() {
     QString path = prompts_.AskSaveFile(this, edition_.filter, suggested);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += edition_.defaultExtension;
-    std::string error;
-    if (!document_->Save(QFileInfo(path).absoluteFilePath().toStdString(), error)) {
-        prompts_.Tell(this, QStringLiteral("Quorvel"),
-                      QStringLiteral("The file could not be saved.\n") + FromStd(error));
-        return false;
-    }
-    recent_.Add(FromStd(document_->PathName()));
-    RefreshRecentMenu();
-    UpdateTitle();
-    UpdateCommands();
-    return true;
+    return SaveTo(QFileInfo(path).absoluteFilePath().toStdString());
 }
 
 bool CMainFrame::SaveModified() {

@@ -106,6 +106,8 @@ class CMainFrame final : public QMainWindow {
     void Redraw();
     void Remove(int level);
     void ShowLoadFailure(const Persistence::LoadFailure& failure);
+    // Saves to path (which becomes the document's); tells the user when it failed.
+    bool SaveTo(const std::string& path);
 
     const EditionInfo& edition_;
     Prompts& prompts_;
