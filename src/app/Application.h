@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "persistence/Document.h"
+#include "document/Document.h"
 #include "shell/MainFrame.h"
 #include "shell/Prompts.h"
 
@@ -15,8 +15,8 @@ class CSplashWnd;
 class InstanceLock;
 
 struct StartOptions {
-    QString recoveryFolder;                     // empty: the user's recovery folder
-    const Persistence::Clock* clock = nullptr;  // nullptr: the system clock
+    QString recoveryFolder;             // empty: the user's recovery folder
+    const Doc::Clock* clock = nullptr;  // nullptr: the system clock
     bool showSplash = true;
 };
 

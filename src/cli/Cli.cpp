@@ -605,11 +605,11 @@ int CommandImport(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.options.count("inclusive") && a.options.count("exclusive")) {
         return Usage("import", "give --inclusive or --exclusive, not both", err);
     }
-    auto edition = Import::Edition::Advanced;
+    auto edition = Database::Edition::Advanced;
     if (auto it = a.options.find("edition"); it != a.options.end()) {
         const std::string e = Lower(it->second);
         if (e == "std") {
-            edition = Import::Edition::Standard;
+            edition = Database::Edition::Standard;
         } else if (e != "adv") {
             return Usage("import", "the editions that import are adv and std", err);
         }
@@ -779,13 +779,13 @@ std::string Pad(const std::string& text, size_t width, bool right) {
 
 int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.size() != 1) return Usage("show", "give one forecast file", err);
-    auto edition = Display::SheetEdition::Advanced;
+    auto edition = Database::Edition::Advanced;
     if (auto it = a.options.find("edition"); it != a.options.end()) {
         const std::string e = Lower(it->second);
         if (e == "std") {
-            edition = Display::SheetEdition::Standard;
+            edition = Database::Edition::Standard;
         } else if (e == "bas") {
-            edition = Display::SheetEdition::Basic;
+            edition = Database::Edition::Basic;
         } else if (e != "adv") {
             return Usage("show", "editions are adv, std and bas", err);
         }
@@ -798,7 +798,7 @@ int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     const Database::CYear* year = selected.year;
     const auto rows =
         Display::BuildSheetRows(*company, selector[3], edition, root.GetTaxMode(selector[0]));
-    const bool advanced = edition == Display::SheetEdition::Advanced;
+    const bool advanced = edition == Database::Edition::Advanced;
     const auto& display = year->display;
     const bool brackets = advanced ? display.brackets : root.GetBrackets() != 0;
     const bool cents = advanced ? display.cents : root.GetCents() != 0;

@@ -8,20 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace Dialog {
+#include "model/Names.h"
 
-const char* const CRegional_Settings_Dlg::kRegionNames[10] = {
-    "New Zealand",
-    "Australia",
-    "United Kingdom",
-    "Alberta, Northwest Teritories, Nunavut, Yukon Teritory",
-    "New Brunswick, Newfoundland, Labrador, Nova Scotia",
-    "British Columbia, Manitoba, Saskatchewan",
-    "Ontario",
-    "Price Edward Island",
-    "Quebec",
-    "Blank",
-};
+namespace Dialog {
 
 CRegional_Settings_Dlg::CRegional_Settings_Dlg(int region, QWidget* parent)
     : QDialog(parent), group_(new QButtonGroup(this)) {
@@ -32,7 +21,8 @@ CRegional_Settings_Dlg::CRegional_Settings_Dlg(int region, QWidget* parent)
     auto* canada = new QVBoxLayout;
     canada->setContentsMargins(20, 0, 0, 0);
     for (int i = 0; i < 10; ++i) {
-        auto* button = new QRadioButton(QString::fromUtf8(kRegionNames[i]), box);
+        auto* button = new QRadioButton(
+            QString::fromUtf8(Database::kRegionNames[static_cast<size_t>(i)]), box);
         button->setObjectName(QStringLiteral("region%1").arg(i));
         group_->addButton(button, i);
         if (i == 3) {

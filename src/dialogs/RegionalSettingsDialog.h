@@ -17,9 +17,6 @@ class CRegional_Settings_Dlg final : public QDialog {
     int Region() const;
     void SetRegion(int region);
 
-    // The labels of the regions in code order.
-    static const char* const kRegionNames[10];
-
   private:
     QButtonGroup* group_;
 };

@@ -174,7 +174,8 @@ std::string CompanyTabCaption(const std::string& name, int scenario, int company
 
 std::string MonthHeading(int calendarMonth, int calendarYear) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s %.2d", kMonthNames[static_cast<size_t>(calendarMonth)],
+    std::snprintf(buffer, sizeof buffer, "%s %.2d",
+                  Database::kMonthAbbreviations[static_cast<size_t>(calendarMonth)].data(),
                   ((calendarYear % 100) + 100) % 100);
     return buffer;
 }

@@ -9,6 +9,7 @@
 #include "display/DeviceContext.h"
 #include "model/EntityAddress.h"
 #include "model/Items.h"
+#include "model/Names.h"
 
 namespace Database {
 class CPERT;
@@ -44,8 +45,6 @@ inline constexpr std::array<Colour, 3> kKindSelected = {Rgb(150, 200, 150), Rgb(
 // Column kinds of the sheet, in their left-to-right order.
 enum Kind : int { kActual = 0, kExpected = 1, kVariance = 2 };
 inline constexpr std::array<const char*, 3> kKindHeadings = {"Actual", "Expected", "Variance"};
-inline constexpr std::array<const char*, 12> kMonthNames = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Index of the value columns: 3 per fiscal position (actual, expected, variance), then the
 // totals, the percentages and three spare columns.

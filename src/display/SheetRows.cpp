@@ -33,11 +33,11 @@ Months<Money> Sum(std::initializer_list<std::pair<int, const Months<Money>*>> pa
 
 class Builder {
   public:
-    Builder(const Database::CCompany& company, int y, SheetEdition edition, int taxMode)
+    Builder(const Database::CCompany& company, int y, Database::Edition edition, int taxMode)
         : company_(company),
           year_(company.GetYear(y)),
-          advanced_(edition == SheetEdition::Advanced),
-          basic_(edition == SheetEdition::Basic),
+          advanced_(edition == Database::Edition::Advanced),
+          basic_(edition == Database::Edition::Basic),
           taxMode_(taxMode) {}
 
     std::vector<SheetRow> Build();
@@ -329,8 +329,8 @@ std::vector<SheetRow> Builder::Build() {
 
 }  // namespace
 
-std::vector<SheetRow> BuildSheetRows(const Database::CCompany& company, int y, SheetEdition edition,
-                                     int taxMode) {
+std::vector<SheetRow> BuildSheetRows(const Database::CCompany& company, int y,
+                                     Database::Edition edition, int taxMode) {
     return Builder(company, y, edition, taxMode).Build();
 }
 

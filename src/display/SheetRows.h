@@ -6,6 +6,7 @@
 
 #include "model/Company.h"
 #include "model/Items.h"
+#include "model/Names.h"
 
 namespace Display {
 
@@ -29,13 +30,10 @@ struct SheetRow {
     std::string taxCodes;  // the rate codes an item line has chosen, joined with "/"
 };
 
-// Running mode: 0 Basic, 1 Standard, 2 Advanced.
-enum class SheetEdition : int { Basic = 0, Standard = 1, Advanced = 2 };
-
 // The rows of the sheet of year y of a company (after a calculation), with the sections, rows,
 // totals and derived lines the sheet shows and its hiding rules applied. taxMode is the view's.
-std::vector<SheetRow> BuildSheetRows(const Database::CCompany& company, int y, SheetEdition edition,
-                                     int taxMode);
+std::vector<SheetRow> BuildSheetRows(const Database::CCompany& company, int y,
+                                     Database::Edition edition, int taxMode);
 
 // The total column of a row for a kind: the sum of the counted months, or the first or last
 // month's value; none for rows without a total.

@@ -123,7 +123,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     };
     try {
         const auto& view = root.GetView(0);
-        if (in.edition == SheetEdition::Standard) {
+        if (in.edition == Database::Edition::Standard) {
             std::vector<std::pair<std::string, EntityAddress>> tabs;
             for (int s = 0; s < view.GetScenarioCount(); ++s) {
                 const auto& scenario = view.GetScenario(s);
@@ -219,7 +219,9 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     const Rect valueHeadClip = headClip.Intersect(valueArea);
     for (size_t c = 0; c < 14; ++c) {
         if (columns[c].second <= columns[c].first) continue;
-        const char* heading = c < 12 ? kMonthNames[c] : c == 12 ? "Total" : "%";
+        const char* heading = c < 12 ? Database::kMonthAbbreviations[static_cast<size_t>(c)].data()
+                              : c == 12 ? "Total"
+                                        : "%";
         dc.Text(cell(c, sheet_.top), valueHeadClip, heading, Align::Right, Colours::kRed);
     }
     dc.FillRect(

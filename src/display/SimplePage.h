@@ -22,7 +22,7 @@ class SimplePage {
     struct Input {
         const Database::CPERT& root;
         const Persistence::DocumentFields& fields;
-        SheetEdition edition = SheetEdition::Standard;
+        Database::Edition edition = Database::Edition::Standard;
         Rect client;
         int scrollX = 0;
         int scrollY = 0;

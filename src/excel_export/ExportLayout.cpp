@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "model/Items.h"
+#include "model/Names.h"
 
 namespace ExcelExport {
 
@@ -48,8 +49,7 @@ std::string LastModifiedText(std::int64_t seconds) {
 
 namespace {
 
-constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using Database::kMonthAbbreviations;
 
 enum class RowKind { Blank, Title, Values, Sum, Combine, Note };
 
@@ -958,7 +958,8 @@ void SheetBuilder::WriteValueHeadings() {
             if (variance != 0) heading(8, variance, variance, "Variance");
         };
         for (const auto& month : c.months) {
-            heading(7, month.First(), month.Last(), kMonthNames[month.calendar]);
+            heading(7, month.First(), month.Last(),
+                    kMonthAbbreviations[static_cast<size_t>(month.calendar)].data());
             kinds(month.actual, month.expected, month.variance);
         }
         heading(7, c.total[0], c.total[2], "Total");
@@ -967,7 +968,8 @@ void SheetBuilder::WriteValueHeadings() {
         kinds(c.percent[0], c.percent[1], c.percent[2]);
     } else {
         for (const auto& month : c.months)
-            heading(7, month.expected, month.expected, kMonthNames[month.calendar]);
+            heading(7, month.expected, month.expected,
+                    kMonthAbbreviations[static_cast<size_t>(month.calendar)].data());
         heading(7, c.totalColumn, c.totalColumn, "Total");
         if (c.percentColumn != 0) heading(7, c.percentColumn, c.percentColumn, "%");
     }

@@ -3,6 +3,23 @@
 #include "model/ModelError.h"
 
 namespace Database {
+
+std::int32_t& EntityAddress::At(Level level) {
+    switch (level) {
+        case Level::View:
+            return view;
+        case Level::Scenario:
+            return scenario;
+        case Level::Company:
+            return company;
+        case Level::Year:
+            return year;
+        case Level::Graph:
+            break;
+    }
+    return graph;
+}
+
 namespace {
 
 void StepForward(std::int32_t& field, std::int32_t first) {

@@ -4,6 +4,9 @@
 
 namespace Database {
 
+// The levels of the forecast's tree as the tabs and the selection show them.
+enum class Level : int { View = 0, Scenario = 1, Company = 2, Year = 3, Graph = 4 };
+
 // Names one place in the forecast: view, scenario, company, year, graph, type, item.
 // NoIndex (-10) means "not given"; scenario and company accept -1 (the combined scenario and the
 // consolidated company).
@@ -32,6 +35,15 @@ struct EntityAddress {
           item(item_) {}
 
     bool operator==(const EntityAddress&) const = default;
+
+    // The field of a level, and an address naming that level's entity alone.
+    std::int32_t& At(Level level);
+    std::int32_t At(Level level) const { return const_cast<EntityAddress*>(this)->At(level); }
+    static EntityAddress Only(Level level, std::int32_t index) {
+        EntityAddress address;
+        address.At(level) = index;
+        return address;
+    }
 
     void ResetView() { view = NoIndex; }
     void ResetScenario() { scenario = NoIndex; }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "model/Names.h"
 #include "model/PERT.h"
 
 namespace Database {
-
-// Running mode of the program; values reach the settings.
-enum class Edition : int { Basic = 0, Standard = 1, Advanced = 2 };
 
 // Region codes of the regional settings; any other value is New Zealand.
 enum Region : int {

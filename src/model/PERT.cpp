@@ -241,4 +241,24 @@ std::int32_t CPERT::GetTaxMode(int view) const {
     return target != nullptr ? target->taxMode : 1;
 }
 
+int CPERT::SetTaxMode(int mode) {
+    int result = 0;
+    const bool exclusive = mode != 0;
+    for (const auto& view : views) {
+        if (view->taxMode == mode) continue;
+        for (auto* company : view->CollectCompanies()) {
+            for (const auto& year : company->years) {
+                for (int type = 0; type <= Item::Loan; ++type) {
+                    for (const auto& row : year->Items(type)) {
+                        if (row->ConvertTaxMode(exclusive, *company, *year) != 0) result = 1;
+                    }
+                }
+                year->display.taxExclusive = exclusive;
+            }
+        }
+        view->taxMode = mode;
+    }
+    return result;
+}
+
 }  // namespace Database

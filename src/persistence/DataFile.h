@@ -33,7 +33,8 @@ struct LoadFailure {
     std::optional<std::string> message;
     std::string title;
     std::string finalMessage{kLoadFailedMessage};
-    std::string reason;  // technical cause, for diagnostics only
+    std::string reason;       // technical cause, for diagnostics only
+    bool unreadable = false;  // the file could not be read at all (an input/output failure)
 };
 
 // A document read from a data file or a recovery copy.

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "document/PresentationEdits.h"
+#include "document/StructureEdits.h"
 #include "model/ModelError.h"
 #include "shell/Commands.h"
 #include "view/MainView.h"
@@ -119,14 +121,13 @@ QKeySequence Keys(int key) {
 }  // namespace
 
 CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
-                       const std::string& recoveryFolder, const Persistence::Clock* clock,
-                       QWidget* parent)
+                       const std::string& recoveryFolder, const Doc::Clock* clock, QWidget* parent)
     : QMainWindow(parent),
       edition_(EditionOf(runningMode)),
       prompts_(prompts),
       settings_(settings),
       recent_(settings, EditionOf(runningMode).recentSection),
-      document_(std::make_unique<Persistence::Document>(
+      document_(std::make_unique<Doc::Document>(
           static_cast<Database::Edition>(EditionOf(runningMode).mode), recoveryFolder, clock)),
       view_(View::CMainView::Create(EditionOf(runningMode).mode, this)) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -158,7 +159,7 @@ CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
 
 CMainFrame::~CMainFrame() {
     // The view lets go of the document before either goes.
-    view_->SetDocument(nullptr, nullptr);
+    view_->SetDocument(nullptr);
     takeCentralWidget();
 }
 
@@ -220,30 +221,19 @@ void CMainFrame::BuildMenus() {
     Handle(Cmd::FileSaveAs, [this] { SaveDocumentAs(); });
     Handle(Cmd::AppExit, [this] { close(); });
     Handle(Cmd::AppAbout, [this] { prompts_.About(this, edition_.mode); });
-    Handle(
-        Cmd::RemoveCompany, [this] { Remove(2); },
-        [this] {
-            return view_->GetCurrentCompany() >= 0 && document_->Root().GetCompanyCount() >= 2;
-        });
-    Handle(
-        Cmd::RemoveScenario, [this] { Remove(1); },
-        [this] {
-            return view_->GetCurrentScenario() >= 0 && document_->Root().GetScenarioCount() >= 2;
-        });
-    Handle(
-        Cmd::RemoveYear, [this] { Remove(3); },
-        [this] {
-            const int year = view_->GetCurrentYear();
-            const int count = document_->Root().GetYearCount();
-            return year != kNo && count >= 2 && (year == 0 || year == count - 1);
-        });
+    const auto removal = [this](int id, Database::Level level) {
+        Handle(
+            id, [this, level] { Remove(level); },
+            [this, level] {
+                return Doc::RemoveEntity::Enabled(*document_, level, view_->Position());
+            });
+    };
+    removal(Cmd::RemoveCompany, Database::Level::Company);
+    removal(Cmd::RemoveScenario, Database::Level::Scenario);
+    removal(Cmd::RemoveYear, Database::Level::Year);
     if (advanced) {
-        Handle(
-            Cmd::RemoveView, [this] { Remove(0); },
-            [this] { return document_->Root().GetViewCount() >= 2; });
-        Handle(
-            Cmd::RemoveGraph, [this] { Remove(4); },
-            [this] { return view_->GetCurrentGraph() != kNo; });
+        removal(Cmd::RemoveView, Database::Level::View);
+        removal(Cmd::RemoveGraph, Database::Level::Graph);
     }
     const std::pair<int, int> toggles[] = {
         {Cmd::FileToolbar, Cmd::FileToolbar},         {Cmd::FontToolbar, Cmd::FontToolbar},
@@ -545,7 +535,7 @@ bool CMainFrame::NewDocument() {
     const int region = prompts_.AskRegion(stored, this);
     settings_.setValue(QStringLiteral("client/Region"), region);
     settings_.sync();
-    view_->SetDocument(nullptr, nullptr);
+    view_->SetDocument(nullptr);
     const bool built = document_->NewDocument(region) == 0;
     AttachDocument();
     if (!built) {
@@ -636,7 +626,7 @@ bool CMainFrame::SaveModified() {
 }
 
 void CMainFrame::AttachDocument() {
-    view_->SetDocument(&document_->Root(), &document_->Fields());
+    view_->SetDocument(document_.get());
     ShowDocumentInBoxes();
     FillPageBoxes();
     UpdateTitle();
@@ -791,14 +781,14 @@ void CMainFrame::ShowPosition(int level, int index) {
 void CMainFrame::OnFontBox(int index) {
     if (filling_ || index < 0) return;
     view_->CommitEdit();
-    document_->SetFontName(boxes_.value(104)->itemText(index).toStdString());
+    document_->Apply(Doc::SetFontName(boxes_.value(104)->itemText(index).toStdString()));
     Redraw();
 }
 
 void CMainFrame::OnSizeBox(int index) {
     if (filling_ || index < 0) return;
     view_->CommitEdit();
-    document_->SetFontSize(boxes_.value(105)->itemText(index).toInt() * 10);
+    document_->Apply(Doc::SetFontSize(boxes_.value(105)->itemText(index).toInt() * 10));
     Redraw();
 }
 
@@ -807,7 +797,7 @@ void CMainFrame::OnZoomBox(int index) {
     view_->CommitEdit();
     QString text = boxes_.value(106)->itemText(index);
     text.remove(QLatin1Char('%'));
-    document_->SetZoom(text.toInt());
+    document_->Apply(Doc::SetZoom(text.toInt()));
     Redraw();
 }
 
@@ -847,56 +837,21 @@ void CMainFrame::Redraw() {
 
 // ---- removal ----
 
-void CMainFrame::Remove(int level) {
+void CMainFrame::Remove(Database::Level level) {
     view_->CommitEdit();
-    EntityAddress address;
-    QString text;
-    switch (level) {
-        case 0:
-            address.view = view_->GetCurrentView();
-            text = QStringLiteral("Are you sure you want to delete the current view?");
-            break;
-        case 1:
-            address.scenario = view_->GetCurrentScenario();
-            text = QStringLiteral("Are you sure you want to delete the current scenario?");
-            break;
-        case 2:
-            address.company = view_->GetCurrentCompany();
-            text = QStringLiteral("Are you sure you want to delete the current company?");
-            break;
-        case 3:
-            address.year = view_->GetCurrentYear();
-            text = QStringLiteral("Are you sure you want to delete the current year?");
-            break;
-        default:
-            address.graph = view_->GetCurrentGraph();
-            text = QStringLiteral("Are you sure you want to delete the current graph?");
-            break;
-    }
-    if (prompts_.Ask(this, QStringLiteral("Confirmation"), text, false) != Prompts::Answer::Yes)
+    const Doc::RemoveEntity edit(level, view_->Position());
+    if (prompts_.Ask(this, QStringLiteral("Confirmation"), FromStd(edit.Question()), false) !=
+        Prompts::Answer::Yes)
         return;
-    bool failed = false;
-    try {
-        document_->Root().RemoveEntity(address);
-    } catch (const Database::ModelError&) {
-        failed = true;
-    }
-    // A failed removal may have changed some copies already: the change is recorded either way.
-    document_->SetModifiedFlag(true);
-    if (failed) prompts_.Tell(this, QStringLiteral("Error"), QStringLiteral("Failed to Delete"));
-    switch (level) {
-        case 0:
-            view_->SelectView(0);
-            break;
-        case 1:
-            view_->SelectScenario(0);
-            break;
-        case 2:
-            view_->SelectCompany(0);
-            break;
-        default:
-            view_->SelectYear(0);
-            break;
+    const Doc::EditResult result = document_->Apply(edit);
+    for (const auto& message : result.messages)
+        prompts_.Tell(this, FromStd(message.caption), FromStd(message.text));
+    if (result.select) {
+        const EntityAddress& to = *result.select;
+        if (to.view != kNo) view_->SelectView(to.view);
+        if (to.scenario != kNo) view_->SelectScenario(to.scenario);
+        if (to.company != kNo) view_->SelectCompany(to.company);
+        if (to.year != kNo) view_->SelectYear(to.year);
     }
     view_->RequestRebuild();
     FillPageBoxes();
@@ -966,7 +921,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    view_->SetDocument(nullptr, nullptr);
+    view_->SetDocument(nullptr);
     document_->Close();
     event->accept();
 }

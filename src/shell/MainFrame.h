@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "persistence/Document.h"
+#include "document/Document.h"
 #include "shell/Edition.h"
 #include "shell/Prompts.h"
 #include "shell/RecentFiles.h"
@@ -32,13 +32,13 @@ class CMainFrame final : public QMainWindow {
     Q_OBJECT
   public:
     CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
-               const std::string& recoveryFolder, const Persistence::Clock* clock = nullptr,
+               const std::string& recoveryFolder, const Doc::Clock* clock = nullptr,
                QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     int RunningMode() const { return edition_.mode; }
     const EditionInfo& Edition() const { return edition_; }
-    Persistence::Document& Doc() { return *document_; }
+    Doc::Document& Document() { return *document_; }
     View::CMainView& SheetView() { return *view_; }
     RecentFiles& Recent() { return recent_; }
 
@@ -104,7 +104,7 @@ class CMainFrame final : public QMainWindow {
     void OnZoomBox(int index);
     void OnPageBox(int box, int index);
     void Redraw();
-    void Remove(int level);
+    void Remove(Database::Level level);
     void ShowLoadFailure(const Persistence::LoadFailure& failure);
     // Saves to path (which becomes the document's); tells the user when it failed.
     bool SaveTo(const std::string& path);
@@ -113,7 +113,7 @@ class CMainFrame final : public QMainWindow {
     Prompts& prompts_;
     QSettings& settings_;
     RecentFiles recent_;
-    std::unique_ptr<Persistence::Document> document_;
+    std::unique_ptr<Doc::Document> document_;
     std::unique_ptr<View::CMainView> view_;
     QHash<int, QAction*> commands_;
     QHash<int, std::function<bool()>> enableRules_;

@@ -6,6 +6,7 @@
 
 #include "display/AdvancedPage.h"
 #include "display/SimplePage.h"
+#include "document/Document.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -42,7 +43,7 @@ void SetRange(QScrollBar* bar, int content, int visible, int step) {
     bar->setSingleStep(std::max(1, step));
 }
 
-// Common to the edition views: calculation before a paint that may show changed values.
+// Common to the edition views: the scroll bars, the focus and the zoom.
 class SheetView : public CMainView {
   public:
     SheetView(int mode, QWidget* parent) : CMainView(mode, parent) {
@@ -55,21 +56,10 @@ class SheetView : public CMainView {
     }
 
   protected:
-    void scrollContentsBy(int, int) override {
-        scrollOnly_ = true;
-        viewport()->update();
-    }
-    // Recalculates unless only the scroll position changed since the last paint.
-    void CalculateIfNeeded() {
-        if (!scrollOnly_ && Root() != nullptr) Root()->Calculate();
-        scrollOnly_ = false;
-    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
     int Zoom() const { return Fields() != nullptr ? Fields()->zoom : 100; }
 
     BackBuffer buffer_;
-
-  private:
-    bool scrollOnly_ = false;
 };
 
 class CQuorvelAdvView final : public SheetView {
@@ -89,7 +79,7 @@ class CQuorvelAdvView final : public SheetView {
             window.fillRect(viewport()->rect(), QColor(236, 236, 236));
             return;
         }
-        CalculateIfNeeded();
+        const Database::CPERT& root = Document()->Calculated();
         if (RebuildRequested()) {
             page_.RequestRebuild();
             RebuildDone();
@@ -100,7 +90,7 @@ class CQuorvelAdvView final : public SheetView {
             QPainter painter(&image);
             Platform::QtDeviceContext dc(painter, false);
             const Display::AdvancedPage::Input input{
-                *Root(),
+                root,
                 *Fields(),
                 Display::Rect{0, 0, viewport()->width(), viewport()->height()},
                 horizontalScrollBar()->value(),
@@ -178,7 +168,7 @@ class CSimpleView final : public SheetView {
             window.fillRect(viewport()->rect(), QColor(236, 236, 236));
             return;
         }
-        CalculateIfNeeded();
+        const Database::CPERT& root = Document()->Calculated();
         RebuildDone();
         QImage& image = buffer_.Prepare(*viewport());
         Display::SimplePage::Result result;
@@ -186,9 +176,9 @@ class CSimpleView final : public SheetView {
             QPainter painter(&image);
             Platform::QtDeviceContext dc(painter, false);
             const Display::SimplePage::Input input{
-                *Root(),
+                root,
                 *Fields(),
-                RunningMode() == 0 ? Display::SheetEdition::Basic : Display::SheetEdition::Standard,
+                RunningMode() == 0 ? Database::Edition::Basic : Database::Edition::Standard,
                 Display::Rect{0, 0, viewport()->width(), viewport()->height()},
                 horizontalScrollBar()->value(),
                 verticalScrollBar()->value(),

@@ -1,5 +1,6 @@
 #include "view/MainView.h"
 
+#include "document/Document.h"
 #include "model/ModelError.h"
 #include "model/PERT.h"
 
@@ -30,15 +31,23 @@ int FirstShown(int first, int count, Get&& get, int fallback) {
 
 }  // namespace
 
-void CMainView::SetDocument(Database::CPERT* root, const Persistence::DocumentFields* fields) {
-    root_ = root;
-    fields_ = fields;
+Database::CPERT* CMainView::Root() const {
+    return document_ != nullptr ? &document_->Root() : nullptr;
+}
+
+const Persistence::DocumentFields* CMainView::Fields() const {
+    return document_ != nullptr ? &document_->Fields() : nullptr;
+}
+
+void CMainView::SetDocument(Doc::Document* document) {
+    document_ = document;
+    Database::CPERT* root = Root();
     position_ = EntityAddress();
     selection_ = EntityAddress();
-    if (root_ != nullptr && root_->GetViewCount() > 0) {
+    if (root != nullptr && root->GetViewCount() > 0) {
         const int v = FirstShown(
-            0, root_->GetViewCount(), [&](int i) -> auto& { return root_->GetView(i); }, 0);
-        auto& view = root_->GetView(v);
+            0, root->GetViewCount(), [&](int i) -> auto& { return root->GetView(i); }, 0);
+        auto& view = root->GetView(v);
         const int s = FirstShown(
             0, view.GetScenarioCount(), [&](int i) -> auto& { return view.GetScenario(i); }, -1);
         auto& scenario = view.GetScenario(s);
@@ -61,9 +70,9 @@ void CMainView::SetDocument(Database::CPERT* root, const Persistence::DocumentFi
 }
 
 bool CMainView::Resolves(const EntityAddress& address) const {
-    if (root_ == nullptr) return false;
+    if (Root() == nullptr) return false;
     try {
-        return !root_->GetEntity(address).IsHidden();
+        return !Root()->GetEntity(address).IsHidden();
     } catch (const Database::ModelError&) {
         return false;
     }

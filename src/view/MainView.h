@@ -12,6 +12,9 @@ class CPERT;
 namespace Persistence {
 struct DocumentFields;
 }
+namespace Doc {
+class Document;
+}
 
 namespace View {
 
@@ -44,10 +47,13 @@ class CMainView : public QAbstractScrollArea {
     int RunningMode() const { return runningMode_; }
 
     // Attaches a document (nullptr detaches). The position goes to the first view, scenario,
-    // company and year that are shown, and the sheet is rebuilt.
-    void SetDocument(Database::CPERT* root, const Persistence::DocumentFields* fields);
-    Database::CPERT* Root() const { return root_; }
-    const Persistence::DocumentFields* Fields() const { return fields_; }
+    // company and year that are shown, and the sheet is rebuilt. A paint asks the document for
+    // its calculated forecast.
+    void SetDocument(Doc::Document* document);
+    Doc::Document* Document() const { return document_; }
+    // The document's forecast and presentation values (nullptr without a document).
+    Database::CPERT* Root() const;
+    const Persistence::DocumentFields* Fields() const;
 
     // ---- position ----
     int GetCurrentView() const { return position_.view; }
@@ -98,8 +104,7 @@ class CMainView : public QAbstractScrollArea {
     bool Resolves(const EntityAddress& address) const;
 
     int runningMode_;
-    Database::CPERT* root_ = nullptr;
-    const Persistence::DocumentFields* fields_ = nullptr;
+    Doc::Document* document_ = nullptr;
     EntityAddress position_;
     EntityAddress selection_;
     bool rebuild_ = true;

@@ -51,11 +51,12 @@ int main(int argc, char** argv) {
             Choose(frame->Box(105), QStringLiteral("12"));
             Choose(frame->Box(109), QStringLiteral("Company 2"));
             frame->Command(Shell::Cmd::RemoveCompany)->trigger();
-            Print(QStringLiteral("EDITED companies=%1").arg(frame->Doc().Root().GetCompanyCount()));
+            Print(QStringLiteral("EDITED companies=%1")
+                      .arg(frame->Document().Root().GetCompanyCount()));
         });
         return QApplication::exec();
     }
-    const auto& doc = frame->Doc();
+    const auto& doc = frame->Document();
     Print(QStringLiteral("STATE zoom=%1 size=%2 companies=%3 modified=%4 path=%5")
               .arg(doc.Fields().zoom)
               .arg(doc.Fields().fontSize)

@@ -10,6 +10,7 @@
 #include "app/Splash.h"
 #include "app/Startup.h"
 #include "dialogs/RegionalSettingsDialog.h"
+#include "document/PresentationEdits.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
 #include "view/MainView.h"
@@ -33,13 +34,13 @@ class StartupTest : public QObject {
     // Leaves a recovery copy behind as a crashed program would: a document changed and never
     // closed (destroying a document does not delete its copy; closing does).
     void LeaveCopy(Database::Edition edition, const QString& dataFile, int zoom) {
-        Persistence::Document doc(edition, folders_->recovery().toStdString(), &clock_);
+        Doc::Document doc(edition, folders_->recovery().toStdString(), &clock_);
         if (dataFile.isEmpty()) {
             QCOMPARE(doc.NewDocument(0), 0);
         } else {
             QVERIFY(!doc.Open(dataFile.toStdString()).has_value());
         }
-        doc.SetZoom(zoom);
+        doc.Apply(Doc::SetZoom(zoom));
     }
     int UpdateCount() {
         return QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"))
@@ -120,7 +121,7 @@ class StartupTest : public QObject {
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
         QCOMPARE(prompts_.regionAsked, 1);
         QVERIFY(!prompts_.splashSeenAtQuestion);  // the question is not hidden by the picture
-        QCOMPARE(frame->Doc().Root().GetCompany(0, 0, 0).GetYear(0).startMonth, 6);
+        QCOMPARE(frame->Document().Root().GetCompany(0, 0, 0).GetYear(0).startMonth, 6);
         QCOMPARE(app->Settings().value(QStringLiteral("client/Region")).toInt(), 1);
         QCOMPARE(UpdateCount(), 0);
         QVERIFY(App::InstanceLock::AnyInstanceRunning());
@@ -157,8 +158,8 @@ class StartupTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 2));
         auto app = MakeApp();
         QVERIFY(app->InitInstance({shop, QStringLiteral("\"Adv\"")}));
-        QCOMPARE(QString::fromStdString(app->Frame()->Doc().PathName()), shop);
-        QCOMPARE(app->Frame()->Doc().Root().GetCompanyCount(), 2);
+        QCOMPARE(QString::fromStdString(app->Frame()->Document().PathName()), shop);
+        QCOMPARE(app->Frame()->Document().Root().GetCompanyCount(), 2);
         QCOMPARE(prompts_.regionAsked, 0);
 
         // A file that cannot be opened ends the start-up after its messages.
@@ -182,7 +183,7 @@ class StartupTest : public QObject {
 
         auto app = MakeApp();
         QVERIFY(app->InitInstance({shop, QStringLiteral("\"Adv\"")}));
-        auto& doc = app->Frame()->Doc();
+        auto& doc = app->Frame()->Document();
         QCOMPARE(doc.Fields().zoom, 140);
         QVERIFY(doc.IsModified());
         QCOMPARE(QString::fromStdString(doc.PathName()), shop);
@@ -203,7 +204,7 @@ class StartupTest : public QObject {
         prompts_.answers = {Answer::No};
         QVERIFY(app->Frame()->close());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
-        Persistence::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
         QVERIFY(!check.Open(shop.toStdString()).has_value());
         QCOMPARE(check.Fields().zoom, 100);
     }
@@ -219,15 +220,15 @@ class StartupTest : public QObject {
 
         auto adv = MakeApp();
         QVERIFY(adv->InitInstance({QStringLiteral("/\"Adv\"")}));
-        QCOMPARE(adv->Frame()->Doc().Fields().zoom, 130);
-        QVERIFY(adv->Frame()->Doc().PathName().empty());
+        QCOMPARE(adv->Frame()->Document().Fields().zoom, 130);
+        QVERIFY(adv->Frame()->Document().PathName().empty());
         QVERIFY(prompts_.told.last().text.contains(QStringLiteral("For data file:\nUntitled.cfa")));
         QCOMPARE(prompts_.regionAsked, 0);
 
         auto standard = MakeApp();
         QVERIFY(standard->InitInstance({QStringLiteral("/\"Std\"")}));
-        QCOMPARE(standard->Frame()->Doc().Fields().zoom, 60);
-        QCOMPARE(QString::fromStdString(standard->Frame()->Doc().PathName()), stdFile);
+        QCOMPARE(standard->Frame()->Document().Fields().zoom, 60);
+        QCOMPARE(QString::fromStdString(standard->Frame()->Document().PathName()), stdFile);
     }
 
     void aDamagedCopyIsSkipped() {

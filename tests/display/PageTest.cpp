@@ -347,8 +347,8 @@ TEST(SimplePageTest, StandardSheetShowsCalendarMonthsAndExpectedAmounts) {
     RecordingDeviceContext dc;
     Persistence::DocumentFields fields;
     Display::SimplePage page;
-    page.Paint(dc, {*root, fields, Display::SheetEdition::Standard,
-                    Display::Rect{0, 0, 20000, 12000}, 0, 0, 100, false, Position()});
+    page.Paint(dc, {*root, fields, Database::Edition::Standard, Display::Rect{0, 0, 20000, 12000},
+                    0, 0, 100, false, Position()});
     std::vector<std::string> texts;
     for (const auto& t : dc.Texts())
         texts.push_back(t.text);
@@ -371,8 +371,8 @@ TEST(SimplePageTest, StandardSheetShowsCalendarMonthsAndExpectedAmounts) {
     // Without the percentage column there is no "%" heading.
     root->SetPercentageColumn(0);
     dc.Clear();
-    page.Paint(dc, {*root, fields, Display::SheetEdition::Standard,
-                    Display::Rect{0, 0, 20000, 12000}, 0, 0, 100, false, Position()});
+    page.Paint(dc, {*root, fields, Database::Edition::Standard, Display::Rect{0, 0, 20000, 12000},
+                    0, 0, 100, false, Position()});
     for (const auto& t : dc.Texts())
         EXPECT_NE(t.text, "%");
 }
@@ -384,8 +384,8 @@ TEST(SimplePageTest, BasicSheetNamesAndNoTax) {
     RecordingDeviceContext dc;
     Persistence::DocumentFields fields;
     Display::SimplePage page;
-    page.Paint(dc, {*root, fields, Display::SheetEdition::Basic, Display::Rect{0, 0, 20000, 12000},
-                    0, 0, 100, false, Position()});
+    page.Paint(dc, {*root, fields, Database::Edition::Basic, Display::Rect{0, 0, 20000, 12000}, 0,
+                    0, 100, false, Position()});
     std::vector<std::string> texts;
     for (const auto& t : dc.Texts())
         texts.push_back(t.text);

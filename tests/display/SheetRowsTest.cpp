@@ -4,8 +4,8 @@
 #include "model/NewForecast.h"
 #include "model/PERT.h"
 
+using Database::Edition;
 using Display::RowKind;
-using Display::SheetEdition;
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(SheetRowsTest, SectionsAppearInSheetOrderAndEmptyOnesAreHidden) {
     const auto& company = root->GetCompany(0, 0, 0);
     // No direct costs: the gross surplus has one section above it and is left out; the net
     // surplus before interest follows income and expenses; no capital rows: no net surplus.
-    EXPECT_EQ(Captions(Display::BuildSheetRows(company, 0, SheetEdition::Advanced, 1)),
+    EXPECT_EQ(Captions(Display::BuildSheetRows(company, 0, Database::Edition::Advanced, 1)),
               "INCOME|Sales|Total Income|EXPENSES|Wages|Total Expenses|"
               "NET SURPLUS BEFORE INTEREST|INTEREST|O/D Interest Bank A/C|Total Interest|"
               "NET SURPLUS BEFORE OTHER INCOME|OTHER INCOME|CR Interest Bank A/C|"
@@ -52,7 +52,7 @@ TEST(SheetRowsTest, DerivedLinesFollowTheirOptionAndCaption) {
     root->SetCaptionOption(1, 1);  // always show the net surplus before interest
     root->Calculate();
     const auto rows =
-        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, SheetEdition::Advanced, 1);
+        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, Database::Edition::Advanced, 1);
     const auto captions = Captions(rows);
     EXPECT_NE(captions.find("Total Direct Costs|GROSS PROFIT|EXPENSES|Rent|Total Expenses|"
                             "NET SURPLUS BEFORE INTEREST|INTEREST"),
@@ -76,7 +76,8 @@ TEST(SheetRowsTest, StandardAndBasicDifferences) {
     root->AddItem("Tax", Item::Tax);
     root->Calculate();
     const auto& company = root->GetCompany(0, 0, 0);
-    const auto standard = Captions(Display::BuildSheetRows(company, 0, SheetEdition::Standard, 1));
+    const auto standard =
+        Captions(Display::BuildSheetRows(company, 0, Database::Edition::Standard, 1));
     EXPECT_EQ(standard.find("OTHER INCOME"), std::string::npos);
     EXPECT_NE(standard.find("O/D Interest|Total Interest"), std::string::npos) << standard;
     EXPECT_NE(standard.find("Closing Bank Balance"), std::string::npos);
@@ -84,7 +85,7 @@ TEST(SheetRowsTest, StandardAndBasicDifferences) {
                             "   Adjustments|   Closing Balance"),
               std::string::npos)
         << standard;
-    const auto basic = Captions(Display::BuildSheetRows(company, 0, SheetEdition::Basic, 1));
+    const auto basic = Captions(Display::BuildSheetRows(company, 0, Database::Edition::Basic, 1));
     EXPECT_NE(basic.find("|on Expense|"), std::string::npos);
     EXPECT_NE(basic.find("|Adjustment|"), std::string::npos);
     EXPECT_NE(basic.find("|   Advance|"), std::string::npos);
@@ -101,7 +102,7 @@ TEST(SheetRowsTest, ValuesSignsAndTotals) {
     year.GetItem(Item::Income, 1).SetHidden(true);
     root->Calculate();
     const auto rows =
-        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, SheetEdition::Advanced, 1);
+        Display::BuildSheetRows(root->GetCompany(0, 0, 0), 0, Database::Edition::Advanced, 1);
     const auto find = [&](const std::string& caption) {
         for (const auto& row : rows) {
             if (row.caption == caption) return row;

@@ -10,8 +10,8 @@ namespace {
 
 using BaseStruct::Currency;
 using BaseStruct::String;
+using Database::Edition;
 using Database::Money;
-using Import::Edition;
 using Import::ImportSession;
 using Import::QuorvelLedger;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "persistence/Document.h"
+#include "document/Document.h"
 
 namespace test {
 
@@ -32,7 +32,7 @@ struct PrivateFolders {
 };
 
 // A fixed "now" and "today" (15 May 2026).
-class FixedClock final : public Persistence::Clock {
+class FixedClock final : public Doc::Clock {
   public:
     std::int64_t now = 1'778'800'000;
     Database::CalendarDate today{2026, 5, 15};
@@ -44,7 +44,7 @@ class FixedClock final : public Persistence::Clock {
 inline bool SaveForecast(const QString& path, int companies = 1, int years = 1, int scenarios = 1,
                          Database::Edition edition = Database::Edition::Advanced) {
     FixedClock clock;
-    Persistence::Document doc(edition, "/nonexistent-recovery/", &clock);
+    Doc::Document doc(edition, "/nonexistent-recovery/", &clock);
     if (doc.NewDocument(0) != 0) return false;
     auto& root = doc.Root();
     for (int c = 1; c < companies; ++c)

@@ -149,15 +149,15 @@ class MainFrameTest : public QObject {
         QVERIFY(frame->NewDocument());
         QCOMPARE(prompts_.storedRegionSeen, 1);
         QCOMPARE(settings_->value(QStringLiteral("client/Region")).toInt(), stored);
-        const auto& root = frame->Doc().Root();
+        const auto& root = frame->Document().Root();
         QCOMPARE(root.GetTaxSetupCount(), taxSetups);
         if (startMonth >= 0) {
             QCOMPARE(root.GetCompany(0, 0, 0).GetYear(0).startMonth, startMonth);
             QCOMPARE(root.GetCompany(0, 0, 0).GetYear(0).year, yearNumber);
         }
-        QVERIFY(!frame->Doc().IsModified());
+        QVERIFY(!frame->Document().IsModified());
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
-        QCOMPARE(frame->SheetView().Root(), &frame->Doc().Root());
+        QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
         QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 1"));
         QCOMPARE(frame->Box(108)->currentText(), QStringLiteral("Scenario 1"));
@@ -168,13 +168,13 @@ class MainFrameTest : public QObject {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(106), QStringLiteral("130%"));
-        QCOMPARE(frame->Doc().Fields().zoom, 130);
+        QCOMPARE(frame->Document().Fields().zoom, 130);
         Choose(frame->Box(105), QStringLiteral("12"));
-        QCOMPARE(frame->Doc().Fields().fontSize, 120);
+        QCOMPARE(frame->Document().Fields().fontSize, 120);
         const QString face = frame->Box(104)->itemText(0);
         Choose(frame->Box(104), face);
-        QCOMPARE(QString::fromStdString(frame->Doc().Fields().fontName), face);
-        QVERIFY(frame->Doc().IsModified());
+        QCOMPARE(QString::fromStdString(frame->Document().Fields().fontName), face);
+        QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
@@ -199,8 +199,8 @@ class MainFrameTest : public QObject {
         prompts_.saveFile = folders_->data() + given;
         frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
         const QString path = folders_->data() + written;
-        QCOMPARE(QString::fromStdString(frame->Doc().PathName()), path);
-        QVERIFY(!frame->Doc().IsModified());
+        QCOMPARE(QString::fromStdString(frame->Document().PathName()), path);
+        QVERIFY(!frame->Document().IsModified());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
         QCOMPARE(frame->Recent().Files().value(0), path);
         QCOMPARE(frame->windowTitle(), QFileInfo(written).completeBaseName() +
@@ -210,8 +210,8 @@ class MainFrameTest : public QObject {
         QVERIFY(other->NewDocument());
         prompts_.openFile = path;
         other->Command(Cmd::FileOpen)->trigger();
-        QCOMPARE(QString::fromStdString(other->Doc().PathName()), path);
-        QCOMPARE(other->Doc().Fields().zoom, 70);
+        QCOMPARE(QString::fromStdString(other->Document().PathName()), path);
+        QCOMPARE(other->Document().Fields().zoom, 70);
         QCOMPARE(other->Box(106)->currentText(), QStringLiteral("70%"));
         QVERIFY(prompts_.told.isEmpty());
     }
@@ -248,9 +248,9 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame->OpenDocument(junk.fileName()));
         QVERIFY(!prompts_.told.isEmpty());
         QCOMPARE(prompts_.told.last().text, QStringLiteral("Unexpected file format."));
-        QCOMPARE(frame->Doc().Fields().zoom, 60);
-        QVERIFY(frame->Doc().IsModified());
-        QCOMPARE(frame->SheetView().Root(), &frame->Doc().Root());
+        QCOMPARE(frame->Document().Fields().zoom, 60);
+        QVERIFY(frame->Document().IsModified());
+        QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
     }
 
@@ -290,12 +290,12 @@ class MainFrameTest : public QObject {
 
         auto second = MakeFrame(2);
         QVERIFY(second->OpenDocument(shop));
-        QCOMPARE(second->Doc().Fields().zoom, 100);  // the No above saved nothing
+        QCOMPARE(second->Document().Fields().zoom, 100);  // the No above saved nothing
         Choose(second->Box(106), QStringLiteral("150%"));
         prompts_.answers = {Answer::Yes};
         QVERIFY(second->close());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
-        Persistence::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
         QVERIFY(!check.Open(shop.toStdString()).has_value());
         QCOMPARE(check.Fields().zoom, 150);
 
@@ -326,14 +326,14 @@ class MainFrameTest : public QObject {
         QCOMPARE(prompts_.asked.last(),
                  QStringLiteral("Confirmation: Are you sure you want to delete the current "
                                 "company?"));
-        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 3);
-        QVERIFY(!frame->Doc().IsModified());
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), 3);
+        QVERIFY(!frame->Document().IsModified());
 
         prompts_.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveCompany)->trigger();
-        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 2);
-        QCOMPARE(frame->Doc().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
-        QVERIFY(frame->Doc().IsModified());
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
+        QCOMPARE(frame->Document().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
+        QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
         QCOMPARE(frame->Box(109)->count(), 3);  // consolidated + two
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
@@ -355,7 +355,7 @@ class MainFrameTest : public QObject {
         frame->Command(Cmd::RemoveYear)->trigger();
         QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
                                                        "delete the current year?"));
-        QCOMPARE(frame->Doc().Root().GetYearCount(), 2);
+        QCOMPARE(frame->Document().Root().GetYearCount(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
         QCOMPARE(frame->Box(110)->count(), 2);
         // Remove View needs two views; Remove Scenario two scenarios.
@@ -366,7 +366,7 @@ class MainFrameTest : public QObject {
     void removeGraphFromTheYearGraphBox() {
         const QString path = folders_->data() + QStringLiteral("Graphs.cfa");
         {
-            Persistence::Document doc(Database::Edition::Advanced, "/nonexistent/", &clock_);
+            Doc::Document doc(Database::Edition::Advanced, "/nonexistent/", &clock_);
             QCOMPARE(doc.NewDocument(0), 0);
             QCOMPARE(doc.Root().AddGraph("Bank balance", -1), 0);
             QCOMPARE(doc.Root().AddGraph("Sales", -1), 0);
@@ -385,11 +385,11 @@ class MainFrameTest : public QObject {
         frame->Command(Cmd::RemoveGraph)->trigger();
         QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
                                                        "delete the current graph?"));
-        QCOMPARE(frame->Doc().Root().GetGraphCount(), 1);
+        QCOMPARE(frame->Document().Root().GetGraphCount(), 1);
         QCOMPARE(box->count(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
         QCOMPARE(box->currentIndex(), 0);
-        QVERIFY(frame->Doc().IsModified());
+        QVERIFY(frame->Document().IsModified());
     }
 
     // Placement: saved on close, restored with the screen-size scaling; maximised wins.
@@ -453,8 +453,8 @@ class MainFrameTest : public QObject {
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame.get(), &drop);
-        QCOMPARE(QString::fromStdString(frame->Doc().PathName()), shop);
-        QCOMPARE(frame->Doc().Root().GetCompanyCount(), 2);
+        QCOMPARE(QString::fromStdString(frame->Document().PathName()), shop);
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
     }
 
     // The context menus are the edition's submenus reduced to the area under the mouse.

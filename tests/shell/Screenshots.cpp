@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         const QString png = out + QStringLiteral("/frame-") + QString::fromLatin1(names[mode]) +
                             QStringLiteral(".png");
         if (!frame.grab().save(png)) ++failures;
-        frame.Doc().Close();
+        frame.Document().Close();
     }
     // The start-up pictures and the region question.
     App::CSplashWnd splash(2);

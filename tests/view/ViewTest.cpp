@@ -6,6 +6,7 @@
 
 #include "PdfPage.h"
 #include "SampleForecast.h"
+#include "document/Document.h"
 #include "persistence/DocumentFields.h"
 #include "view/MainView.h"
 
@@ -51,7 +52,9 @@ void ViewTest::screenshots() {
     fields.zoom = zoom;
     auto view = View::CMainView::Create(mode);
     view->resize(1400, 820);
-    view->SetDocument(root.get(), &fields);
+    Doc::Document document(Database::Edition::Advanced, {});
+    document.Replace(std::move(root), fields);
+    view->SetDocument(&document);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     const QImage image = view->grab().toImage();
@@ -67,7 +70,9 @@ void ViewTest::tabClickSwitchesThePosition() {
     Persistence::DocumentFields fields;
     auto view = View::CMainView::Create(1);
     view->resize(1200, 700);
-    view->SetDocument(root.get(), &fields);
+    Doc::Document document(Database::Edition::Advanced, {});
+    document.Replace(std::move(root), fields);
+    view->SetDocument(&document);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QCOMPARE(view->GetCurrentYear(), 0);
@@ -119,7 +124,9 @@ void ViewTest::contextMenuAreas() {
     Persistence::DocumentFields fields;
     auto view = View::CMainView::Create(mode);
     view->resize(1400, 2000);
-    view->SetDocument(root.get(), &fields);
+    Doc::Document document(Database::Edition::Advanced, {});
+    document.Replace(std::move(root), fields);
+    view->SetDocument(&document);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QSet<int> seen;

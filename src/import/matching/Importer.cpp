@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "import/parsers/Parsers.h"
+#include "model/Names.h"
 
 namespace Import {
 
@@ -26,10 +27,6 @@ namespace {
 
 // 128-bit intermediate of the tax conversion (a GCC and Clang extension).
 __extension__ typedef __int128 Wide;
-
-constexpr std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -61,7 +58,7 @@ int FindPackageEntry(std::string_view format) {
 
 const char* RowTypeText(int type, int subRow, Edition edition) {
     if (type < Item::BankAC || type > Item::Loan) return Item::TypeName(type);
-    if (edition == Edition::Standard) {
+    if (edition != Edition::Advanced) {
         return type == Item::BankAC ? "Bank A/C" : type == Item::Investment ? "Investment" : "Loan";
     }
     static constexpr std::array<std::array<const char*, 3>, 3> kTexts = {{
@@ -78,7 +75,7 @@ std::vector<QuorvelLedger> BuildForecastRows(const Database::CYear& year, Editio
     for (int type = Item::Income; type <= Item::Loan; ++type) {
         for (int index = 0; index < year.GetItemCount(type); ++index) {
             const std::string& name = year.GetItem(type, index).Name();
-            if (type < Item::BankAC || edition == Edition::Standard) {
+            if (type < Item::BankAC || edition != Edition::Advanced) {
                 result.push_back({String(name), type, index, 0, Currency()});
                 continue;
             }
@@ -148,7 +145,7 @@ std::vector<std::string> ImportSession::MonthNames() const {
     const auto& year = DialogCompany(root_, company_, edition_).GetYear(yearIndex);
     std::vector<std::string> names;
     for (int k = 0; k < year.months; ++k)
-        names.emplace_back(kMonthNames[static_cast<size_t>(year.CalendarMonth(k))]);
+        names.emplace_back(Database::kMonthNames[static_cast<size_t>(year.CalendarMonth(k))]);
     return names;
 }
 

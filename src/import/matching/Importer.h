@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "import/basestruct/Records.h"
+#include "model/Names.h"
 #include "model/PERT.h"
 
 namespace Import {
 
-// The editions that import: Standard writes Expected figures, Advanced writes Actual figures.
-// The values are the running modes.
-enum class Edition : int { Standard = 1, Advanced = 2 };
+// The editions that import: Standard writes Expected figures, Advanced writes Actual figures
+// (Basic has no import and is treated as Standard).
+using Database::Edition;
 
 // Icons of the import dialog's lists.
 enum ListIcon : int {

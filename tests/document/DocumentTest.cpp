@@ -5,9 +5,12 @@
 #include <fstream>
 #include <set>
 
-#include "persistence/Document.h"
+#include "document/Document.h"
+#include "document/PresentationEdits.h"
+#include "document/StructureEdits.h"
 #include "persistence/FileIO.h"
 
+using namespace Doc;
 using namespace Persistence;
 using Database::Edition;
 using Database::EntityAddress;
@@ -107,7 +110,7 @@ TEST_F(DocumentTest, FirstChangeWritesTheRecoveryCopyUnderItsName) {
         EXPECT_TRUE(RecoveryFiles().empty());
         int redraws = 0;
         doc->onModified = [&] { ++redraws; };
-        doc->SetZoom(130);
+        doc->Apply(SetZoom(130));
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(redraws, 1);
         EXPECT_EQ(doc->Fields().lastModified, clock_.now);
@@ -128,9 +131,9 @@ TEST_F(DocumentTest, FirstChangeWritesTheRecoveryCopyUnderItsName) {
 TEST_F(DocumentTest, EveryChangeReplacesTheCopyWithTheLatestState) {
     auto doc = Make(Edition::Advanced);
     ASSERT_EQ(doc->NewDocument(0), 0);
-    doc->SetFontSize(120);
+    doc->Apply(SetFontSize(120));
     clock_.now += 60;
-    doc->SetFontName("Liberation Sans");
+    doc->Apply(SetFontName("Liberation Sans"));
     EXPECT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfa-ar"});
     const LoadResult copy = Read(recovery_ + "Untitled.cfa-ar");
     ASSERT_TRUE(copy.Ok());
@@ -142,14 +145,14 @@ TEST_F(DocumentTest, EveryChangeReplacesTheCopyWithTheLatestState) {
 TEST_F(DocumentTest, RecoveryWriteFailuresAreSilentAndKeepTheLastCopy) {
     auto doc = Make(Edition::Advanced);
     ASSERT_EQ(doc->NewDocument(0), 0);
-    doc->SetZoom(90);
+    doc->Apply(SetZoom(90));
     const std::string copy = doc->RecordedCopy();
     // The copy cannot be put in place: its name is taken by a folder that holds a file (a rename
     // onto it fails). Nothing is reported; the previous copy stays the record, no temporary
     // file is left.
     fs::rename(copy, recovery_ + "kept");
     fs::create_directories(recovery_ + "Untitled.cfa-ar/inside");
-    doc->SetZoom(80);
+    doc->Apply(SetZoom(80));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->RecordedCopy(), copy);
     EXPECT_EQ(RecoveryFiles(), (std::set<std::string>{"Untitled.cfa-ar", "kept"}));
@@ -157,7 +160,7 @@ TEST_F(DocumentTest, RecoveryWriteFailuresAreSilentAndKeepTheLastCopy) {
     fs::rename(recovery_ + "kept", copy);
     EXPECT_EQ(Read(copy).document->fields.zoom, 90);
     // The next change succeeds again.
-    doc->SetZoom(75);
+    doc->Apply(SetZoom(75));
     EXPECT_EQ(Read(copy).document->fields.zoom, 75);
     EXPECT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfa-ar"});
 
@@ -165,7 +168,7 @@ TEST_F(DocumentTest, RecoveryWriteFailuresAreSilentAndKeepTheLastCopy) {
     std::ofstream(base_ + "/blocked") << "x";
     Document blocked(Edition::Advanced, base_ + "/blocked/sub", &clock_);
     ASSERT_EQ(blocked.NewDocument(0), 0);
-    blocked.SetZoom(70);
+    blocked.Apply(SetZoom(70));
     EXPECT_TRUE(blocked.IsModified());
     EXPECT_TRUE(blocked.RecordedCopy().empty());
 }
@@ -173,7 +176,7 @@ TEST_F(DocumentTest, RecoveryWriteFailuresAreSilentAndKeepTheLastCopy) {
 TEST_F(DocumentTest, SaveWritesTheFileAndDeletesTheCopy) {
     auto doc = Make(Edition::Advanced);
     ASSERT_EQ(doc->NewDocument(1), 0);
-    doc->SetZoom(150);
+    doc->Apply(SetZoom(150));
     ASSERT_FALSE(RecoveryFiles().empty());
     std::string error;
     ASSERT_TRUE(doc->Save(data_ + "Shop.cfa", error)) << error;
@@ -198,7 +201,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileTheFlagAndTheCopy) {
     const auto before = fs::file_size(path);
     auto doc = Make(Edition::Advanced);
     ASSERT_FALSE(doc->Open(path).has_value());
-    doc->SetZoom(60);
+    doc->Apply(SetZoom(60));
     // The target's name is taken by a folder: the new file cannot be put in place.
     fs::create_directories(data_ + "Taken.cfa/inside");
     std::string error;
@@ -216,7 +219,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileTheFlagAndTheCopy) {
 TEST_F(DocumentTest, AFileThatFailsToOpenLeavesTheDocumentAsItWas) {
     auto doc = Make(Edition::Advanced);
     ASSERT_EQ(doc->NewDocument(0), 0);
-    doc->SetZoom(110);
+    doc->Apply(SetZoom(110));
     const auto bytesBefore = SaveDocument(doc->Fields(), doc->Root());
     std::ofstream(data_ + "junk.cfa", std::ios::binary) << "not a forecast at all";
 
@@ -237,7 +240,7 @@ TEST_F(DocumentTest, OpeningAnotherFileDeletesTheReplacedDocumentsCopy) {
     const std::string other = SavedFile("Other.cfa");
     auto doc = Make(Edition::Advanced);
     ASSERT_EQ(doc->NewDocument(0), 0);
-    doc->SetZoom(50);
+    doc->Apply(SetZoom(50));
     ASSERT_FALSE(doc->Open(other).has_value());
     EXPECT_TRUE(RecoveryFiles().empty());
     EXPECT_EQ(doc->PathName(), other);
@@ -250,7 +253,7 @@ TEST_F(DocumentTest, RestoreOfASavedFilesCopy) {
     {
         auto crashed = Make(Edition::Advanced);
         ASSERT_FALSE(crashed->Open(shop).has_value());
-        crashed->SetFontSize(80);
+        crashed->Apply(SetFontSize(80));
         // Never closed, as after a crash: the copy stays.
     }
     ASSERT_EQ(RecoveryFiles(), std::set<std::string>{"Shop.cfa-ar"});
@@ -283,7 +286,7 @@ TEST_F(DocumentTest, RestoreOfANeverSavedDocumentsCopy) {
     {
         auto crashed = Make(Edition::Standard);
         ASSERT_EQ(crashed->NewDocument(2), 0);
-        crashed->SetZoom(140);
+        crashed->Apply(SetZoom(140));
         // Never closed, as after a crash: the copy stays.
     }
     ASSERT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfs-ar"});
@@ -308,7 +311,7 @@ TEST_F(DocumentTest, ACopyOpenedFromOutsideTheRecoveryFolderIsNotDeleted) {
     {
         auto crashed = Make(Edition::Advanced);
         ASSERT_EQ(crashed->NewDocument(0), 0);
-        crashed->SetZoom(120);
+        crashed->Apply(SetZoom(120));
         // Never closed, as after a crash: the copy stays.
     }
     fs::rename(recovery_ + "Untitled.cfa-ar", data_ + "Kept.cfa-ar");
@@ -368,34 +371,121 @@ TEST_F(DocumentTest, MoveReordersAndMarksModified) {
         return root.GetCompany(0, 0, 0).GetYear(0).GetItem(2, i).GetName();
     };
     const auto companyName = [&](int i) { return root.GetCompany(0, 0, i).GetName(); };
+    const auto move = [&](const EntityAddress& from, const EntityAddress& to) {
+        return doc->Apply(MoveEntity(from, to));
+    };
 
     // Company 2 ("C") behind company 0.
-    EXPECT_EQ(
-        doc->Move(EntityAddress(0, 0, 2, kNo, kNo, kNo), EntityAddress(0, 0, 0, kNo, kNo, kNo)), 0);
+    EXPECT_TRUE(
+        move(EntityAddress(0, 0, 2, kNo, kNo, kNo), EntityAddress(0, 0, 0, kNo, kNo, kNo)).ok);
     EXPECT_EQ(companyName(1), "C");
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->IsStale());
     EXPECT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfa-ar"});
 
     // An expense behind another expense; dropped on an income row (a type above) to the front;
     // dropped on a caption row (type 11) behind the last expense.
-    EXPECT_EQ(doc->Move(EntityAddress(0, 0, 0, 0, 2, 0), EntityAddress(0, 0, 0, 0, 2, 1)), 0);
+    EXPECT_TRUE(move(EntityAddress(0, 0, 0, 0, 2, 0), EntityAddress(0, 0, 0, 0, 2, 1)).ok);
     EXPECT_EQ(itemName(1), "Rent");
-    EXPECT_EQ(doc->Move(EntityAddress(0, 0, 0, 0, 2, 2), EntityAddress(0, 0, 0, 0, 0, 0)), 0);
+    EXPECT_TRUE(move(EntityAddress(0, 0, 0, 0, 2, 2), EntityAddress(0, 0, 0, 0, 0, 0)).ok);
     EXPECT_EQ(itemName(0), "Wages");
-    EXPECT_EQ(doc->Move(EntityAddress(0, 0, 0, 0, 2, 0), EntityAddress(0, 0, 0, 0, 11, 3)), 0);
+    EXPECT_TRUE(move(EntityAddress(0, 0, 0, 0, 2, 0), EntityAddress(0, 0, 0, 0, 11, 3)).ok);
     EXPECT_EQ(itemName(2), "Wages");
 
-    // Years are not moved; a company onto a year does nothing.
+    // Years are not moved; a company onto a year does nothing; neither says anything.
     doc->SetModifiedFlag(false);
-    EXPECT_EQ(doc->Move(EntityAddress(0, 0, 0, 0, kNo, kNo), EntityAddress(0, 0, 0, 0, kNo, kNo)),
-              -1);
-    EXPECT_EQ(doc->Move(EntityAddress(0, 0, 1, kNo, kNo, kNo), EntityAddress(0, 0, 0, 0, kNo, kNo)),
-              -1);
+    for (const auto& [from, to] :
+         {std::pair{EntityAddress(0, 0, 0, 0, kNo, kNo), EntityAddress(0, 0, 0, 0, kNo, kNo)},
+          std::pair{EntityAddress(0, 0, 1, kNo, kNo, kNo), EntityAddress(0, 0, 0, 0, kNo, kNo)}}) {
+        const EditResult nothing = move(from, to);
+        EXPECT_FALSE(nothing.ok);
+        EXPECT_FALSE(nothing.changed);
+        EXPECT_TRUE(nothing.messages.empty());
+    }
     EXPECT_FALSE(doc->IsModified());
     // A company that does not exist: the root fails, nothing is marked.
-    EXPECT_EQ(
-        doc->Move(EntityAddress(0, 0, 7, kNo, kNo, kNo), EntityAddress(0, 0, 0, kNo, kNo, kNo)), 1);
+    const EditResult failed =
+        move(EntityAddress(0, 0, 7, kNo, kNo, kNo), EntityAddress(0, 0, 0, kNo, kNo, kNo));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.messages, (std::vector<Message>{{"Error", "Failed to Move"}}));
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The document calculates only when something changed since the last calculation.
+TEST_F(DocumentTest, CalculatesOnDemandAfterEveryChange) {
+    auto doc = Make(Edition::Advanced);
+    ASSERT_EQ(doc->NewDocument(0), 0);
+    auto& root = doc->Root();
+    ASSERT_EQ(root.AddItem("Sales", Item::Income), 0);
+    auto& sales = root.GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CItem>(Item::Income, 0);
+    const int month = root.GetCompany(0, 0, 0).GetYear(0).CalendarMonth(0);
+    sales.expected[static_cast<size_t>(month)] = 12'345;
+    EXPECT_TRUE(doc->IsStale());
+    const auto income = [&](const Database::CPERT& r) {
+        return r.GetCompany(0, 0, 0)
+            .GetYear(0)
+            .GetItemAs<Item::CItem>(Item::Total, 0)
+            .expected[static_cast<size_t>(month)];
+    };
+    EXPECT_EQ(income(doc->Calculated()), 12'345);
+    EXPECT_FALSE(doc->IsStale());
+    // A change outside an edit is not seen until the document is told.
+    sales.expected[static_cast<size_t>(month)] = 100;
+    EXPECT_EQ(income(doc->Calculated()), 12'345);
+    doc->SetModifiedFlag(true);
+    EXPECT_TRUE(doc->IsStale());
+    EXPECT_EQ(income(doc->Calculated()), 100);
+}
+
+// Each removal asks its question, removes the entity of the position's level and sends the view to
+// the first one left; a failure says "Failed to Delete" and still records the change.
+TEST_F(DocumentTest, RemoveEntityFollowsItsEnableRuleAndSelectsTheFirstLeft) {
+    auto doc = Make(Edition::Advanced);
+    ASSERT_EQ(doc->NewDocument(0), 0);
+    auto& root = doc->Root();
+    const EntityAddress position(0, 0, 1, 1, kNo, kNo);
+    EXPECT_FALSE(RemoveEntity::Enabled(*doc, Level::Company, position));
+    EXPECT_FALSE(RemoveEntity::Enabled(*doc, Level::Year, position));
+    ASSERT_EQ(root.AddCompany("Second", 1.0, 0), 0);
+    for (int added = 0; added < 2; ++added) {
+        const auto& company = root.GetCompany(0, 0, 0);
+        const auto& last = company.GetYear(company.GetYearCount() - 1);
+        ASSERT_EQ(root.AddYear(last.year + 1, last.startMonth, 12, 0), 0);
+    }
+    EXPECT_TRUE(RemoveEntity::Enabled(*doc, Level::Company, position));
+    // Year 1 of three sits in the middle: only the first or the last one goes.
+    EXPECT_FALSE(RemoveEntity::Enabled(*doc, Level::Year, position));
+    EXPECT_TRUE(RemoveEntity::Enabled(*doc, Level::Year, EntityAddress(0, 0, 1, 2, kNo, kNo)));
+    EXPECT_FALSE(RemoveEntity::Enabled(*doc, Level::Company, EntityAddress(0, 0, -1, 0, kNo, kNo)));
+    EXPECT_FALSE(RemoveEntity::Enabled(*doc, Level::View, position));
+
+    const RemoveEntity company(Level::Company, position);
+    EXPECT_EQ(company.Name(), "Remove Company");
+    EXPECT_EQ(company.Question(), "Are you sure you want to delete the current company?");
+    const EditResult removed = doc->Apply(company);
+    EXPECT_TRUE(removed.ok);
+    EXPECT_TRUE(removed.messages.empty());
+    EXPECT_EQ(root.GetCompanyCount(), 1);
+    EXPECT_EQ(removed.select, EntityAddress::Only(Level::Company, 0));
+    EXPECT_TRUE(doc->IsModified());
+    // One company left: the consolidated one is hidden again.
+    EXPECT_TRUE(root.GetCompany(0, 0, -1).IsHidden());
+
+    doc->SetModifiedFlag(false);
+    // The consolidated company cannot go (the command is disabled there; the root refuses).
+    const EditResult missing =
+        doc->Apply(RemoveEntity(Level::Company, EntityAddress(0, 0, -1, 0, kNo, kNo)));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.messages, (std::vector<Message>{{"Error", "Failed to Delete"}}));
+    EXPECT_EQ(missing.select, EntityAddress::Only(Level::Company, 0));
+    EXPECT_TRUE(doc->IsModified());
+    // A graph leaves the view on the first year.
+    ASSERT_EQ(root.AddGraph("Bank", -1), 0);
+    const EditResult graph =
+        doc->Apply(RemoveEntity(Level::Graph, EntityAddress(0, 0, 0, kNo, kNo, kNo, 0)));
+    EXPECT_TRUE(graph.ok);
+    EXPECT_EQ(root.GetGraphCount(), 0);
+    EXPECT_EQ(graph.select, EntityAddress::Only(Level::Year, 0));
 }
 
 }  // namespace

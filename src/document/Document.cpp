@@ -1,4 +1,4 @@
-#include "persistence/Document.h"
+#include "document/Document.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,14 +17,12 @@
 #include "model/ModelError.h"
 #include "persistence/FileIO.h"
 
-namespace Persistence {
+namespace Doc {
 
 using Database::Edition;
-using Database::EntityAddress;
+using namespace Persistence;
 
 namespace {
-
-constexpr int kNo = EntityAddress::NoIndex;
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -126,7 +124,7 @@ std::string RestoreMessage(std::string_view copyName, std::string_view dataFile)
 
 Document::Document(Edition edition, std::string recoveryFolder, const Clock* clock)
     : edition_(edition),
-      folder_(WithSlash(std::move(recoveryFolder))),
+      folder_(recoveryFolder.empty() ? std::string() : WithSlash(std::move(recoveryFolder))),
       clock_(clock != nullptr ? clock : &systemClock_),
       root_(std::make_unique<Database::CPERT>()) {}
 
@@ -160,8 +158,21 @@ int Document::NewDocument(int region) {
     modified_ = false;
     fields_ = DocumentFields{};
     root_ = std::make_unique<Database::CPERT>();
+    stale_ = true;
     if (region < 0 || region > 9) region = Database::NewZealand;
     return Database::NewForecast(*root_, region, edition_, clock_->Today()) == 0 ? 0 : 1;
+}
+
+void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fields) {
+    DeleteRecordedCopy();
+    restored_ = false;
+    restoredPath_.clear();
+    loadedCopyName_.clear();
+    path_.clear();
+    modified_ = false;
+    stale_ = true;
+    root_ = std::move(root);
+    fields_ = std::move(fields);
 }
 
 std::optional<LoadFailure> Document::Open(const std::string& path) {
@@ -171,6 +182,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
         LoadFailure failure;
         failure.finalMessage = "The file could not be read.\n" + error;
         failure.reason = error;
+        failure.unreadable = true;
         return failure;
     }
     LoadResult result = LoadDocument(bytes);
@@ -181,6 +193,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
     root_ = std::move(result.document->root);
     fields_ = std::move(result.document->fields);
     modified_ = false;
+    stale_ = true;
     if (result.document->recoveredPath) {
         restored_ = true;
         restoredPath_ = *result.document->recoveredPath;
@@ -214,28 +227,39 @@ bool Document::Save(const std::string& path, std::string& error) {
 void Document::SetModifiedFlag(bool modified) {
     modified_ = modified;
     if (!modified) return;
+    stale_ = true;
     fields_.lastModified = clock_->Now();
     if (onModified) onModified();
     WriteRecoveryCopy();
 }
 
-void Document::SetFontName(const std::string& name) {
-    fields_.fontName = name;
-    SetModifiedFlag(true);
+const Database::CPERT& Document::Calculated() {
+    if (stale_) Calculate();
+    return *root_;
 }
 
-void Document::SetFontSize(std::int32_t tenthsOfPoint) {
-    fields_.fontSize = tenthsOfPoint;
-    SetModifiedFlag(true);
+void Document::Calculate() {
+    root_->Calculate();
+    stale_ = false;
 }
 
-void Document::SetZoom(std::int32_t percent) {
-    fields_.zoom = percent;
-    SetModifiedFlag(true);
+EditResult Document::Apply(const Edit& edit) {
+    EditResult result;
+    try {
+        result = edit.Apply(*this);
+    } catch (const Database::ModelError&) {
+        // Some copies may have changed before the error: the change is recorded either way.
+        result = EditResult{};
+        result.ok = false;
+        result.changed = true;
+        result.messages.push_back(edit.FailureMessage());
+    }
+    if (result.changed) SetModifiedFlag(true);
+    return result;
 }
 
 void Document::WriteRecoveryCopy() {
-    if (!EnsureFolder(folder_)) return;
+    if (folder_.empty() || !EnsureFolder(folder_)) return;
     const std::string target = folder_ + RecoveryFileName();
     std::vector<std::uint8_t> bytes;
     try {
@@ -287,40 +311,4 @@ void Document::Close() {
     restored_ = false;
 }
 
-int Document::Move(const EntityAddress& source, const EntityAddress& target) {
-    Database::CPERT& root = *root_;
-    int result = -1;
-    if (source.type != kNo && source.item != kNo) {
-        const int type = source.type;
-        int after = -1;
-        if (target.type == type) {
-            after = target.item != kNo ? target.item : -1;
-        } else if (target.type != kNo && type < target.type) {
-            after = root.GetItemCount(type) - 1;
-        }
-        result = root.MoveItem(type, source.item, after);
-    } else if (source.graph != kNo && source.type == kNo) {
-        if (target.type != kNo) return -1;
-        const bool behindGraph = target.graph != kNo && target.year == kNo;
-        result = root.MoveGraph(source.graph, behindGraph ? target.graph : -1);
-    } else if (source.year == kNo && source.graph == kNo && source.type == kNo) {
-        const bool targetDeeper = target.year != kNo || target.graph != kNo || target.type != kNo;
-        if (targetDeeper) return -1;
-        if (source.company != kNo) {
-            if (target.company == kNo) return -1;
-            result = root.MoveCompany(source.company, target.company);
-        } else if (source.scenario != kNo) {
-            if (target.scenario == kNo || target.company != kNo) return -1;
-            result = root.MoveScenario(source.scenario, target.scenario);
-        } else if (source.view != kNo) {
-            if (target.view == kNo || target.scenario != kNo) return -1;
-            result = root.MoveView(source.view, target.view);
-        }
-    }
-    if (result == -1) return -1;
-    if (result != 0) return 1;
-    SetModifiedFlag(true);
-    return 0;
-}
-
-}  // namespace Persistence
+}  // namespace Doc

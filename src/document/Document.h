@@ -7,28 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "document/Clock.h"
+#include "document/Edit.h"
 #include "model/EntityAddress.h"
 #include "model/NewForecast.h"
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
 #include "persistence/DocumentFields.h"
 
-namespace Persistence {
+namespace Doc {
 
-// "Now" and "today" for the document; tests replace them.
-class Clock {
-  public:
-    virtual ~Clock() = default;
-    virtual std::int64_t Now() const = 0;              // seconds since 1970 (UTC)
-    virtual Database::CalendarDate Today() const = 0;  // local date
-};
-
-// The system clock.
-class SystemClock final : public Clock {
-  public:
-    std::int64_t Now() const override;
-    Database::CalendarDate Today() const override;
-};
+using Persistence::DocumentFields;
+using Persistence::LoadFailure;
 
 // The edition's file extensions: the default one (with its dot) written by Save.
 std::string_view DefaultExtension(Database::Edition edition);
@@ -44,11 +34,13 @@ std::string FileNameOf(std::string_view path);
 std::string RestoreMessage(std::string_view copyName, std::string_view dataFile);
 
 // The open forecast of the running edition: its root and presentation values, its path and
-// modified flag, and the auto-recovery copy of every unsaved change in the recovery folder.
-// No user interface: callers show what the results carry.
+// modified flag, the auto-recovery copy of every unsaved change in the recovery folder, and its
+// calculation, run on demand after a change. Every change goes through an edit (Apply) or
+// SetModifiedFlag. No user interface: callers show what the results carry.
 class Document final {
   public:
-    // recoveryFolder: the per-user folder of recovery copies (created when first needed).
+    // recoveryFolder: the per-user folder of recovery copies (created when first needed); empty
+    // for a document that keeps no recovery copies (the command-line tool).
     // The clock must outlive the document; nullptr uses the system clock.
     Document(Database::Edition edition, std::string recoveryFolder, const Clock* clock = nullptr);
     ~Document();
@@ -56,9 +48,24 @@ class Document final {
     Document& operator=(const Document&) = delete;
 
     Database::Edition GetEdition() const { return edition_; }
+    // The forecast as stored; its derived values are those of the last calculation.
     Database::CPERT& Root() { return *root_; }
     const Database::CPERT& Root() const { return *root_; }
+    // The forecast with every derived value up to date: calculates first when a change, a new
+    // forecast or an open has made the values stale.
+    const Database::CPERT& Calculated();
+    // Calculates now (an edit that needs values between its steps); the values are current.
+    void Calculate();
+    bool IsStale() const { return stale_; }
     const DocumentFields& Fields() const { return fields_; }
+    // The presentation values, for the edits that change them.
+    DocumentFields& EditFields() { return fields_; }
+    const Clock& GetClock() const { return *clock_; }
+
+    // Runs an edit: on a change (or a model error part way) marks the document modified, which
+    // makes the values stale and writes the recovery copy; a model error becomes a failure with
+    // the edit's failure message.
+    EditResult Apply(const Edit& edit);
     const std::string& RecoveryFolder() const { return folder_; }
 
     // Full path of the data file; empty while the document has never been saved.
@@ -72,6 +79,10 @@ class Document final {
     // deleted. 0 on success, 1 when the forecast could not be built (the document is then empty).
     int NewDocument(int region);
 
+    // Takes over a forecast built elsewhere (from a description, in a test): no path, not
+    // modified; the recorded copy of the replaced document is deleted.
+    void Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fields = {});
+
     // Reads a data file or a recovery copy. On success the document is replaced (its recorded
     // copy deleted) and the result is empty; on failure the open document is unchanged and the
     // result says why (I/O errors as a final message with the system's text).
@@ -82,12 +93,9 @@ class Document final {
     // previous file, the path, the flag and the copy stay as they were.
     bool Save(const std::string& path, std::string& error);
 
-    // true: sets the flag, stamps the last-modified time, tells the observer to redraw and writes
-    // the recovery copy. false: clears the flag only.
+    // true: sets the flag, stamps the last-modified time, marks the values stale, tells the
+    // observer to redraw and writes the recovery copy. false: clears the flag only.
     void SetModifiedFlag(bool modified = true);
-    void SetFontName(const std::string& name);
-    void SetFontSize(std::int32_t tenthsOfPoint);
-    void SetZoom(std::int32_t percent);
 
     // Writes the recovery copy of the current state: title + extension + "-ar" in the recovery
     // folder, through title + ".tmp" renamed into place. Silent on every failure.
@@ -105,10 +113,6 @@ class Document final {
     // The document is closed: deletes the recorded copy.
     void Close();
 
-    // Reorders an entity after a drag and drop. 0 moved (document marked modified), 1 the data
-    // root failed (the caller shows "Failed to Move"), -1 nothing to do for this combination.
-    int Move(const Database::EntityAddress& source, const Database::EntityAddress& target);
-
     // Called after every change that needs a redraw (marking modified).
     std::function<void()> onModified;
 
@@ -124,10 +128,11 @@ class Document final {
     DocumentFields fields_;
     std::string path_;
     bool modified_ = false;
+    bool stale_ = true;           // derived values need a calculation
     std::string record_;          // full path of this document's recovery copy, or empty
     bool restored_ = false;       // loaded from a recovery copy, restore not yet finished
     std::string restoredPath_;    // data-file path the loaded copy named (may be empty)
     std::string loadedCopyName_;  // file name of the loaded recovery copy
 };
 
-}  // namespace Persistence
+}  // namespace Doc

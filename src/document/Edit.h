@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/EntityAddress.h"
+
+namespace Doc {
+
+class Document;
+
+// A message for the user: the caption of its box ("Error", "Warning") and its text.
+struct Message {
+    std::string caption;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+// What an edit did, for the caller to show.
+struct EditResult {
+    bool ok = true;                 // the operation succeeded
+    bool changed = false;           // the forecast changed: the document marks itself modified
+    std::vector<Message> messages;  // to show in this order
+    // The position the view moves to: each field that is not NoIndex replaces the view's own
+    // (view, scenario, company, year, graph; type and item select a row). None: stays.
+    std::optional<Database::EntityAddress> select;
+};
+
+// One user operation on the open forecast. An edit holds its parameters; Apply checks them,
+// calls the data root's operations and says what happened. The document runs it (Document::Apply),
+// marks itself modified after a change and turns a model error into a failure. Apply never shows
+// anything: the caller presents the result.
+class Edit {
+  public:
+    virtual ~Edit() = default;
+    // The operation's name for menus and the history ("Delete Company", "Import March").
+    virtual std::string Name() const = 0;
+    // The question to confirm before the edit runs (a Yes/No box captioned "Confirmation");
+    // empty when there is none.
+    virtual std::string Question() const { return {}; }
+    // The message when a model error ends the edit.
+    virtual Message FailureMessage() const { return {"Error", "Failed to " + Name()}; }
+    virtual EditResult Apply(Document& document) const = 0;
+};
+
+}  // namespace Doc

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "document/Edit.h"
+#include "import/matching/Importer.h"
+
+namespace Doc {
+
+// Writes the session's matched ledger amounts into one month (fiscal position) of the import
+// year in every copy of the company, with the session's settings and matchings ("Import March").
+// Each hidden row that receives an amount is unhidden, with a message.
+class ImportMonth final : public Edit {
+  public:
+    ImportMonth(Import::ImportSession& session, int month) : session_(session), month_(month) {}
+
+    std::string Name() const override;
+    EditResult Apply(Document& document) const override;
+
+  private:
+    Import::ImportSession& session_;
+    int month_;
+};
+
+}  // namespace Doc
