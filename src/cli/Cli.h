@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace Doc {
+class Clock;
+}
+
 namespace Cli {
 
 // Exit statuses of the command-line tool.
@@ -15,7 +19,8 @@ enum ExitStatus : int {
 };
 
 // Runs the tool with its arguments (without the program name); output goes to out, errors to
-// err. Returns the exit status.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// err. Returns the exit status. The clock gives "now" and "today" (nullptr: the system clock).
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Doc::Clock* clock = nullptr);
 
 }  // namespace Cli

@@ -128,6 +128,7 @@ ExportResult ExcelExportThread(const Database::CExcelThreadData& data) {
         result.ok = false;
         result.error = kWorkbookFailed;
         result.detail = why;
+        result.writeFailed = true;
         return result;
     }
     const int maximum = ExportSheetCount(*data.m_pPERT) + 3;

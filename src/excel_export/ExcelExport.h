@@ -42,6 +42,7 @@ struct ExportResult {
     std::vector<std::string> warnings;
     std::string detail;
     int sheets = 0;
+    bool writeFailed = false;  // the workbook was built but could not be written
 };
 
 // Number of sheets and progress range of an export: (scenarios [+1]) x (companies [+1]) x years,

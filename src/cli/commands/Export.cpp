@@ -1,0 +1,78 @@
+#include <unistd.h>
+
+#include <ostream>
+
+#include "cli/Command.h"
+#include "excel_export/ExcelExport.h"
+
+namespace Cli {
+namespace {
+
+class ExportCommand final : public Command {
+  public:
+    ExportCommand()
+        : Command({"export",
+                   R"(  export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
+                     write the forecast as a workbook with live formulas
+)",
+                   R"(Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
+Calculates the forecast and writes it as an .xlsx workbook with live formulas: one sheet
+per scenario, company and year, the combined and consolidated ones first. The Advanced
+layout (adv, default) exports view V (default 0); std and bas the Standard layout.
+Progress is shown on stderr when it is a terminal. OUT.xlsx is replaced only when the
+whole workbook has been written.
+)",
+                   {"view", "edition"},
+                   {}}) {}
+
+    int Run(const Context& c) const override {
+        const Arguments& a = c.args;
+        if (a.positional.size() != 2) return Usage(c, "give the forecast and the workbook");
+        auto edition = Database::Edition::Advanced;
+        if (const std::string* text = a.Get("edition")) {
+            const auto parsed = ParseEdition(*text);
+            if (!parsed) return Usage(c, "editions are adv, std and bas");
+            edition = *parsed;
+        }
+        int view = 0;
+        if (const std::string* text = a.Get("view")) {
+            const auto value = ParseInt(*text);
+            if (!value) return Usage(c, "--view takes a number");
+            view = *value;
+        }
+        Doc::Document document(edition, {}, &c.clock);
+        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
+        if (document.Root().views.Find(view) == nullptr) return Usage(c, "no such view");
+        Database::CExcelThreadData data;
+        data.m_pPERT = &document.Calculated();
+        data.m_tLastModified = document.Fields().lastModified;
+        data.m_bAdvanced = edition == Database::Edition::Advanced;
+        data.m_nView = view;
+        data.m_path = a.positional[1];
+        if (isatty(STDERR_FILENO)) {
+            data.m_progress = [&](int position, int maximum) {
+                c.err << "\rExporting " << position << "/" << maximum << std::flush;
+                if (position == maximum) c.err << "\n";
+            };
+        }
+        const auto result = ExcelExport::ExcelExportThread(data);
+        for (const auto& warning : result.warnings)
+            c.err << "quorvel-cli export: " << warning << "\n";
+        if (!result.ok) {
+            c.err << result.error << "\n";
+            if (!result.detail.empty()) c.err << "quorvel-cli export: " << result.detail << "\n";
+            // Only writing is an input/output failure; the rest is a forecast that cannot be
+            // exported.
+            return result.writeFailed ? IoFailure : RejectedInput;
+        }
+        return Success;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeExportCommand() {
+    return std::make_unique<ExportCommand>();
+}
+
+}  // namespace Cli
