@@ -11,6 +11,9 @@
 
 namespace Database {
 
+// The outcome of an operation that only succeeds or fails; the values are the design's 0 and 1.
+enum class Status : int { Ok = 0, Failed = 1 };
+
 using Money = std::int64_t;  // cents
 using Rate = std::int64_t;   // hundredths of a percent (1250 = 12.5%)
 

@@ -166,20 +166,20 @@ void CBaseItem::Scale(double) {}
 int CBaseItem::ConvertTaxMode(bool, const Database::CCompany&, const Database::CYear&) {
     return 0;
 }
-bool CBaseItem::MoveTaxSlot(int, int) {
-    return false;
+Database::Status CBaseItem::MoveTaxSlot(int, int) {
+    return Database::Status::Ok;
 }
-bool CBaseItem::AppendTaxSlot() {
-    return false;
+Database::Status CBaseItem::AppendTaxSlot() {
+    return Database::Status::Ok;
 }
-bool CBaseItem::RemoveTaxSlot(int) {
-    return false;
+Database::Status CBaseItem::RemoveTaxSlot(int) {
+    return Database::Status::Ok;
 }
-bool CBaseItem::ClearTaxRate(int, int) {
-    return false;
+Database::Status CBaseItem::ClearTaxRate(int, int) {
+    return Database::Status::Ok;
 }
-bool CBaseItem::SetTaxRate(int, int) {
-    return false;
+Database::Status CBaseItem::SetTaxRate(int, int) {
+    return Database::Status::Ok;
 }
 int CBaseItem::GetExpandState() const {
     return -1;
@@ -285,36 +285,36 @@ void CItem::Scale(double factor) {
     ScaleAll(factor, expected, actual);
 }
 
-bool CItem::MoveTaxSlot(int from, int after) {
-    return !MoveElement(taxSlots, from, after);
+Database::Status CItem::MoveTaxSlot(int from, int after) {
+    return MoveElement(taxSlots, from, after) ? Database::Status::Ok : Database::Status::Failed;
 }
 
-bool CItem::AppendTaxSlot() {
+Database::Status CItem::AppendTaxSlot() {
     taxSlots.push_back(-1);
-    return false;
+    return Database::Status::Ok;
 }
 
-bool CItem::RemoveTaxSlot(int index) {
-    if (index < 0 || index >= static_cast<int>(taxSlots.size())) return true;
+Database::Status CItem::RemoveTaxSlot(int index) {
+    if (index < 0 || index >= static_cast<int>(taxSlots.size())) return Database::Status::Failed;
     taxSlots.erase(taxSlots.begin() + index);
-    return false;
+    return Database::Status::Ok;
 }
 
-bool CItem::ClearTaxRate(int setup, int rate) {
-    if (setup < 0 || setup >= static_cast<int>(taxSlots.size())) return true;
+Database::Status CItem::ClearTaxRate(int setup, int rate) {
+    if (setup < 0 || setup >= static_cast<int>(taxSlots.size())) return Database::Status::Failed;
     auto& slot = taxSlots[static_cast<size_t>(setup)];
     if (slot == rate) {
         slot = -1;
     } else if (slot > rate) {
         --slot;
     }
-    return false;
+    return Database::Status::Ok;
 }
 
-bool CItem::SetTaxRate(int setup, int rate) {
-    if (setup < 0 || setup >= static_cast<int>(taxSlots.size())) return true;
+Database::Status CItem::SetTaxRate(int setup, int rate) {
+    if (setup < 0 || setup >= static_cast<int>(taxSlots.size())) return Database::Status::Failed;
     taxSlots[static_cast<size_t>(setup)] = rate;
-    return false;
+    return Database::Status::Ok;
 }
 
 // ---- CTaxSum ----

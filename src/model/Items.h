@@ -85,11 +85,13 @@ class CBaseItem : public Database::CBase {
     // Converts the stored amounts between tax-exclusive and tax-inclusive.
     virtual int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                                const Database::CYear& year);
-    virtual bool MoveTaxSlot(int from, int after);
-    virtual bool AppendTaxSlot();
-    virtual bool RemoveTaxSlot(int index);
-    virtual bool ClearTaxRate(int setup, int rate);
-    virtual bool SetTaxRate(int setup, int rate);
+    // The row's tax slots (one per tax setup): Failed for a slot that does not exist; rows
+    // without slots succeed and do nothing.
+    virtual Database::Status MoveTaxSlot(int from, int after);
+    virtual Database::Status AppendTaxSlot();
+    virtual Database::Status RemoveTaxSlot(int index);
+    virtual Database::Status ClearTaxRate(int setup, int rate);
+    virtual Database::Status SetTaxRate(int setup, int rate);
     // The expand flag of loans and tax items; -1 for rows that have none.
     virtual int GetExpandState() const;
 
@@ -139,11 +141,11 @@ class CItem final : public CBaseItem {
     void Scale(double factor) override;
     int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                        const Database::CYear& year) override;
-    bool MoveTaxSlot(int from, int after) override;
-    bool AppendTaxSlot() override;
-    bool RemoveTaxSlot(int index) override;
-    bool ClearTaxRate(int setup, int rate) override;
-    bool SetTaxRate(int setup, int rate) override;
+    Database::Status MoveTaxSlot(int from, int after) override;
+    Database::Status AppendTaxSlot() override;
+    Database::Status RemoveTaxSlot(int index) override;
+    Database::Status ClearTaxRate(int setup, int rate) override;
+    Database::Status SetTaxRate(int setup, int rate) override;
 };
 
 // Tax summary row (type 7): one per tax setup of the company, same position and name.

@@ -167,7 +167,7 @@ int CYear::EditItem(int type, int position, const std::string& name, int taxSetu
         }
         if (type == Item::Tax) RewriteCaptions();
     }
-    if (taxSetup >= 0 && row->SetTaxRate(taxSetup, taxRate)) result = 1;
+    if (taxSetup >= 0 && row->SetTaxRate(taxSetup, taxRate) == Status::Failed) result = 1;
     if (newType >= Item::Income && newType <= Item::CapitalPayment) {
         auto* item = Item::As<CItem>(row);
         if (item == nullptr || type > Item::CapitalPayment) return 1;

@@ -3,6 +3,7 @@
 #include "ForecastFixture.h"
 
 using Database::CYear;
+using Database::Status;
 using Item::CItem;
 using Item::CLoan;
 using test::MakeForecast;
@@ -148,23 +149,23 @@ TEST(RowsTest, TaxSlotOperations) {
     CItem row;
     row.taxSlots = {1, 2, 0, -1};
     // Rate 1 of setup 0 removed: a slot that chose it becomes -1.
-    EXPECT_FALSE(row.ClearTaxRate(0, 1));
+    EXPECT_EQ(row.ClearTaxRate(0, 1), Status::Ok);
     EXPECT_EQ(row.taxSlots[0], -1);
     // Rate 1 of setup 1 removed: a slot that chose rate 2 moves to 1.
-    EXPECT_FALSE(row.ClearTaxRate(1, 1));
+    EXPECT_EQ(row.ClearTaxRate(1, 1), Status::Ok);
     EXPECT_EQ(row.taxSlots[1], 1);
-    EXPECT_FALSE(row.ClearTaxRate(2, 1));
+    EXPECT_EQ(row.ClearTaxRate(2, 1), Status::Ok);
     EXPECT_EQ(row.taxSlots[2], 0);
-    EXPECT_TRUE(row.ClearTaxRate(4, 0));
-    EXPECT_TRUE(row.SetTaxRate(4, 0));
-    EXPECT_TRUE(row.RemoveTaxSlot(4));
-    EXPECT_TRUE(row.MoveTaxSlot(4, 0));
-    EXPECT_FALSE(row.AppendTaxSlot());
+    EXPECT_EQ(row.ClearTaxRate(4, 0), Status::Failed);
+    EXPECT_EQ(row.SetTaxRate(4, 0), Status::Failed);
+    EXPECT_EQ(row.RemoveTaxSlot(4), Status::Failed);
+    EXPECT_EQ(row.MoveTaxSlot(4, 0), Status::Failed);
+    EXPECT_EQ(row.AppendTaxSlot(), Status::Ok);
     EXPECT_EQ(row.taxSlots.size(), 5u);
-    EXPECT_FALSE(row.MoveTaxSlot(4, -1));
+    EXPECT_EQ(row.MoveTaxSlot(4, -1), Status::Ok);
     EXPECT_EQ(row.taxSlots, (std::vector<int>{-1, -1, 1, 0, -1}));
-    // Rows without slots answer false.
-    EXPECT_FALSE(Item::CBank().SetTaxRate(0, 0));
+    // Rows without slots succeed and do nothing.
+    EXPECT_EQ(Item::CBank().SetTaxRate(0, 0), Status::Ok);
 }
 
 TEST(RowsTest, MergingRowsAddsTheSourceIntoTheTargetAndRemovesIt) {
