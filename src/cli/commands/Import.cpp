@@ -57,6 +57,55 @@ struct MatchingLine {
     int type, item, sub;
 };
 
+// Reads a matchings file: Success, RejectedInput for a line that is not a matching, IoFailure.
+int ReadMatchings(const std::string& path, std::vector<MatchingLine>& matchings,
+                  std::ostream& err) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadInput(path, bytes, err)) return IoFailure;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const auto cells = SplitCsv(line);
+        const auto type = cells.size() == 4 ? ParseInt(cells[1]) : std::nullopt;
+        const auto item = type ? ParseInt(cells[2]) : std::nullopt;
+        const auto sub = item ? ParseInt(cells[3]) : std::nullopt;
+        if (!sub) {
+            err << "quorvel-cli import: " << path << ":" << number
+                << ": expected ledger,type,item,sub\n";
+            return RejectedInput;
+        }
+        matchings.push_back({cells[0], *type, *item, *sub});
+    }
+    return Success;
+}
+
+// Replaces the session's matchings by those of the file: RejectedInput when one names a row the
+// year does not have.
+int UseMatchings(Import::ImportSession& session, const std::vector<MatchingLine>& matchings,
+                 std::ostream& err) {
+    session.matchings.clear();
+    for (const auto& m : matchings) {
+        if (m.type == -1) {
+            session.Ignore(m.ledger);
+            continue;
+        }
+        const auto row = std::find_if(
+            session.rows.begin(), session.rows.end(), [&](const Import::QuorvelLedger& r) {
+                return r.type == m.type && r.rowPosition == m.item && r.subRow == m.sub;
+            });
+        if (row == session.rows.end()) {
+            err << "quorvel-cli import: no forecast row " << m.type << "," << m.item << "," << m.sub
+                << " for ledger " << m.ledger << "\n";
+            return RejectedInput;
+        }
+        session.Match(m.ledger, *row);
+    }
+    return Success;
+}
+
 class ImportCommand final : public Command {
   public:
     ImportCommand()
@@ -104,25 +153,7 @@ the import goes on without them. FILE is written atomically.
         // Matchings from a CSV file, read before anything is changed.
         std::vector<MatchingLine> csvMatchings;
         if (const std::string* path = a.Get("matchings")) {
-            std::vector<std::uint8_t> bytes;
-            if (!ReadInput(*path, bytes, c.err)) return IoFailure;
-            std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-            std::string line;
-            int number = 0;
-            while (std::getline(lines, line)) {
-                ++number;
-                if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-                const auto cells = SplitCsv(line);
-                const auto type = cells.size() == 4 ? ParseInt(cells[1]) : std::nullopt;
-                const auto item = type ? ParseInt(cells[2]) : std::nullopt;
-                const auto sub = item ? ParseInt(cells[3]) : std::nullopt;
-                if (!sub) {
-                    c.err << "quorvel-cli import: " << *path << ":" << number
-                          << ": expected ledger,type,item,sub\n";
-                    return RejectedInput;
-                }
-                csvMatchings.push_back({cells[0], *type, *item, *sub});
-            }
+            if (int status = ReadMatchings(*path, csvMatchings, c.err)) return status;
         }
         Doc::Document document(edition, {}, &c.clock);
         if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
@@ -152,23 +183,7 @@ the import goes on without them. FILE is written atomically.
             return RejectedInput;
         }
         if (!csvMatchings.empty()) {
-            session.matchings.clear();
-            for (const auto& m : csvMatchings) {
-                if (m.type == -1) {
-                    session.Ignore(m.ledger);
-                    continue;
-                }
-                const auto row = std::find_if(
-                    session.rows.begin(), session.rows.end(), [&](const Import::QuorvelLedger& r) {
-                        return r.type == m.type && r.rowPosition == m.item && r.subRow == m.sub;
-                    });
-                if (row == session.rows.end()) {
-                    c.err << "quorvel-cli import: no forecast row " << m.type << "," << m.item
-                          << "," << m.sub << " for ledger " << m.ledger << "\n";
-                    return RejectedInput;
-                }
-                session.Match(m.ledger, *row);
-            }
+            if (int status = UseMatchings(session, csvMatchings, c.err)) return status;
         }
         session.Refresh();
         for (const auto& ledger : session.ledgers) {
