@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "cli/Json.h"
-#include "display/SheetRows.h"
+#include "cli/ShowSheet.h"
 #include "excel_export/ExcelExport.h"
 #include "import/matching/Importer.h"
 #include "import/parsers/Parsers.h"
@@ -91,14 +91,7 @@ const std::map<std::string, const char*> kCommandHelp = {
      "column per month of the year, amounts in cents. Defaults: view 0, scenario -1 (the\n"
      "combined scenario), company -1 (the consolidated company), year 0. The last line\n"
      "-1,-1,,income_base carries the expected and the actual income base.\n"},
-    {"show",
-     "Usage: quorvel-cli show FILE [--view V] [--scenario S] [--company C] [--year Y]\n"
-     "       [--edition adv|std|bas]\n"
-     "Calculates the forecast and prints the sheet of one year as the edition shows it:\n"
-     "sections, rows, totals and derived lines in sheet order, amounts formatted as on the\n"
-     "sheet. Advanced (default): the Actual, Expected and Variance columns the year shows for\n"
-     "each month, then the totals and percentages. Standard and Basic: the expected amount of\n"
-     "each calendar month, the total and the percentage. Selectors as for values.\n"},
+    {"show", kShowHelp},
     {"export",
      "Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]\n"
      "Calculates the forecast and writes it as an .xlsx workbook with live formulas: one sheet\n"
@@ -771,12 +764,6 @@ int CommandExport(const Arguments& a, std::ostream& err) {
 
 // ---- show ----
 
-std::string Pad(const std::string& text, size_t width, bool right) {
-    if (text.size() >= width) return text.substr(0, width);
-    const std::string fill(width - text.size(), ' ');
-    return right ? fill + text : text + fill;
-}
-
 int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (a.positional.size() != 1) return Usage("show", "give one forecast file", err);
     auto edition = Database::Edition::Advanced;
@@ -792,124 +779,8 @@ int CommandShow(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     SelectedYear selected;
     if (int status = SelectYear("show", a, selected, err)) return status;
-    auto& root = *selected.forecast.root;
-    const int* selector = selected.selector;
-    const Database::CCompany* company = selected.company;
-    const Database::CYear* year = selected.year;
-    const auto rows =
-        Display::BuildSheetRows(*company, selector[3], edition, root.GetTaxMode(selector[0]));
-    const bool advanced = edition == Database::Edition::Advanced;
-    const auto& display = year->display;
-    const bool brackets = advanced ? display.brackets : root.GetBrackets() != 0;
-    const bool cents = advanced ? display.cents : root.GetCents() != 0;
-    const auto format = [&](Money value) { return Database::FormatAmount(value, brackets, cents); };
-    constexpr size_t kDescription = 36;
-    constexpr size_t kColumn = 15;
-
-    // A column: its heading and how a row fills it.
-    struct Column {
-        std::string heading;
-        std::function<std::string(const Display::SheetRow&)> cell;
-    };
-    std::vector<Column> columns;
-    const auto percentage = [&](const Display::SheetRow& row, int kind) -> std::string {
-        if (!row.percentages) return "";
-        const auto share = [&](bool actual) {
-            const auto total = Display::RowTotal(row, *year, actual);
-            return total ? Database::Percentage(
-                               *total, actual ? year->actualIncomeBase : year->expectedIncomeBase)
-                         : std::nullopt;
-        };
-        if (kind == 2) {
-            const auto actual = share(true);
-            const auto expected = share(false);
-            if (!actual && !expected) return "";
-            return format(actual.value_or(0) - expected.value_or(0));
-        }
-        const auto value = share(kind == 0);
-        return value ? format(*value) : "";
-    };
-    if (advanced) {
-        const char* kinds[3] = {"Act", "Exp", "Var"};
-        for (int k = 0; k < year->months; ++k) {
-            const int m = year->CalendarMonth(k);
-            const auto date = company->DateOf(selector[3], k);
-            const bool shown[3] = {display.actualShown[m], display.expectedShown[m],
-                                   display.varianceShown[m]};
-            for (int kind = 0; kind < 3; ++kind) {
-                if (!shown[kind]) continue;
-                char heading[32];
-                std::snprintf(heading, sizeof heading, "%s %02d %s",
-                              kMonthAbbreviations[static_cast<size_t>(date.month)], date.year % 100,
-                              kinds[kind]);
-                columns.push_back({heading, [=](const Display::SheetRow& row) -> std::string {
-                                       if (row.kind == Display::RowKind::Heading ||
-                                           row.kind == Display::RowKind::Blank) {
-                                           return "";
-                                       }
-                                       const auto mm = static_cast<size_t>(m);
-                                       const Money value = kind == 0 ? row.actual[mm]
-                                                           : kind == 1
-                                                               ? row.expected[mm]
-                                                               : row.actual[mm] - row.expected[mm];
-                                       return format(value);
-                                   }});
-            }
-        }
-        const bool totals[3] = {display.actualTotal, display.expectedTotal, display.varianceTotal};
-        const bool percents[3] = {display.actualPercentage, display.expectedPercentage,
-                                  display.variancePercentage};
-        for (int kind = 0; kind < 3; ++kind) {
-            if (!totals[kind]) continue;
-            columns.push_back({std::string("Total ") + kinds[kind],
-                               [=](const Display::SheetRow& row) -> std::string {
-                                   const auto actual = Display::RowTotal(row, *year, true);
-                                   const auto expected = Display::RowTotal(row, *year, false);
-                                   if (!actual || row.kind == Display::RowKind::Heading) return "";
-                                   return format(kind == 0   ? *actual
-                                                 : kind == 1 ? *expected
-                                                             : *actual - *expected);
-                               }});
-        }
-        for (int kind = 0; kind < 3; ++kind) {
-            if (!percents[kind]) continue;
-            columns.push_back({std::string("% ") + kinds[kind], [=](const Display::SheetRow& row) {
-                                   return percentage(row, kind == 0 ? 0 : kind == 1 ? 1 : 2);
-                               }});
-        }
-    } else {
-        for (int m = 0; m < 12; ++m) {
-            columns.push_back({kMonthAbbreviations[static_cast<size_t>(m)],
-                               [=](const Display::SheetRow& row) -> std::string {
-                                   if (row.kind == Display::RowKind::Heading ||
-                                       row.kind == Display::RowKind::Blank) {
-                                       return "";
-                                   }
-                                   return format(row.expected[static_cast<size_t>(m)]);
-                               }});
-        }
-        columns.push_back({"Total", [=](const Display::SheetRow& row) -> std::string {
-                               const auto total = Display::RowTotal(row, *year, false);
-                               return total && row.kind != Display::RowKind::Heading
-                                          ? format(*total)
-                                          : "";
-                           }});
-        if (root.GetPercentageColumn() != 0) {
-            columns.push_back(
-                {"%", [=](const Display::SheetRow& row) { return percentage(row, 1); }});
-        }
-    }
-    out << Pad("Description", kDescription, false);
-    for (const auto& column : columns)
-        out << Pad(column.heading, kColumn, true);
-    out << "\n";
-    for (const auto& row : rows) {
-        std::string line = Pad(row.caption, kDescription, false);
-        for (const auto& column : columns)
-            line += Pad(column.cell(row), kColumn, true);
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << "\n";
-    }
+    const int* s = selected.selector;
+    ShowSheet(*selected.forecast.root, {s[0], s[1], s[2], s[3]}, edition, out);
     return Success;
 }
 

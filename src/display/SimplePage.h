@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "display/DeviceContext.h"
-#include "display/SheetRows.h"
+#include "model/Names.h"
 #include "model/EntityAddress.h"
 
 namespace Database {
