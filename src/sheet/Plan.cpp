@@ -33,9 +33,9 @@ bool IsCollapsedState(int state) {
 // does not show is planned hidden, so that every front end sees the same rows.
 class Planner {
   public:
-    Planner(const CCompany& company, int y, const Options& options)
+    Planner(const CCompany& company, const CYear& year, const Options& options)
         : company_(company),
-          year_(company.GetYear(y)),
+          year_(year),
           options_(options),
           advanced_(options.edition == Edition::Advanced),
           basic_(options.edition == Edition::Basic),
@@ -517,7 +517,12 @@ std::string Plan::Text(const Row& row) const {
 }
 
 Plan BuildPlan(const Database::CCompany& company, int y, const Options& options) {
-    return Planner(company, y, options).Build();
+    return Planner(company, company.GetYear(y), options).Build();
+}
+
+Plan BuildPlan(const Database::CCompany& company, const Database::CYear& year,
+               const Options& options) {
+    return Planner(company, year, options).Build();
 }
 
 void ApplyCollapse(Plan& plan, Outline outline) {

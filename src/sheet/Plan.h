@@ -146,9 +146,13 @@ struct Plan {
     std::string Text(const Row& row) const;
 };
 
-// The plan of year y of a company (after a calculation, when the values are read). The year must
-// hold its caption rows; a missing year raises the model's "Not Found".
+// The plan of year y of a company (after a calculation, when the values are read); a missing
+// year raises the model's "Not Found", and so does a missing caption row on the Standard and
+// Basic sheet, which shows the calculation's totals.
 Plan BuildPlan(const Database::CCompany& company, int y, const Options& options);
+// The same for a year of the company.
+Plan BuildPlan(const Database::CCompany& company, const Database::CYear& year,
+               const Options& options);
 
 // Marks the rows under collapsed headings: a collapsed heading hides its rows but keeps its
 // closing total; a group nested in a collapsed heading disappears whole. A heading the plan
