@@ -265,7 +265,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
                 const std::string codes = Sheet::TaxCodes(*company, *item);
                 if (!codes.empty())
                     dc.Text(Rect{taxLeft, rowTop, taxRight, rowTop + rowHeight}, rowArea, codes,
-                        Align::Centre, Colours::kBlack);
+                            Align::Centre, Colours::kBlack);
             }
         }
         const auto colour = [&](Money v) {

@@ -38,7 +38,6 @@ class Planner {
           year_(year),
           options_(options),
           advanced_(options.edition == Edition::Advanced),
-          basic_(options.edition == Edition::Basic),
           workbook_(options.form == Form::Workbook) {}
 
     Plan Build();
@@ -80,7 +79,7 @@ class Planner {
         return Add(std::move(row));
     }
     // A line of an item; its caption, arrays and sign come from the item and the sub-row.
-    int Line(int parent, int type, int item, SubRow sub, int target) {
+    int Line(int parent, int type, int item, SubRow sub) {
         Row row;
         row.kind = RowKind::Line;
         row.role = sub == kItemRow ? Role::ItemLine : Role::SubLine;
@@ -92,8 +91,8 @@ class Planner {
         row.hidden = !ResolveLine(year_.GetItem(type, item), type, sub, options_.edition,
                                   options_.form, source);
         row.caption = std::move(source.caption);
-        row.terms = {Term{source.actual, source.expected, source.sign}};
-        row.target = target;
+        if (source.actual != nullptr)
+            row.terms = {Term{source.actual, source.expected, source.sign}};
         const bool opening = sub == kBankOpening || sub == kBlockOpening;
         const bool limit = sub == kBankOverdraftLimit;
         row.total = opening ? kFirstMonth : limit ? kNoTotal : kSum;
@@ -140,13 +139,13 @@ class Planner {
     std::vector<int> Items(int parent, int type) {
         std::vector<int> lines;
         for (int i = 0; i < Count(type); ++i)
-            lines.push_back(Line(parent, type, i, kItemRow, -1));
+            lines.push_back(Line(parent, type, i, kItemRow));
         return lines;
     }
     std::vector<int> Lines(int parent, int type, SubRow sub) {
         std::vector<int> lines;
         for (int i = 0; i < Count(type); ++i)
-            lines.push_back(Line(parent, type, i, sub, -1));
+            lines.push_back(Line(parent, type, i, sub));
         return lines;
     }
 
@@ -205,7 +204,6 @@ class Planner {
     const CYear& year_;
     Options options_;
     bool advanced_;
-    bool basic_;
     bool workbook_;
     std::vector<Row> rows_;
     std::vector<bool> feedsNext_;
@@ -269,7 +267,7 @@ Plan Planner::Build() {
             workbook_ || interest, [&](int heading) {
                 std::vector<int> lines;
                 if (hasBank)
-                    lines.push_back(Line(heading, Item::BankAC, 0, kBankOverdraftInterest, -1));
+                    lines.push_back(Line(heading, Item::BankAC, 0, kBankOverdraftInterest));
                 for (const int line : Lines(heading, Item::Loan, kLoanInterest))
                     lines.push_back(line);
                 return lines;
@@ -282,7 +280,7 @@ Plan Planner::Build() {
                 Item::TotalOtherIncome, workbook_ || otherIncome, [&](int heading) {
                     auto lines = Items(heading, Item::OtherIncome);
                     if (hasBank)
-                        lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest, -1));
+                        lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest));
                     for (const int line : Lines(heading, Item::Investment, kLoanInterest))
                         lines.push_back(line);
                     return lines;
@@ -362,7 +360,7 @@ void Planner::TaxSection() {
         std::vector<int> lines;
         for (const SubRow sub :
              {kTaxOnSales, kTaxOnExpenses, kTaxPayments, kTaxRefunds, kTaxAdjustments}) {
-            const int line = Line(heading, Item::Tax, t, sub, -1);
+            const int line = Line(heading, Item::Tax, t, sub);
             if (exclusive || (sub != kTaxOnSales && sub != kTaxOnExpenses)) lines.push_back(line);
         }
         // The Standard sheet shows the tax's cash effect as the calculation books it.
@@ -407,7 +405,7 @@ void Planner::BankBlock() {
     if (bank_ == nullptr) return;
     const int heading = ItemHeading(Item::BankAC, 0, -1, {Expand::Of::Section, Item::BankAC});
     At(heading).spaceBefore = workbook_;
-    const int opening = Line(heading, Item::BankAC, 0, kBankOpening, -1);
+    const int opening = Line(heading, Item::BankAC, 0, kBankOpening);
     Row net;
     net.kind = RowKind::Total;
     net.role = Role::BankNetMovement;
@@ -420,12 +418,12 @@ void Planner::BankBlock() {
     net.summed = advanced_ || workbook_;
     const int movement = Add(std::move(net));
     StandardCaptionRow(movement, Item::NetCashMovement);
-    const int adjustments = Line(heading, Item::BankAC, 0, kBankAdjustments, -1);
+    const int adjustments = Line(heading, Item::BankAC, 0, kBankAdjustments);
     const int closing = Total(!workbook_ && !advanced_ ? "Closing Bank Balance" : "Closing Balance",
                               Role::BankClosing, heading, kLastMonth, false, Connector::End);
     StandardCaptionRow(closing, Item::BankBalance);
     Feed({opening, movement, adjustments}, closing);
-    const int limit = Line(-1, Item::BankAC, 0, kBankOverdraftLimit, -1);
+    const int limit = Line(-1, Item::BankAC, 0, kBankOverdraftLimit);
     At(limit).spaceBefore = true;
     At(limit).spaceAfter = !workbook_ && !advanced_;
     ++nonEmpty_;
@@ -446,7 +444,7 @@ void Planner::BalanceSections() {
             std::vector<int> lines;
             for (const SubRow sub :
                  {kBlockOpening, kBlockAdvances, kBlockInterest, kBlockPayments, kBlockAdjustments})
-                lines.push_back(Line(block, type, i, sub, -1));
+                lines.push_back(Line(block, type, i, sub));
             std::string caption;
             if (advanced_) {
                 caption = (workbook_ ? "Total " : "  Total ") + loan.GetName();
