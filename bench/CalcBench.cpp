@@ -38,7 +38,7 @@ void Baseline(benchmark::State& state, const bench::ForecastSize& size) {
     for (auto _ : state) {
         for (auto* company : root->CollectCompanies()) {
             for (const auto& year : company->years) {
-                auto& total = year->GetItemAs<Item::CItem>(Item::Total, 0);
+                auto& total = year->GetItemAs<Item::CItem>(Item::Total, Item::TotalIncome);
                 for (int type = 0; type <= Item::Total; ++type) {
                     for (const auto& row : year->Items(type)) {
                         if (auto* item = dynamic_cast<Item::CItem*>(row.get())) {

@@ -143,7 +143,7 @@ void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
     if (row.IsHidden()) return;
     const CItem* lastYear =
         ctx.previous != nullptr ? &ctx.previous->GetItemAs<CItem>(type, position) : nullptr;
-    const auto& income = ctx.Caption(0);
+    const auto& income = ctx.Caption(Item::TotalIncome);
     for (int m = 0; m < 12; ++m) {
         switch (row.mode[m]) {
             case 1:
@@ -183,7 +183,7 @@ void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
     if (tax.IsHidden() || setup == nullptr) return;
     CTaxSum* nextTax =
         ctx.next != nullptr ? &ctx.next->GetItemAs<CTaxSum>(Item::Tax, position) : nullptr;
-    auto& taxRow = ctx.Caption(13);
+    auto& taxRow = ctx.Caption(Item::TotalTax);
     // A period length below one month would never end a period.
     const long long length = std::max(1, setup->periodLength);
     const long long delay = setup->paymentDelay;
@@ -247,10 +247,12 @@ void LoanStep(const YearContext& ctx, CLoan& loan, int type, int position) {
     if (loan.IsHidden()) return;
     CLoan* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CLoan>(type, position) : nullptr;
     const bool investment = type == Item::Investment;
-    auto& advanceRow = ctx.Caption(investment ? 11 : 9);
-    auto& interestRow = ctx.Caption(investment ? 7 : 5);
-    auto& principalRow = ctx.Caption(investment ? 9 : 11);
-    auto& balanceRow = ctx.Caption(investment ? 16 : 17);
+    auto& advanceRow =
+        ctx.Caption(investment ? Item::TotalCapitalPayments : Item::TotalCapitalReceipts);
+    auto& interestRow = ctx.Caption(investment ? Item::TotalOtherIncome : Item::TotalInterest);
+    auto& principalRow =
+        ctx.Caption(investment ? Item::TotalCapitalReceipts : Item::TotalCapitalPayments);
+    auto& balanceRow = ctx.Caption(investment ? Item::TotalInvestments : Item::TotalLoans);
     auto& eb = loan.expectedBalance;
     auto& ab = loan.actualBalance;
     const int s = ctx.year.startMonth;
@@ -295,10 +297,10 @@ Money OverdraftInterest(Money balance, Money limit, Rate overdraftRate, Rate exc
 
 void BankStep(const YearContext& ctx, CBank& bank) {
     CBank* next = ctx.next != nullptr ? &ctx.next->GetItemAs<CBank>(Item::BankAC, 0) : nullptr;
-    auto& interestRow = ctx.Caption(5);
-    auto& otherIncomeRow = ctx.Caption(7);
-    const auto& netCash = ctx.Caption(14);
-    auto& bankRow = ctx.Caption(15);
+    auto& interestRow = ctx.Caption(Item::TotalInterest);
+    auto& otherIncomeRow = ctx.Caption(Item::TotalOtherIncome);
+    const auto& netCash = ctx.Caption(Item::NetCashMovement);
+    auto& bankRow = ctx.Caption(Item::BankBalance);
     auto& eb = bank.expectedBalance;
     auto& ab = bank.actualBalance;
     const int s = ctx.year.startMonth;
@@ -352,19 +354,24 @@ void DerivedLines(const YearContext& ctx) {
             t.actual[m] = x.actual[m] + sign * y.actual[m];
         }
     };
-    line(2, 0, 1, -1);  // gross surplus
-    line(4, 2, 3, -1);  // net surplus before interest
-    line(6, 4, 5, -1);  // net surplus before other income
-    line(8, 6, 7, +1);  // net surplus
-    // Net movement before tax: T8 + T9 - T10 - T11.
-    auto& movement = ctx.Caption(12);
+    line(Item::GrossSurplus, Item::TotalIncome, Item::TotalDirectCosts, -1);
+    line(Item::NetSurplusBeforeInterest, Item::GrossSurplus, Item::TotalExpenses, -1);
+    line(Item::NetSurplusBeforeOtherIncome, Item::NetSurplusBeforeInterest, Item::TotalInterest,
+         -1);
+    line(Item::NetSurplus, Item::NetSurplusBeforeOtherIncome, Item::TotalOtherIncome, +1);
+    // Net movement before tax: net surplus + capital receipts - capital expenses - payments.
+    auto& movement = ctx.Caption(Item::NetMovementBeforeTax);
     for (int m = 0; m < 12; ++m) {
-        movement.expected[m] = ctx.Caption(8).expected[m] + ctx.Caption(9).expected[m] -
-                               ctx.Caption(10).expected[m] - ctx.Caption(11).expected[m];
-        movement.actual[m] = ctx.Caption(8).actual[m] + ctx.Caption(9).actual[m] -
-                             ctx.Caption(10).actual[m] - ctx.Caption(11).actual[m];
+        movement.expected[m] = ctx.Caption(Item::NetSurplus).expected[m] +
+                               ctx.Caption(Item::TotalCapitalReceipts).expected[m] -
+                               ctx.Caption(Item::TotalCapitalExpenses).expected[m] -
+                               ctx.Caption(Item::TotalCapitalPayments).expected[m];
+        movement.actual[m] = ctx.Caption(Item::NetSurplus).actual[m] +
+                             ctx.Caption(Item::TotalCapitalReceipts).actual[m] -
+                             ctx.Caption(Item::TotalCapitalExpenses).actual[m] -
+                             ctx.Caption(Item::TotalCapitalPayments).actual[m];
     }
-    line(14, 12, 13, +1);  // net cash movement
+    line(Item::NetCashMovement, Item::NetMovementBeforeTax, Item::TotalTax, +1);
 }
 
 // ---- one company ----
@@ -417,7 +424,7 @@ bool CalculateCompany(CCompany& company, int taxMode, YearDone&& yearDone) {
                     LoanStep(ctx, list.AtAs<CLoan>(p), type, p);
                 }
             }
-            if (type == Item::Income) UpdateIncomeBases(year, ctx.Caption(0));
+            if (type == Item::Income) UpdateIncomeBases(year, ctx.Caption(Item::TotalIncome));
         }
         DerivedLines(ctx);
         if (auto* bank = Item::As<CBank>(year.Items(Item::BankAC).Find(0))) BankStep(ctx, *bank);

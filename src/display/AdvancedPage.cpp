@@ -3,6 +3,7 @@
 #include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/Plan.h"
 
 namespace Display {
 
@@ -12,292 +13,88 @@ constexpr int kNo = EntityAddress::NoIndex;
 
 namespace {
 
-// Box glyphs of the rows.
-constexpr int kStub = 4;
-constexpr int kTee = 5;
-constexpr int kEnd = 6;
-constexpr int kNoBox = 8;
-
 using Node = LayoutTree::Node;
 
-class SheetBuilder {
-  public:
-    SheetBuilder(LayoutTree& tree, const CPERT& root, const EntityAddress& position)
-        : tree_(tree),
-          position_(position),
-          company_(root.GetCompany(position.view, position.scenario, position.company)),
-          year_(company_.GetYear(position.year)) {}
-
-    void Build();
-    void ApplyCollapse(int outline);
-
-  private:
-    EntityAddress Row(int type, int item) const {
-        return EntityAddress(position_.view, position_.scenario, position_.company, position_.year,
-                             type, item);
+// The expand-box state of a row without a box of its own: its connector glyph.
+int Glyph(Sheet::Connector connector) {
+    switch (connector) {
+        case Sheet::Connector::Stub:
+            return 4;
+        case Sheet::Connector::Tee:
+            return 5;
+        case Sheet::Connector::End:
+            return 6;
+        case Sheet::Connector::None:
+            break;
     }
-    // The year's section state, changed by the expand box of the heading.
-    std::int32_t* SectionState(int index) {
-        return &const_cast<CYear&>(year_).sectionExpanded[static_cast<size_t>(index)];
-    }
-    Node* Heading(Node* parent, const std::string& caption, std::int32_t* state, int indent = 1) {
-        auto heading = std::make_unique<CLineHeader>(caption, indent, state);
-        return parent != nullptr ? tree_.AddChild(parent, std::move(heading))
-                                 : tree_.Append(std::move(heading));
-    }
-    Node* ItemHeading(Node* parent, int type, int item, std::int32_t* state) {
-        auto heading = std::make_unique<CLineHeader>(Row(type, item), 2, state);
-        return parent != nullptr ? tree_.AddChild(parent, std::move(heading))
-                                 : tree_.Append(std::move(heading));
-    }
-    CLine* Line(Node* parent, int type, int item, int kind, CTotal* target, int sign = 1,
-                int totalMode = kSum, bool percent = true, bool spaceBefore = false) {
-        auto line = std::make_unique<CLine>(Row(type, item), kind, target, true, spaceBefore, kTee);
-        line->SetSign(sign);
-        line->SetTotalMode(totalMode);
-        line->SetPercentAllowed(percent);
-        CLine* raw = line.get();
-        tree_.AddChild(parent, std::move(line));
-        return raw;
-    }
-    static std::unique_ptr<CTotal> Total(const std::string& caption, int mode, bool spaceAfter,
-                                         CTotal* target, bool add, int box, bool percent,
-                                         bool highlighted = false,
-                                         const EntityAddress& address = EntityAddress()) {
-        auto total = std::make_unique<CTotal>(caption, mode, spaceAfter, target, add, box,
-                                              highlighted, percent, address);
-        // A total that adds into its target (income-like) is bad when negative, one that
-        // subtracts (cost-like) when positive.
-        total->SetPositiveIsGood(add);
-        return total;
-    }
-    CTotal* Place(Node* parent, std::unique_ptr<CTotal> total) {
-        CTotal* raw = total.get();
-        if (parent != nullptr) {
-            tree_.AddChild(parent, std::move(total));
-        } else {
-            tree_.Append(std::move(total));
-        }
-        return raw;
-    }
-    // A section: heading, one line per item of the type (none for type -1), the extra rows
-    // added by extras (heading, total), the closing total into target; hidden whole when it has
-    // no rows.
-    template <class Extras>
-    void Section(const std::string& caption, int state, int type, const std::string& totalCaption,
-                 CTotal* target, bool add, bool hasRows, Extras&& extras);
-    void Section(const std::string& caption, int type, const std::string& totalCaption,
-                 CTotal* target, bool add) {
-        Section(caption, type, type, totalCaption, target, add, Count(type) > 0,
-                [](Node*, CTotal*) {});
-    }
-    std::string TaxNames(const std::vector<int>& taxes) const {
-        std::string names;
-        for (const int t : taxes) {
-            if (!names.empty()) names += '/';
-            names += year_.GetItem(Item::Tax, t).GetName();
-        }
-        return names;
-    }
-    int Count(int type) const { return year_.GetItemCount(type); }
-
-    LayoutTree& tree_;
-    EntityAddress position_;
-    const Database::CCompany& company_;
-    const CYear& year_;
-    int nonEmpty_ = 0;  // sections with rows so far, for the automatic derived lines
-};
-
-template <class Extras>
-void SheetBuilder::Section(const std::string& caption, int state, int type,
-                           const std::string& totalCaption, CTotal* target, bool add, bool hasRows,
-                           Extras&& extras) {
-    auto total = Total(totalCaption, kSum, true, target, add, kEnd, true);
-    CTotal* raw = total.get();
-    Node* heading = Heading(nullptr, caption, SectionState(state));
-    if (type >= 0) {
-        for (int i = 0; i < Count(type); ++i)
-            Line(heading, type, i, kItemRow, raw);
-    }
-    extras(heading, raw);
-    Place(heading, std::move(total));
-    if (hasRows) {
-        ++nonEmpty_;
-    } else {
-        heading->element->SetHidden(true);
-        raw->SetHidden(true);
-    }
+    return 8;
 }
 
-void SheetBuilder::Build() {
-    // Derived lines first: every source needs its target.
-    std::array<std::unique_ptr<CTotal>, 6> derived;
-    std::vector<int> taxes;
-    for (int t = 0; t < Count(Item::Tax); ++t) {
-        if (!year_.GetItem(Item::Tax, t).IsHidden()) taxes.push_back(t);
-    }
-    const std::string taxNames = TaxNames(taxes);
-    auto closing = Total("Closing Balance", kLastMonth, false, nullptr, true, kEnd, false);
-    auto bankNet = Total("Net Movement", kSum, false, closing.get(), true, kStub, false, true,
-                         Row(Item::BankAC, 0));
-    const bool hasBank = Count(Item::BankAC) > 0;
-    for (int i = 5; i >= 0; --i) {
-        std::string caption = year_.captions[static_cast<size_t>(i)];
-        if (year_.captionAppendTax[static_cast<size_t>(i)]) caption += taxNames;
-        CTotal* target = i == 5 ? (hasBank ? bankNet.get() : nullptr)
-                                : derived[static_cast<size_t>(i + 1)].get();
-        derived[static_cast<size_t>(i)] = Total(caption, kSum, true, target, true, kNoBox, true);
-    }
-    std::array<CTotal*, 6> d{};
-    for (size_t i = 0; i < 6; ++i)
-        d[i] = derived[i].get();
-
-    const int loans = Count(Item::Loan);
-    const int investments = Count(Item::Investment);
-    const auto showDerived = [&](int i, bool automatic) {
-        const int option = year_.captionOptions[static_cast<size_t>(i)];
-        if (option == 2 || (option == 0 && !automatic)) d[static_cast<size_t>(i)]->SetHidden(true);
-        Place(nullptr, std::move(derived[static_cast<size_t>(i)]));
+// The sheet tree of the plan: headings own their rows, every row feeds the total the plan
+// names. Headings borrow the stored expand states they toggle.
+void MapPlan(LayoutTree& tree, const Sheet::Plan& plan, CYear& year,
+             const EntityAddress& position) {
+    const auto address = [&](int type, int item) {
+        return type < 0 ? EntityAddress()
+                        : EntityAddress(position.view, position.scenario, position.company,
+                                        position.year, type, item);
     };
-    const auto lines = [&](Node* heading, int type, int count, int kind, CTotal* total) {
-        for (int i = 0; i < count; ++i)
-            Line(heading, type, i, kind, total);
+    const auto& rows = plan.rows;
+    // Totals first, from the bottom up, so that each one's target exists.
+    std::vector<std::unique_ptr<CTotal>> totals(rows.size());
+    std::vector<CTotal*> targets(rows.size(), nullptr);
+    const auto target = [&](const Sheet::Row& row) {
+        return row.target >= 0 ? targets[static_cast<size_t>(row.target)] : nullptr;
     };
-
-    Section("INCOME", Item::Income, "Total Income", d[0], true);
-    Section("DIRECT COSTS", Item::DirectCost, "Total Direct Costs", d[0], false);
-    const bool expenses = Count(Item::Expense) > 0;
-    showDerived(0, nonEmpty_ >= 2 && expenses);
-    Section("EXPENSES", Item::Expense, "Total Expenses", d[1], false);
-    const bool interest = hasBank || loans > 0;
-    showDerived(1, nonEmpty_ >= 2 && interest);
-    Section("INTEREST", 13, -1, "Total Interest", d[2], false, interest,
-            [&](Node* h, CTotal* total) {
-                if (hasBank) Line(h, Item::BankAC, 0, kBankOverdraftInterest, total);
-                lines(h, Item::Loan, loans, kLoanInterest, total);
-            });
-    const bool otherIncome = Count(Item::OtherIncome) > 0 || investments > 0 || hasBank;
-    showDerived(2, nonEmpty_ >= 2 && otherIncome);
-    Section("OTHER INCOME", Item::OtherIncome, Item::OtherIncome, "Total Other Income", d[3], true,
-            otherIncome, [&](Node* h, CTotal* total) {
-                if (hasBank) Line(h, Item::BankAC, 0, kBankCreditInterest, total);
-                lines(h, Item::Investment, investments, kLoanInterest, total);
-            });
-    const bool receipts = Count(Item::CapitalReceipt) > 0 || loans > 0 || investments > 0;
-    const bool capitalExpenses = Count(Item::CapitalExpense) > 0;
-    const bool payments = Count(Item::CapitalPayment) > 0 || loans > 0 || investments > 0;
-    showDerived(3, nonEmpty_ >= 1 && (receipts || capitalExpenses || payments));
-    Section("CAPITAL RECEIPTS", Item::CapitalReceipt, Item::CapitalReceipt,
-            "Total Capital Receipts", d[4], true, receipts, [&](Node* h, CTotal* total) {
-                lines(h, Item::Loan, loans, kLoanAdvances, total);
-                lines(h, Item::Investment, investments, kLoanPrincipal, total);
-            });
-    Section("CAPITAL EXPENSES", Item::CapitalExpense, "Total Capital Expenses", d[4], false);
-    Section("CAPITAL PAYMENTS", Item::CapitalPayment, Item::CapitalPayment,
-            "Total Capital Payments", d[4], false, payments, [&](Node* h, CTotal* total) {
-                lines(h, Item::Loan, loans, kLoanPrincipal, total);
-                lines(h, Item::Investment, investments, kLoanAdvances, total);
-            });
-    showDerived(4, nonEmpty_ >= 1 && !taxes.empty());
-    // The tax section: one tax closes with its own total; several end with a joint one.
-    if (!taxes.empty()) {
-        const bool several = taxes.size() >= 2;
-        // On sales and on expenses move cash only when amounts are held exclusive of tax.
-        const bool exclusive = company_.GetYearCount() > 0 && year_.display.taxExclusive;
-        std::unique_ptr<CTotal> joint;
-        Node* outer = nullptr;
-        if (several) {
-            joint = Total("Total " + taxNames, kSum, true, d[5], true, kEnd, true);
-            joint->SetPositiveIsGood(false);  // tax is a cost
-            outer = Heading(nullptr, taxNames, SectionState(Item::Tax));
-        }
-        for (const int t : taxes) {
-            auto& tax = const_cast<Item::CTaxSum&>(year_.GetItemAs<Item::CTaxSum>(Item::Tax, t));
-            const std::string name = tax.GetName();
-            auto total = Total((several ? "  Total " : "Total ") + name, kSum, true,
-                               several ? joint.get() : d[5], true, several ? kTee : kEnd, true);
-            total->SetPositiveIsGood(false);  // tax is a cost
-            CTotal* raw = total.get();
-            Node* h =
-                ItemHeading(outer, Item::Tax, t, several ? &tax.expanded : SectionState(Item::Tax));
-            Line(h, Item::Tax, t, kTaxOnSales, exclusive ? raw : nullptr);
-            Line(h, Item::Tax, t, kTaxOnExpenses, exclusive ? raw : nullptr, -1);
-            Line(h, Item::Tax, t, kTaxPayments, raw, -1);
-            Line(h, Item::Tax, t, kTaxRefunds, raw);
-            Line(h, Item::Tax, t, kTaxAdjustments, raw);
-            Place(h, std::move(total));
-        }
-        if (several) Place(outer, std::move(joint));
-        ++nonEmpty_;
+    for (size_t i = rows.size(); i-- > 0;) {
+        const auto& row = rows[i];
+        if (!row.IsTotal()) continue;
+        auto total = std::make_unique<CTotal>(row.caption, row.total, row.spaceAfter, target(row),
+                                              row.add, Glyph(row.connector), row.highlighted,
+                                              row.percentages, address(row.type, row.item));
+        total->SetPositiveIsGood(row.positiveIsGood);
+        targets[i] = total.get();
+        totals[i] = std::move(total);
     }
-    showDerived(5, nonEmpty_ >= 2 && hasBank);
-    // The bank block.
-    if (hasBank) {
-        CTotal* closingRaw = closing.get();
-        Node* h = ItemHeading(nullptr, Item::BankAC, 0, SectionState(Item::BankAC));
-        Line(h, Item::BankAC, 0, kBankOpening, closingRaw, 1, kFirstMonth, false);
-        Place(h, std::move(bankNet));
-        Line(h, Item::BankAC, 0, kBankAdjustments, closingRaw);
-        Place(h, std::move(closing));
-        Line(h, Item::BankAC, 0, kBankOverdraftLimit, nullptr, 1, kNoTotal, false, true);
-        ++nonEmpty_;
-    }
-    // Investments and loans: a block per item under the heading of the kind.
-    for (const int type : {Item::Investment, Item::Loan}) {
-        const bool investment = type == Item::Investment;
-        auto all = Total(investment ? "Total Investments" : "Total Loans", kLastMonth, true,
-                         nullptr, true, kEnd, false);
-        CTotal* allRaw = all.get();
-        Node* h = Heading(nullptr, investment ? "INVESTMENTS" : "LOANS", SectionState(type));
-        for (int i = 0; i < Count(type); ++i) {
-            auto& loan = const_cast<Item::CLoan&>(year_.GetItemAs<Item::CLoan>(type, i));
-            auto total = Total("  Total " + loan.GetName(), kLastMonth, true, allRaw, true, kTee,
-                               false, false, Row(type, i));
-            CTotal* raw = total.get();
-            Node* block = ItemHeading(h, type, i, &loan.expanded);
-            Line(block, type, i, kBlockOpening, raw, 1, kFirstMonth, false);
-            Line(block, type, i, kBlockAdvances, raw);
-            Line(block, type, i, kBlockInterest, raw);
-            Line(block, type, i, kBlockPayments, raw, -1);
-            Line(block, type, i, kBlockAdjustments, raw);
-            Place(block, std::move(total));
+    std::vector<Node*> nodes(rows.size(), nullptr);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        std::unique_ptr<CLayout> element;
+        switch (row.kind) {
+            case Sheet::RowKind::Heading: {
+                std::int32_t* state = Sheet::ExpandStatePointer(year, row);
+                if (row.role == Sheet::Role::ItemHeading) {
+                    element = std::make_unique<CLineHeader>(address(row.type, row.item), row.indent,
+                                                            state);
+                } else {
+                    element = std::make_unique<CLineHeader>(row.caption, row.indent, state);
+                }
+                break;
+            }
+            case Sheet::RowKind::Line: {
+                // A line finds its item, caption and arrays when it is laid out.
+                auto line =
+                    std::make_unique<CLine>(address(row.type, row.item), row.sub, target(row),
+                                            row.add, row.spaceBefore, Glyph(row.connector));
+                line->SetTotalMode(row.total);
+                line->SetPercentAllowed(row.percentages);
+                element = std::move(line);
+                break;
+            }
+            case Sheet::RowKind::Total:
+            case Sheet::RowKind::Derived:
+                element = std::move(totals[i]);
+                break;
+            case Sheet::RowKind::Note:
+                element = std::make_unique<CNoteBox>(address(row.type, row.item), -1, nullptr,
+                                                     Glyph(row.connector));
+                break;
         }
-        Place(h, std::move(all));
-        if (Count(type) == 0) {
-            h->element->SetHidden(true);
-            allRaw->SetHidden(true);
-        }
-    }
-    // Notes.
-    {
-        Node* h = Heading(nullptr, "NOTES", SectionState(Item::Note));
-        for (int i = 0; i < Count(Item::Note); ++i) {
-            tree_.AddChild(h, std::make_unique<CNoteBox>(Row(Item::Note, i), -1, nullptr, kTee));
-        }
-        if (Count(Item::Note) == 0) h->element->SetHidden(true);
-    }
-}
-
-// Collapses the rows under every collapsed heading; a heading's closing total stays.
-void CollapseBelow(Node* heading, bool collapse, int outline) {
-    for (Node* child = heading->firstChild; child != nullptr; child = child->next) {
-        const bool closingTotal =
-            child->next == nullptr && dynamic_cast<CTotal*>(child->element.get()) != nullptr;
-        if (collapse && !closingTotal) child->element->SetCollapsed(true);
-        if (child->firstChild != nullptr) {
-            const int state = child->element->GetBoxState();
-            const bool own = outline == 1 || (outline == 0 && (state == 0 || state == 2));
-            CollapseBelow(child, collapse || (outline != 2 && own), outline);
-        }
-    }
-}
-
-void SheetBuilder::ApplyCollapse(int outline) {
-    for (const Node* node = tree_.First(); node != nullptr; node = node->next) {
-        if (node->firstChild == nullptr) continue;
-        const int state = node->element->GetBoxState();
-        const bool collapsed = outline == 1 || (outline == 0 && (state == 0 || state == 2));
-        CollapseBelow(const_cast<Node*>(node), collapsed && outline != 2, outline);
+        if (row.hidden && row.kind != Sheet::RowKind::Line) element->SetHidden(true);
+        if (row.collapsed) element->SetCollapsed(true);
+        Node* parent = row.parent >= 0 ? nodes[static_cast<size_t>(row.parent)] : nullptr;
+        nodes[i] = parent != nullptr ? tree.AddChild(parent, std::move(element))
+                                     : tree.Append(std::move(element));
     }
 }
 
@@ -363,10 +160,18 @@ void BuildSheetTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
     tree.Clear();
     if (position.year == kNo) return;  // a graph page or nothing
     try {
-        SheetBuilder builder(tree, root, position);
+        // The expand boxes toggle the states stored in the year and its items.
+        auto& company = const_cast<Database::CCompany&>(
+            root.GetCompany(position.view, position.scenario, position.company));
+        Sheet::Options options;
+        options.edition = Database::Edition::Advanced;
+        options.taxMode = root.GetTaxMode(position.view);
+        options.outline = outline == 1   ? Sheet::Outline::Collapsed
+                          : outline == 2 ? Sheet::Outline::Expanded
+                                         : Sheet::Outline::Stored;
+        const Sheet::Plan plan = Sheet::BuildPlan(company, position.year, options);
         tree.Append(std::make_unique<CColumnHeaders>(position));
-        builder.Build();
-        builder.ApplyCollapse(outline);
+        MapPlan(tree, plan, company.GetYear(position.year), position);
     } catch (const Database::ModelError&) {
         tree.Clear();
     }
@@ -379,8 +184,6 @@ FontSpec AdvancedPage::SheetFont(const Input& input) const {
     return FontSpec{input.fields.fontName, std::max(10, input.fields.fontSize) * zoom / 100, 400,
                     0};
 }
-
-namespace {}  // namespace
 
 void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     auto& g = geometry_;

@@ -28,12 +28,6 @@ std::string Format(const char* format, const std::string& name, double value, bo
     return name + buffer;
 }
 
-bool Counts(const CDisplaySettings& d, int kind, int month) {
-    if (d.includeHiddenColumns) return true;
-    const auto m = static_cast<size_t>(month);
-    return kind == kActual ? d.actualShown[m] : kind == kExpected ? d.expectedShown[m] : true;
-}
-
 bool MonthShown(const CDisplaySettings& d, int kind, int month) {
     const auto m = static_cast<size_t>(month);
     return kind == kActual     ? d.actualShown[m]
@@ -49,35 +43,6 @@ bool PercentShown(const CDisplaySettings& d, int kind) {
     return kind == kActual     ? d.actualPercentage
            : kind == kExpected ? d.expectedPercentage
                                : d.variancePercentage;
-}
-
-// Totals and percentages of a row from its month arrays.
-void FinishValues(RowValues& v, const CYear& year, int totalMode, bool percent) {
-    const auto& d = year.display;
-    v.totals = {0, 0, 0};
-    v.hasTotal = {totalMode != kNoTotal, totalMode != kNoTotal, totalMode != kNoTotal};
-    for (int k = 0; k < year.months; ++k) {
-        const int m = year.CalendarMonth(k);
-        for (int kind = kActual; kind <= kExpected; ++kind) {
-            if (Counts(d, kind, m)) v.totals[static_cast<size_t>(kind)] += v.months[kind][m];
-        }
-    }
-    if (totalMode == kFirstMonth || totalMode == kLastMonth) {
-        const int m = year.CalendarMonth(totalMode == kFirstMonth ? 0 : year.months - 1);
-        v.totals[kActual] = v.months[kActual][m];
-        v.totals[kExpected] = v.months[kExpected][m];
-    }
-    v.totals[kVariance] = v.totals[kActual] - v.totals[kExpected];
-    v.hasPercent = {false, false, false};
-    if (!percent || totalMode == kNoTotal) return;
-    const auto pa = Database::Percentage(v.totals[kActual], year.actualIncomeBase);
-    const auto pe = Database::Percentage(v.totals[kExpected], year.expectedIncomeBase);
-    if (pa) v.percents[kActual] = *pa;
-    if (pe) v.percents[kExpected] = *pe;
-    v.hasPercent[kActual] = pa.has_value();
-    v.hasPercent[kExpected] = pe.has_value();
-    v.hasPercent[kVariance] = pa.has_value() || pe.has_value();
-    v.percents[kVariance] = (pa ? *pa : 0) - (pe ? *pe : 0);
 }
 
 // Widens the value maximum by every shown value of a row.
@@ -622,10 +587,8 @@ void CLineHeader::Layout(LayoutContext& ctx) {
     shown_ = caption_;
     if (itemHeading_) {
         try {
-            const auto& item = ctx.year->GetItem(address_.type, address_.item);
-            if (item.IsHidden()) return;
-            const bool bare = address_.type == Item::Tax && ctx.year->GetItemCount(Item::Tax) < 2;
-            shown_ = (bare ? "" : "  ") + item.GetName();
+            if (ctx.year->GetItem(address_.type, address_.item).IsHidden()) return;
+            shown_ = Sheet::ItemHeadingText(*ctx.year, address_.type, address_.item);
         } catch (const Database::ModelError&) {
             return;
         }
@@ -652,133 +615,16 @@ CLine::CLine(const EntityAddress& address, int kind, CTotal* target, bool add, b
              int initialBoxState)
     : CLayout(address), kind_(kind), target_(target), add_(add), spaceBefore_(spaceBefore) {
     OwnBoxState(initialBoxState);
-    opening_ = kind == kBankOpening || kind == kBlockOpening;
+    opening_ = kind == Sheet::kBankOpening || kind == Sheet::kBlockOpening;
 }
 
-bool CLine::Resolve(LayoutContext& ctx, const Months<Money>*& actual,
-                    const Months<Money>*& expected) {
+bool CLine::Resolve(LayoutContext& ctx, Sheet::LineSource& source) {
     const auto& item = ctx.year->GetItem(address_.type, address_.item);
-    if (item.IsHidden()) return false;
-    const std::string& name = item.GetName();
-    if (const auto* row = Item::As<Item::CItem>(&item)) {
-        caption_ = name;
-        actual = &row->actual;
-        expected = &row->expected;
-        return true;
-    }
-    if (const auto* bank = Item::As<Item::CBank>(&item)) {
-        switch (kind_) {
-            case kBankOverdraftInterest:
-                if (bank->hideOverdraftInterest) return false;
-                caption_ = "O/D Interest " + name;
-                actual = &bank->actualOverdraftInterest;
-                expected = &bank->expectedOverdraftInterest;
-                return true;
-            case kBankCreditInterest:
-                if (bank->hideCreditInterest) return false;
-                caption_ = "CR Interest " + name;
-                actual = &bank->actualCreditInterest;
-                expected = &bank->expectedCreditInterest;
-                return true;
-            case kBankOpening:
-                caption_ = "Opening Balance";
-                actual = &bank->actualBalance;
-                expected = &bank->expectedBalance;
-                return true;
-            case kBankAdjustments:
-                caption_ = "Adjustments";
-                actual = &bank->actualAdjustments;
-                expected = &bank->expectedAdjustments;
-                return true;
-            case kBankOverdraftLimit:
-                if (bank->hideOverdraftLimit) return false;
-                caption_ = "O/D Limit";
-                actual = &bank->actualOverdraftLimit;
-                expected = &bank->expectedOverdraftLimit;
-                return true;
-            default:
-                return false;
-        }
-    }
-    if (const auto* loan = Item::As<Item::CLoan>(&item)) {
-        const bool investment = address_.type == Item::Investment;
-        switch (kind_) {
-            case kLoanInterest:
-                caption_ = "Interest " + name;
-                actual = &loan->actualInterestPaid;
-                expected = &loan->expectedInterestPaid;
-                return true;
-            case kLoanAdvances:
-                caption_ = (investment ? "Deposits " : "Advance ") + name;
-                actual = &loan->actualAdvances;
-                expected = &loan->expectedAdvances;
-                return true;
-            case kLoanPrincipal:
-                caption_ = (investment ? "Withdrawals " : "Principal ") + name;
-                actual = &loan->actualPrincipalPaid;
-                expected = &loan->expectedPrincipalPaid;
-                return true;
-            case kBlockOpening:
-                caption_ = "  Opening Balance";
-                actual = &loan->actualBalance;
-                expected = &loan->expectedBalance;
-                return true;
-            case kBlockAdvances:
-                caption_ = investment ? "  Deposits" : "  Advances";
-                actual = &loan->actualAdvances;
-                expected = &loan->expectedAdvances;
-                return true;
-            case kBlockInterest:
-                caption_ = "  Interest";
-                actual = &loan->actualInterest;
-                expected = &loan->expectedInterest;
-                return true;
-            case kBlockPayments:
-                caption_ = investment ? "  Withdrawals" : "  Payments";
-                actual = &loan->actualPayments;
-                expected = &loan->expectedPayments;
-                return true;
-            case kBlockAdjustments:
-                caption_ = "  Adjustments";
-                actual = &loan->actualAdjustments;
-                expected = &loan->expectedAdjustments;
-                return true;
-            default:
-                return false;
-        }
-    }
-    if (const auto* tax = Item::As<Item::CTaxSum>(&item)) {
-        switch (kind_) {
-            case kTaxOnSales:
-                caption_ = "on Sales";
-                actual = &tax->actualTaxOnSales;
-                expected = &tax->expectedTaxOnSales;
-                return true;
-            case kTaxOnExpenses:
-                caption_ = "on Expenses";
-                actual = &tax->actualTaxOnExpenses;
-                expected = &tax->expectedTaxOnExpenses;
-                return true;
-            case kTaxPayments:
-                caption_ = "Payments";
-                actual = &tax->actualPayments;
-                expected = &tax->expectedPayments;
-                return true;
-            case kTaxRefunds:
-                caption_ = "Refunds";
-                actual = &tax->actualRefunds;
-                expected = &tax->expectedRefunds;
-                return true;
-            case kTaxAdjustments:
-                caption_ = "Adjustments";
-                actual = &tax->actualAdjustments;
-                expected = &tax->expectedAdjustments;
-                return true;
-            default:
-                return false;
-        }
-    }
-    return false;
+    if (!Sheet::ResolveLine(item, address_.type, static_cast<Sheet::SubRow>(kind_),
+                            Database::Edition::Advanced, Sheet::Form::Sheet, source))
+        return false;
+    caption_ = source.caption;
+    return true;
 }
 
 void CLine::Layout(LayoutContext& ctx) {
@@ -786,11 +632,10 @@ void CLine::Layout(LayoutContext& ctx) {
     auto& geo = ctx.geometry;
     if (ctx.year == nullptr) return;
     if (geo.horizontalOffset > 0 && address_.type == Item::Note) return;
-    const Months<Money>* actual = nullptr;
-    const Months<Money>* expected = nullptr;
+    Sheet::LineSource source;
     try {
-        if (!Resolve(ctx, actual, expected)) {
-            if (target_ != nullptr && (address_.type == Item::Tax || kind_ == kBlockOpening))
+        if (!Resolve(ctx, source)) {
+            if (target_ != nullptr && (address_.type == Item::Tax || kind_ == Sheet::kBlockOpening))
                 target_->HideByItem();
             return;
         }
@@ -798,31 +643,13 @@ void CLine::Layout(LayoutContext& ctx) {
         return;
     }
     const auto& year = *ctx.year;
-    const auto& d = year.display;
     auto& v = values_;
-    v.months = {};
-    for (int k = 0; k < year.months; ++k) {
-        const int m = year.CalendarMonth(k);
-        v.months[kActual][m] = sign_ * (*actual)[m];
-        v.months[kExpected][m] = sign_ * (*expected)[m];
-        v.months[kVariance][m] = v.months[kActual][m] - v.months[kExpected][m];
-    }
-    FinishValues(v, year, totalMode_, percentAllowed_);
+    Sheet::TermValues(v, Sheet::Term{source.actual, source.expected, source.sign});
+    Sheet::FinishValues(v, year, totalMode_, percentAllowed_);
     MeasureValues(ctx, v);
     geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
-    if (target_ != nullptr) {
-        for (int k = 0; k < year.months; ++k) {
-            const int m = year.CalendarMonth(k);
-            for (int kind = kActual; kind <= kExpected; ++kind) {
-                const Money value = v.months[kind][m];
-                if (Counts(d, kind, m)) {
-                    target_->Accumulate(kind, m, add_ ? value : -value);
-                } else if (opening_) {
-                    target_->Accumulate(kind, m, value);
-                }
-            }
-        }
-    }
+    // An opening balance carries the months that do not count into its closing balance.
+    if (target_ != nullptr) Sheet::Feed(target_->Gathered(), v, year, add_, opening_);
     // Rate names of the item's tax slots.
     const size_t taxes = geo.taxColumns.size();
     if (taxCells_.size() != taxes) {
@@ -910,32 +737,20 @@ CTotal::CTotal(std::string caption, int totalMode, bool spaceAfter, CTotal* targ
 void CTotal::Layout(LayoutContext& ctx) {
     visible_ = false;
     auto& v = values_;
-    v.months = accumulators_;
+    const Sheet::Accumulator gathered = accumulators_;
     accumulators_ = {};
-    if (ctx.year == nullptr) return;
-    const auto& year = *ctx.year;
-    const auto& d = year.display;
-    auto& geo = ctx.geometry;
-    for (int k = 0; k < year.months; ++k) {
-        const int m = year.CalendarMonth(k);
-        v.months[kVariance][m] = v.months[kActual][m] - v.months[kExpected][m];
+    if (ctx.year == nullptr) {
+        v.months = gathered;
+        return;
     }
-    FinishValues(v, year, totalMode_, percentage_);
+    const auto& year = *ctx.year;
+    auto& geo = ctx.geometry;
+    Sheet::SummedValues(v, gathered, year);
+    Sheet::FinishValues(v, year, totalMode_, percentage_);
     MeasureValues(ctx, v);
     geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
-    if (target_ != nullptr) {
-        for (int k = 0; k < year.months; ++k) {
-            const int m = year.CalendarMonth(k);
-            for (int kind = kActual; kind <= kExpected; ++kind) {
-                const Money value = v.months[kind][m];
-                if (!Counts(d, kind, m)) {
-                    target_->Accumulate(kind, m, value);
-                } else {
-                    target_->Accumulate(kind, m, add_ ? value : -value);
-                }
-            }
-        }
-    }
+    // A total passes the months that do not count on as they are (balances carry through).
+    if (target_ != nullptr) Sheet::Feed(target_->Gathered(), v, year, add_, true);
     const bool hiddenByItem = hiddenByItem_;
     hiddenByItem_ = false;
     if (collapsed_ || hidden_ || hiddenByItem) return;
@@ -984,12 +799,7 @@ void CNoteBox::Layout(LayoutContext& ctx) {
     try {
         const auto& note = ctx.year->GetItemAs<Item::CNote>(Item::Note, address_.item);
         if (note.IsHidden() || hidden_) return;
-        text_ = note.text;
-        for (char& c : text_) {
-            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-        }
-        const std::string& name = note.GetName();
-        if (name.find_first_not_of(' ') != std::string::npos) text_ = name + ": " + text_;
+        text_ = Sheet::NoteText(note);
     } catch (const Database::ModelError&) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "model/EntityAddress.h"
 #include "model/Items.h"
 #include "model/Names.h"
+#include "sheet/Values.h"
 
 namespace Database {
 class CPERT;
@@ -43,7 +44,10 @@ inline constexpr std::array<Colour, 3> kKindSelected = {Rgb(150, 200, 150), Rgb(
 }  // namespace Colours
 
 // Column kinds of the sheet, in their left-to-right order.
-enum Kind : int { kActual = 0, kExpected = 1, kVariance = 2 };
+using Sheet::kActual;
+using Sheet::kExpected;
+using Sheet::Kind;
+using Sheet::kVariance;
 inline constexpr std::array<const char*, 3> kKindHeadings = {"Actual", "Expected", "Variance"};
 
 // Index of the value columns: 3 per fiscal position (actual, expected, variance), then the
@@ -296,42 +300,11 @@ class CLineHeader final : public CLayout {
     Rect captionCell_;
 };
 
-// Sub-rows of a line: which of the item's month arrays it shows.
-enum LineKind : int {
-    kItemRow = 0,
-    kLoanInterest = 1,   // "Interest " + name in INTEREST or OTHER INCOME
-    kLoanAdvances = 2,   // "Advance " + loan, "Deposits " + investment (capital rows)
-    kLoanPrincipal = 3,  // "Principal " + loan, "Withdrawals " + investment (capital rows)
-    kBankOverdraftInterest = 10,
-    kBankCreditInterest = 11,
-    kBankOpening = 12,
-    kBankAdjustments = 13,
-    kBankOverdraftLimit = 14,
-    kBlockOpening = 20,  // the rows of an investment or loan block
-    kBlockAdvances = 21,
-    kBlockInterest = 22,
-    kBlockPayments = 23,
-    kBlockAdjustments = 24,
-    kTaxOnSales = 30,
-    kTaxOnExpenses = 31,
-    kTaxPayments = 32,
-    kTaxRefunds = 33,
-    kTaxAdjustments = 34,
-};
-
 // Values of a row by calendar month and its three totals and percentages.
-struct RowValues {
-    std::array<Item::Months<Money>, 3> months{};  // actual, expected, variance
-    std::array<Money, 3> totals{};
-    std::array<bool, 3> hasTotal{};
-    std::array<Money, 3> percents{};
-    std::array<bool, 3> hasPercent{};
-};
+using Sheet::RowValues;
 
-// What the total column of a row shows.
-enum TotalMode : int { kSum = 0, kFirstMonth = 1, kLastMonth = 2, kNoTotal = 3 };
-
-// One row of the sheet standing for an item or a sub-row of one.
+// One row of the sheet standing for an item or a sub-row of one (the sub-rows of the sheet's
+// plan); total modes are the plan's total rules.
 class CLine final : public CLayout {
   public:
     CLine(const EntityAddress& address, int kind, CTotal* target, bool add, bool spaceBefore,
@@ -351,19 +324,16 @@ class CLine final : public CLayout {
     const RowValues& Values() const { return values_; }
     void SetTotalMode(int mode) { totalMode_ = mode; }
     void SetPercentAllowed(bool allowed) { percentAllowed_ = allowed; }
-    void SetSign(int sign) { sign_ = sign; }
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
   private:
-    bool Resolve(LayoutContext& ctx, const Item::Months<Money>*& actual,
-                 const Item::Months<Money>*& expected);
+    bool Resolve(LayoutContext& ctx, Sheet::LineSource& source);
 
     int kind_;
     CTotal* target_;
     bool add_;
     bool spaceBefore_;
-    int sign_ = 1;
-    int totalMode_ = kSum;
+    int totalMode_ = Sheet::kSum;
     bool percentAllowed_ = true;
     std::string caption_;
     RowValues values_;
@@ -386,10 +356,8 @@ class CTotal final : public CLayout {
     void Draw(DrawContext& ctx) override;
     bool HitTest(int x, int y) const override { return highlighted_ && CLayout::HitTest(x, y); }
 
-    // Sources add their months of a kind into the accumulators.
-    void Accumulate(int kind, int month, Money value) {
-        accumulators_[static_cast<size_t>(kind)][static_cast<size_t>(month)] += value;
-    }
+    // Sources add their months into what the total gathers.
+    Sheet::Accumulator& Gathered() { return accumulators_; }
     const std::string& Caption() const { return caption_; }
     const RowValues& Values() const { return values_; }
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
@@ -408,7 +376,7 @@ class CTotal final : public CLayout {
     bool highlighted_;
     bool percentage_;
     bool hiddenByItem_ = false;
-    std::array<Item::Months<Money>, 3> accumulators_{};
+    Sheet::Accumulator accumulators_{};
     RowValues values_;
     std::array<Rect, 36> cells_{};
     std::array<Rect, 3> totalCells_{};

@@ -7,6 +7,7 @@
 #include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/Values.h"
 
 namespace Display {
 
@@ -166,21 +167,27 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     const bool brackets = root.GetBrackets() != 0;
     const bool cents = root.GetCents() != 0;
     const bool percentColumn = root.GetPercentageColumn() != 0;
-    const auto rows = BuildSheetRows(*company, pos.year, in.edition, root.GetTaxMode(0));
+    Sheet::Options options;
+    options.edition = in.edition;
+    options.taxMode = root.GetTaxMode(0);
+    const Sheet::Plan plan = Sheet::BuildPlan(*company, pos.year, options);
+    const auto values = Sheet::Evaluate(plan);
     int descriptionWidth = dc.TextExtent("Description").cx;
     int valueWidth = dc.TextExtent("00,000.00").cx;
-    for (const auto& row : rows) {
-        descriptionWidth = std::max(descriptionWidth, dc.TextExtent(row.caption).cx);
-        for (int m = 0; m < 12; ++m) {
-            valueWidth =
-                std::max(valueWidth,
-                         dc.TextExtent(Database::FormatAmount(row.expected[static_cast<size_t>(m)],
-                                                              brackets, cents))
-                             .cx);
-        }
-        if (const auto total = RowTotal(row, *year, false))
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        if (!plan.rows[i].Shown()) continue;
+        const auto& v = values[i];
+        descriptionWidth = std::max(descriptionWidth, dc.TextExtent(plan.Text(plan.rows[i])).cx);
+        for (const Money amount : v.months[Sheet::kExpected]) {
             valueWidth = std::max(
-                valueWidth, dc.TextExtent(Database::FormatAmount(*total, brackets, cents)).cx);
+                valueWidth, dc.TextExtent(Database::FormatAmount(amount, brackets, cents)).cx);
+        }
+        if (v.hasTotal[Sheet::kExpected]) {
+            valueWidth = std::max(
+                valueWidth,
+                dc.TextExtent(Database::FormatAmount(v.totals[Sheet::kExpected], brackets, cents))
+                    .cx);
+        }
     }
     std::string taxName;
     if (company->GetTaxSetupCount() > 0) taxName = company->taxSetups.At(0).Name();
@@ -230,47 +237,56 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
 
     // Rows.
     int top = rowArea.top - in.scrollY;
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const auto& row = plan.rows[i];
+        if (!row.Shown()) continue;
+        if (row.spaceBefore) top += rowHeight;
         const int rowTop = top;
         top += rowHeight;
-        if (row.kind == RowKind::Blank) continue;
+        if (row.spaceAfter) top += rowHeight;
         if (rowTop + rowHeight < rowArea.top || rowTop > rowArea.bottom) continue;
         const Rect description{descLeft, rowTop, descRight, rowTop + rowHeight};
-        const bool total = row.kind == RowKind::Total || row.kind == RowKind::Derived;
-        if (row.kind == RowKind::Heading) {
-            dc.Text(Rect{descLeft, rowTop, sheet_.right, rowTop + rowHeight}, rowArea, row.caption,
+        const std::string caption = plan.Text(row);
+        if (row.kind == Sheet::RowKind::Heading) {
+            dc.Text(Rect{descLeft, rowTop, sheet_.right, rowTop + rowHeight}, rowArea, caption,
                     Align::Left, Colours::kTitle);
             continue;
         }
+        const bool total = row.IsTotal();
         if (total && !row.highlighted) {
             dc.FillRect(
                 Rect{descLeft, rowTop, std::min(contentRight, sheet_.right), rowTop + 1}.Intersect(
                     rowArea),
                 Colours::kBlack);
         }
-        dc.Text(description, rowArea, row.caption, Align::Left, Colours::kBlack);
-        if (!row.taxCodes.empty()) {
-            dc.Text(Rect{taxLeft, rowTop, taxRight, rowTop + rowHeight}, rowArea, row.taxCodes,
-                    Align::Centre, Colours::kBlack);
+        dc.Text(description, rowArea, caption, Align::Left, Colours::kBlack);
+        if (row.role == Sheet::Role::ItemLine) {
+            if (const auto* item = Item::As<Item::CItem>(year->Items(row.type).Find(row.item))) {
+                const std::string codes = Sheet::TaxCodes(*company, *item);
+                if (!codes.empty())
+                    dc.Text(Rect{taxLeft, rowTop, taxRight, rowTop + rowHeight}, rowArea, codes,
+                            Align::Centre, Colours::kBlack);
+            }
         }
         const auto colour = [&](Money v) {
             return total && !row.highlighted ? (v < 0 ? Colours::kRed : Colours::kTitle)
                                              : Colours::kBlack;
         };
+        const auto& v = values[i];
         for (size_t m = 0; m < 12; ++m) {
-            const Money v = row.expected[m];
+            const Money amount = v.months[Sheet::kExpected][m];
             if (!year->ContainsMonth(static_cast<int>(m))) continue;
-            dc.Text(cell(m, rowTop), valueClip, Database::FormatAmount(v, brackets, cents),
-                    Align::Right, colour(v));
+            dc.Text(cell(m, rowTop), valueClip, Database::FormatAmount(amount, brackets, cents),
+                    Align::Right, colour(amount));
         }
-        if (const auto sum = RowTotal(row, *year, false)) {
-            dc.Text(cell(12, rowTop), valueClip, Database::FormatAmount(*sum, brackets, cents),
-                    Align::Right, colour(*sum));
-            if (percentColumn && row.percentages) {
-                if (const auto p = Database::Percentage(*sum, year->expectedIncomeBase)) {
-                    dc.Text(cell(13, rowTop), valueClip,
-                            Database::FormatAmount(*p, brackets, cents), Align::Right, colour(*p));
-                }
+        if (v.hasTotal[Sheet::kExpected]) {
+            const Money sum = v.totals[Sheet::kExpected];
+            dc.Text(cell(12, rowTop), valueClip, Database::FormatAmount(sum, brackets, cents),
+                    Align::Right, colour(sum));
+            if (percentColumn && v.hasPercent[Sheet::kExpected]) {
+                const Money p = v.percents[Sheet::kExpected];
+                dc.Text(cell(13, rowTop), valueClip, Database::FormatAmount(p, brackets, cents),
+                        Align::Right, colour(p));
             }
         }
     }

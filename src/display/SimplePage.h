@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "display/DeviceContext.h"
-#include "display/SheetRows.h"
 #include "model/EntityAddress.h"
+#include "model/Names.h"
 
 namespace Database {
 class CPERT;

@@ -1,5 +1,6 @@
 #include "excel_export/ExportLayout.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -7,6 +8,7 @@
 
 #include "model/Items.h"
 #include "model/Names.h"
+#include "sheet/Plan.h"
 
 namespace ExcelExport {
 
@@ -94,10 +96,6 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
     return out;
 }
 
-bool Collapsed(int state) {
-    return state == 0 || state == 2;
-}
-
 }  // namespace
 
 struct SheetBuilder::Plan {
@@ -161,376 +159,137 @@ void SheetBuilder::Report(const char* message) {
 
 // ---- planning ----
 
+// The rows of the sheet's plan in its workbook form: every row the plan shows is written; a
+// collapsed row gets no height. Totals of the rows directly above them become sums, the other
+// totals combine the rows that feed them.
 void SheetBuilder::PlanSections() {
     const auto& year = *source_.year;
     const bool adv = source_.advanced;
     Plan& plan = *plan_;
     plan.firstRow = adv ? 10 : 9;
     auto& rows = plan.rows;
+    Sheet::Options options;
+    options.edition = adv ? Database::Edition::Advanced : Database::Edition::Standard;
+    options.taxMode = source_.view->taxMode;
+    options.form = Sheet::Form::Workbook;
+    const Sheet::Plan sheet = Sheet::BuildPlan(*source_.company, year, options);
 
+    std::vector<int> written(sheet.rows.size(), 0);  // the sheet row of each plan row, or 0
+    int openBlock = -1;
+    int blockParent = -1;
     auto add = [&](PlanRow row) {
+        if (row.kind != RowKind::Values) openBlock = -1;
         rows.push_back(std::move(row));
         return plan.RowOf(rows.size() - 1);
     };
-    auto blank = [&] { add(PlanRow{}); };
-    auto titleRow = [&](std::string label, bool hidden = false) {
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        const Sheet::Row& r = sheet.rows[i];
+        if (r.hidden) continue;
+        if (r.spaceBefore && !rows.empty()) add(PlanRow{});
         PlanRow row;
-        row.kind = RowKind::Title;
-        row.label = std::move(label);
-        row.bold = true;
-        row.header = adv;
-        row.hidden = hidden;
-        return add(std::move(row));
-    };
-    int openBlock = -1;
-    auto beginBlock = [&](bool flow, bool percentages) {
-        BlockInfo block;
-        block.first = plan.NextRow();
-        block.flow = flow;
-        block.percentages = percentages;
-        plan.blocks.push_back(block);
-        openBlock = static_cast<int>(plan.blocks.size()) - 1;
-    };
-    auto endBlock = [&] {
-        auto& block = plan.blocks[static_cast<size_t>(openBlock)];
-        block.count = plan.NextRow() - block.first;
-        if (block.count == 0) plan.blocks.pop_back();
-        openBlock = -1;
-    };
-    auto values = [&](std::string label, const Months<Money>& actual, const Months<Money>& expected,
-                      int sign, bool hidden) {
-        PlanRow row;
-        row.kind = RowKind::Values;
-        row.label = std::move(label);
-        row.actual = &actual;
-        row.expected = &expected;
-        row.sign = sign;
-        row.block = openBlock;
-        row.percentages = plan.blocks[static_cast<size_t>(openBlock)].percentages;
-        row.hidden = hidden;
-        return add(std::move(row));
-    };
-    auto sumRow = [&](std::string label, int rowsAbove, bool percentages, bool hidden = false) {
-        PlanRow row;
-        row.kind = RowKind::Sum;
-        row.label = std::move(label);
-        row.rowsAbove = rowsAbove;
-        row.bold = true;
-        row.header = adv;
-        row.border = true;
-        row.percentages = percentages;
-        row.hidden = hidden;
-        return add(std::move(row));
-    };
-    auto combineRow = [&](std::string label, std::vector<int> entries, bool percentages,
-                          bool border) {
-        PlanRow row;
-        row.kind = RowKind::Combine;
-        row.label = std::move(label);
-        row.entries = std::move(entries);
-        row.percentages = percentages;
-        row.border = border;
-        return add(std::move(row));
-    };
-
-    // The running list of the derived lines: section totals and the last derived line.
-    std::vector<int> list;
-    auto derived = [&](std::string label) {
-        PlanRow row;
-        row.kind = RowKind::Combine;
-        row.label = std::move(label);
-        row.entries = list;
-        row.header = true;
-        row.border = true;
-        row.percentages = true;
-        const int at = add(std::move(row));
-        list = {at};
-        return at;
-    };
-    bool firstSection = true;
-    auto beginSection = [&] {
-        if (!firstSection) blank();
-        firstSection = false;
-    };
-    auto visible = [&](int type) {
-        std::vector<int> positions;
-        for (int i = 0; i < year.GetItemCount(type); ++i) {
-            if (!year.GetItem(type, i).IsHidden()) positions.push_back(i);
+        row.label = r.caption;
+        row.hidden = r.collapsed;
+        row.percentages = r.percentages;
+        switch (r.kind) {
+            case Sheet::RowKind::Heading:
+                row.kind = RowKind::Title;
+                row.bold = true;
+                row.header = adv;
+                break;
+            case Sheet::RowKind::Line: {
+                row.kind = RowKind::Values;
+                const Sheet::Term& term = r.terms.front();
+                row.actual = term.actual;
+                row.expected = term.expected;
+                row.sign = term.sign;
+                // A block: the rows of one group written together.
+                if (openBlock < 0 || blockParent != r.parent ||
+                    plan.blocks[static_cast<size_t>(openBlock)].percentages != r.percentages) {
+                    BlockInfo block;
+                    block.first = plan.NextRow();
+                    block.flow = r.total == Sheet::kSum;
+                    block.percentages = r.percentages;
+                    plan.blocks.push_back(block);
+                    openBlock = static_cast<int>(plan.blocks.size()) - 1;
+                    blockParent = r.parent;
+                }
+                ++plan.blocks[static_cast<size_t>(openBlock)].count;
+                row.block = openBlock;
+                if (r.role == Sheet::Role::ItemLine) {
+                    row.item = &year.GetItemAs<Item::CItem>(r.type, r.item);
+                    row.itemType = r.type;
+                    row.itemIndex = r.item;
+                }
+                break;
+            }
+            case Sheet::RowKind::Total:
+            case Sheet::RowKind::Derived: {
+                std::vector<int> sources;
+                for (size_t s = 0; s < i; ++s) {
+                    if (sheet.rows[s].target == static_cast<int>(i) && written[s] != 0)
+                        sources.push_back(sheet.rows[s].add ? written[s] : -written[s]);
+                }
+                const int at = plan.NextRow();
+                switch (r.role) {
+                    case Sheet::Role::SectionTotal:
+                    case Sheet::Role::BankClosing:
+                    case Sheet::Role::BlockTotal:
+                    case Sheet::Role::TaxTotal: {
+                        // From the group's title, except a tax's total: from its first source.
+                        int from = written[static_cast<size_t>(r.parent)];
+                        if (r.role == Sheet::Role::TaxTotal && !sources.empty())
+                            from = std::abs(sources.front());
+                        row.kind = RowKind::Sum;
+                        row.rowsAbove = at - from - 1;
+                        row.bold = true;
+                        row.header = adv;
+                        row.border = true;
+                        break;
+                    }
+                    case Sheet::Role::DerivedLine:
+                        row.kind = RowKind::Combine;
+                        row.entries = std::move(sources);
+                        row.header = true;
+                        row.border = true;
+                        break;
+                    case Sheet::Role::BankNetMovement:
+                        row.kind = RowKind::Combine;
+                        row.entries = std::move(sources);
+                        break;
+                    default:  // the joint tax total, the investments' and the loans' totals
+                        row.kind = RowKind::Combine;
+                        row.entries = std::move(sources);
+                        row.bold = true;
+                        row.header = adv;
+                        row.border = true;
+                        break;
+                }
+                break;
+            }
+            case Sheet::RowKind::Note: {
+                const auto& note = year.GetItemAs<Item::CNote>(Item::Note, r.item);
+                row.kind = RowKind::Note;
+                row.noteName = note.GetName();
+                row.label = note.text;
+                break;
+            }
         }
-        return positions;
-    };
-    auto has = [&](int type) { return year.GetItemCount(type) > 0; };
-    auto sectionCollapsed = [&](int section) {
-        return adv && Collapsed(year.GetSectionExpandState(section));
-    };
-    auto itemCollapsed = [&](int type, int index) {
-        return adv && Collapsed(year.GetExpandState(type, index));
-    };
+        written[i] = add(std::move(row));
+        if (r.spaceAfter) add(PlanRow{});
+    }
+    plan.hasNotes = adv && year.GetItemCount(Item::Note) > 0;
 
-    const Item::CBank* bank = year.GetItemCount(Item::BankAC) > 0
-                                  ? Item::As<Item::CBank>(&year.GetItem(Item::BankAC, 0))
-                                  : nullptr;
-    const auto investments = visible(Item::Investment);
-    const auto loans = visible(Item::Loan);
-    auto loan = [&](int type, int index) -> const Item::CLoan& {
-        return year.GetItemAs<Item::CLoan>(type, index);
-    };
-    std::vector<std::string> taxNames;
-    for (int i = 0; i < year.GetItemCount(Item::Tax); ++i)
-        taxNames.push_back(year.GetItem(Item::Tax, i).GetName());
-    const std::string taxList = Join(taxNames, "/");
-    const std::string netMovement =
-        adv && !taxNames.empty() ? "NET MOVEMENT BEFORE " + taxList : "NET MOVEMENT BEFORE TAX";
-
-    // A cash-flow section: title, its items and extra rows, its total.
-    auto itemSection = [&](int type, const char* title, const char* total, bool receipts,
-                           int stateSection, auto&& extraRows) {
-        beginSection();
-        const int titleAt = titleRow(title);
-        const bool hidden = sectionCollapsed(stateSection);
-        beginBlock(true, true);
-        for (int i : type >= 0 ? visible(type) : std::vector<int>{}) {
-            const auto& item = year.GetItemAs<Item::CItem>(type, i);
-            const int at = values(item.GetName(), item.actual, item.expected, 1, hidden);
-            auto& row = rows[static_cast<size_t>(at - plan.firstRow)];
-            row.item = &item;
-            row.itemType = type;
-            row.itemIndex = i;
-        }
-        extraRows(hidden);
-        endBlock();
-        const int totalAt = sumRow(total, plan.NextRow() - titleAt - 1, true);
-        list.push_back(receipts ? totalAt : -totalAt);
-        return totalAt;
-    };
-    auto none = [](bool) {};
-
-    const bool capitalReceipts =
-        has(Item::CapitalReceipt) || has(Item::Investment) || has(Item::Loan);
-    const bool capitalExpenses = has(Item::CapitalExpense);
-    const bool capitalPayments =
-        has(Item::CapitalPayment) || has(Item::Investment) || has(Item::Loan);
-
-    // 0 INCOME
+    // The percentage reference row: "Total Income".
     int totalIncome = 0;
-    if (has(Item::Income) || (!adv && has(Item::Investment))) {
-        totalIncome = itemSection(Item::Income, "INCOME", "Total Income", true, Item::Income,
-                                  [&](bool hidden) {
-                                      if (adv) return;
-                                      for (int i : investments) {
-                                          const auto& inv = loan(Item::Investment, i);
-                                          values(inv.GetName(), inv.actualInterestPaid,
-                                                 inv.expectedInterestPaid, 1, hidden);
-                                      }
-                                  });
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        if (sheet.rows[i].role == Sheet::Role::SectionTotal && sheet.rows[i].section == 1)
+            totalIncome = written[i];
     }
-    // 1 DIRECT COSTS, 2 EXPENSES
-    if (has(Item::DirectCost)) {
-        itemSection(Item::DirectCost, "DIRECT COSTS", "Total Direct Costs", false, Item::DirectCost,
-                    none);
-        blank();
-        derived("GROSS SURPLUS");
-    }
-    if (has(Item::Expense)) {
-        itemSection(Item::Expense, "EXPENSES", "Total Expenses", false, Item::Expense, none);
-        blank();
-        derived("NET SURPLUS BEFORE INTEREST");
-    }
-    // 3 INTEREST (always)
-    itemSection(-1, "INTEREST", "Total Interest", false, Database::kFurtherSection,
-                [&](bool hidden) {
-                    if (bank != nullptr && !bank->hideOverdraftInterest) {
-                        values("O/D Interest " + bank->GetName(), bank->actualOverdraftInterest,
-                               bank->expectedOverdraftInterest, 1, hidden);
-                    }
-                    for (int i : loans) {
-                        const auto& l = loan(Item::Loan, i);
-                        values("Interest " + l.GetName(), l.actualInterestPaid,
-                               l.expectedInterestPaid, 1, hidden);
-                    }
-                });
-    blank();
-    derived(adv ? "NET SURPLUS BEFORE OTHER INCOME" : "NET SURPLUS");
-    // 4 OTHER INCOME (Advanced, always)
-    if (adv) {
-        itemSection(Item::OtherIncome, "OTHER INCOME", "Total Other Income", true,
-                    Item::OtherIncome, [&](bool hidden) {
-                        if (bank != nullptr && !bank->hideCreditInterest) {
-                            values("CR Interest " + bank->GetName(), bank->actualCreditInterest,
-                                   bank->expectedCreditInterest, 1, hidden);
-                        }
-                        for (int i : investments) {
-                            const auto& inv = loan(Item::Investment, i);
-                            values("Interest " + inv.GetName(), inv.actualInterestPaid,
-                                   inv.expectedInterestPaid, 1, hidden);
-                        }
-                    });
-        blank();
-        derived(capitalReceipts || capitalExpenses || capitalPayments ? "NET SURPLUS"
-                                                                      : netMovement);
-    }
-    // 5 CAPITAL RECEIPTS
-    if (capitalReceipts) {
-        itemSection(Item::CapitalReceipt, "CAPITAL RECEIPTS", "Total Capital Receipts", true,
-                    Item::CapitalReceipt, [&](bool hidden) {
-                        for (int i : investments) {
-                            const auto& inv = loan(Item::Investment, i);
-                            values("Withdrawals " + inv.GetName(), inv.actualPrincipalPaid,
-                                   inv.expectedPrincipalPaid, 1, hidden);
-                        }
-                        for (int i : loans) {
-                            const auto& l = loan(Item::Loan, i);
-                            values("Advance " + l.GetName(), l.actualAdvances, l.expectedAdvances,
-                                   1, hidden);
-                        }
-                    });
-        if (!capitalExpenses && !capitalPayments) {
-            blank();
-            derived(netMovement);
-        }
-    }
-    // 6 CAPITAL EXPENSES
-    if (capitalExpenses) {
-        itemSection(Item::CapitalExpense, "CAPITAL EXPENSES", "Total Capital Expenses", false,
-                    Item::CapitalExpense, none);
-        if (!capitalPayments) {
-            blank();
-            derived(netMovement);
-        }
-    }
-    // 7 CAPITAL PAYMENTS
-    if (capitalPayments) {
-        itemSection(Item::CapitalPayment, "CAPITAL PAYMENTS", "Total Capital Payments", false,
-                    Item::CapitalPayment, [&](bool hidden) {
-                        for (int i : investments) {
-                            const auto& inv = loan(Item::Investment, i);
-                            values("Deposits " + inv.GetName(), inv.actualAdvances,
-                                   inv.expectedAdvances, 1, hidden);
-                        }
-                        for (int i : loans) {
-                            const auto& l = loan(Item::Loan, i);
-                            values("Principal " + l.GetName(), l.actualPrincipalPaid,
-                                   l.expectedPrincipalPaid, 1, hidden);
-                        }
-                    });
-        blank();
-        derived(netMovement);
-    }
-
-    // 8 taxes. A hidden tax item books no payments, so it is left out like any hidden row.
-    const auto taxes = visible(Item::Tax);
-    if (!taxes.empty()) {
-        beginSection();
-        const bool hidden = sectionCollapsed(Item::Tax);
-        if (taxes.size() >= 2) titleRow(taxList);
-        const std::vector<int> before = list;
-        list.clear();
-        const bool exclusive = source_.view->taxMode != 0;
-        for (int i : taxes) {
-            const auto& tax = year.GetItemAs<Item::CTaxSum>(Item::Tax, i);
-            titleRow(tax.GetName(), hidden);
-            const bool detailHidden = hidden || itemCollapsed(Item::Tax, i);
-            beginBlock(true, true);
-            values("on Sales", tax.actualTaxOnSales, tax.expectedTaxOnSales, 1, detailHidden);
-            values("on Expenses", tax.actualTaxOnExpenses, tax.expectedTaxOnExpenses, -1,
-                   detailHidden);
-            values("Payments", tax.actualPayments, tax.expectedPayments, -1, detailHidden);
-            values("Refunds", tax.actualRefunds, tax.expectedRefunds, 1, detailHidden);
-            values("Adjustments", tax.actualAdjustments, tax.expectedAdjustments, 1, detailHidden);
-            endBlock();
-            list.push_back(sumRow("Total " + tax.GetName(), exclusive ? 4 : 2, true, hidden));
-        }
-        int taxTotal = list.back();
-        if (taxes.size() >= 2) {
-            taxTotal = combineRow("Total " + taxList, list, true, true);
-            rows.back().bold = true;
-            rows.back().header = adv;
-        }
-        blank();
-        list = before;
-        list.push_back(taxTotal);
-        derived("NET CASH MOVEMENT");
-    }
-
-    // 9 bank
-    if (bank != nullptr) {
-        beginSection();
-        titleRow(bank->GetName());
-        const bool hidden = sectionCollapsed(Item::BankAC);
-        beginBlock(false, false);
-        values("Opening Balance", bank->actualBalance, bank->expectedBalance, 1, hidden);
-        endBlock();
-        combineRow("Net Movement", list, false, false);
-        rows.back().hidden = hidden;
-        list.clear();
-        beginBlock(true, false);
-        values("Adjustments", bank->actualAdjustments, bank->expectedAdjustments, 1, hidden);
-        endBlock();
-        sumRow("Closing Balance", 3, false);
-        if (!bank->hideOverdraftLimit) {
-            blank();
-            beginBlock(false, false);
-            values("O/D Limit", bank->actualOverdraftLimit, bank->expectedOverdraftLimit, 1, false);
-            endBlock();
-        }
-    }
-
-    // 10 INVESTMENTS, 11 LOANS
-    auto balanceSection = [&](int type, const char* title, const char* total,
-                              const std::vector<int>& members) {
-        if (!has(type)) return;
-        beginSection();
-        titleRow(title);
-        const bool hidden = sectionCollapsed(type);
-        const bool investment = type == Item::Investment;
-        std::vector<int> totals;
-        for (int i : members) {
-            const auto& l = loan(type, i);
-            titleRow(l.GetName(), hidden);
-            const bool detailHidden = hidden || itemCollapsed(type, i);
-            beginBlock(false, false);
-            values("Opening Balance", l.actualBalance, l.expectedBalance, 1, detailHidden);
-            values(investment ? "Deposits" : "Advances", l.actualAdvances, l.expectedAdvances, 1,
-                   detailHidden);
-            values("Interest", l.actualInterest, l.expectedInterest, 1, detailHidden);
-            values(investment ? "Withdrawals" : "Payments", l.actualPayments, l.expectedPayments,
-                   -1, detailHidden);
-            values("Adjustments", l.actualAdjustments, l.expectedAdjustments, 1, detailHidden);
-            endBlock();
-            totals.push_back(
-                sumRow(adv ? "Total " + l.GetName() : "Closing Balance", 5, false, hidden));
-            blank();
-        }
-        combineRow(total, totals, false, true);
-        rows.back().bold = true;
-        rows.back().header = adv;
-    };
-    balanceSection(Item::Investment, "INVESTMENTS", "Total Investments", investments);
-    balanceSection(Item::Loan, "LOANS", "Total Loans", loans);
-
-    // 12 NOTES (Advanced)
-    plan.hasNotes = adv && has(Item::Note);
-    if (plan.hasNotes) {
-        beginSection();
-        titleRow("NOTES");
-        const bool hidden = sectionCollapsed(Item::Note);
-        for (int i : visible(Item::Note)) {
-            const auto& note = year.GetItemAs<Item::CNote>(Item::Note, i);
-            PlanRow row;
-            row.kind = RowKind::Note;
-            row.noteName = note.GetName();
-            row.label = note.text;
-            row.hidden = hidden;
-            add(std::move(row));
-        }
-    }
-
-    // The percentage reference row.
     const auto& display = year.display;
     if (adv) {
         const bool anyPercent =
             display.actualPercentage || display.expectedPercentage || display.variancePercentage;
-        if (has(Item::Income) && (display.includeHiddenColumns || anyPercent))
+        if (year.GetItemCount(Item::Income) > 0 && (display.includeHiddenColumns || anyPercent))
             plan.percentRow = totalIncome;
     } else if (source_.root->GetPercentageColumn() != 0) {
         plan.percentRow = totalIncome;

@@ -23,7 +23,17 @@ constexpr std::array<const char*, kTypeCount> kTypeNames = {"Income",
                                                             "Note"};
 
 constexpr std::array<int, kTypeCount> kTypeSigns = {1, -1, -1, 1, 1, -1, -1, 0, 0, 1, -1, 1, 0};
-constexpr std::array<int, 11> kSectionCaptionRows = {0, 1, 3, 7, 9, 10, 11, 13, 15, 16, 17};
+constexpr std::array<CaptionRow, 11> kSectionCaptionRows = {TotalIncome,
+                                                            TotalDirectCosts,
+                                                            TotalExpenses,
+                                                            TotalOtherIncome,
+                                                            TotalCapitalReceipts,
+                                                            TotalCapitalExpenses,
+                                                            TotalCapitalPayments,
+                                                            TotalTax,
+                                                            BankBalance,
+                                                            TotalInvestments,
+                                                            TotalLoans};
 
 // Nearest whole cent of value * factor, halves going up.
 Money ScaleCents(Money value, double factor) {

@@ -38,7 +38,34 @@ enum ItemType : int {
     Note = 12,
 };
 inline constexpr int kTypeCount = 13;
+
+// The caption rows (type 11) of a year by position: the category totals and the derived lines
+// that the calculation writes. Positions reach the data file.
+enum CaptionRow : int {
+    TotalIncome = 0,
+    TotalDirectCosts = 1,
+    GrossSurplus = 2,
+    TotalExpenses = 3,
+    NetSurplusBeforeInterest = 4,
+    TotalInterest = 5,
+    NetSurplusBeforeOtherIncome = 6,
+    TotalOtherIncome = 7,
+    NetSurplus = 8,
+    TotalCapitalReceipts = 9,
+    TotalCapitalExpenses = 10,
+    TotalCapitalPayments = 11,
+    NetMovementBeforeTax = 12,
+    TotalTax = 13,
+    NetCashMovement = 14,
+    BankBalance = 15,  // the closing bank balance; named after the bank row
+    TotalInvestments = 16,
+    TotalLoans = 17,
+};
 inline constexpr int kCaptionRowCount = 18;
+// The caption row of each derived line (gross surplus to net cash movement), by its index 0..5.
+inline constexpr std::array<CaptionRow, 6> kDerivedCaptionRows = {
+    GrossSurplus, NetSurplusBeforeInterest, NetSurplusBeforeOtherIncome,
+    NetSurplus,   NetMovementBeforeTax,     NetCashMovement};
 
 // "Income", "Direct Cost", ... "Note"; empty for a code outside 0..12.
 const char* TypeName(int type);

@@ -19,10 +19,6 @@ bool ValidType(int type) {
     return type >= 0 && type < Item::kTypeCount;
 }
 
-int CaptionRowOfDerived(int index) {
-    return index < 4 ? 2 * index + 2 : 2 * index + 4;
-}
-
 std::string TrimLineBreaks(const std::string& text) {
     const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     size_t begin = 0;
@@ -163,7 +159,7 @@ int CYear::EditItem(int type, int position, const std::string& name, int taxSetu
     if (!name.empty()) {
         row->SetName(name);
         if (type == Item::BankAC && position == 0) {
-            if (auto* caption = items_[Item::Total].Find(15)) caption->SetName(name);
+            if (auto* caption = items_[Item::Total].Find(Item::BankBalance)) caption->SetName(name);
         }
         if (type == Item::Tax) RewriteCaptions();
     }
@@ -377,7 +373,7 @@ void CYear::RewriteCaptions() {
         taxNames += tax->Name();
     }
     for (int i = 0; i < kDerivedCaptionCount; ++i) {
-        auto* row = items_[Item::Total].Find(CaptionRowOfDerived(i));
+        auto* row = items_[Item::Total].Find(Item::kDerivedCaptionRows[static_cast<size_t>(i)]);
         if (row == nullptr) continue;
         std::string text = captions[static_cast<size_t>(i)];
         if (captionAppendTax[static_cast<size_t>(i)]) text += taxNames;
