@@ -8,7 +8,7 @@
 #include "SampleForecast.h"
 #include "document/Document.h"
 #include "persistence/DocumentFields.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 // The edition views drawn offscreen: screenshots for a person to look at, and what the window
 // does with the position.
@@ -50,7 +50,7 @@ void ViewTest::screenshots() {
     Persistence::DocumentFields fields;
     fields.lastModified = 1'734'000'000;
     fields.zoom = zoom;
-    auto view = View::CMainView::Create(mode);
+    auto view = View::SheetView::Create(static_cast<Database::Edition>(mode));
     view->resize(1400, 820);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -68,7 +68,7 @@ void ViewTest::screenshots() {
 void ViewTest::tabClickSwitchesThePosition() {
     auto root = sample::Cafe(Database::Edition::Standard);
     Persistence::DocumentFields fields;
-    auto view = View::CMainView::Create(1);
+    auto view = View::SheetView::Create(Database::Edition::Standard);
     view->resize(1200, 700);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -76,7 +76,7 @@ void ViewTest::tabClickSwitchesThePosition() {
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QCOMPARE(view->GetCurrentYear(), 0);
-    QSignalSpy shown(view.get(), &View::CMainView::PositionShown);
+    QSignalSpy shown(view.get(), &View::SheetView::PositionShown);
     view->SelectYear(1);
     QCOMPARE(view->GetCurrentYear(), 1);
     QCOMPARE(view->GetCurrentGraph(), Database::EntityAddress::NoIndex);
@@ -122,7 +122,7 @@ void ViewTest::contextMenuAreas() {
     QFETCH(QList<int>, areas);
     auto root = sample::Cafe(static_cast<Database::Edition>(mode));
     Persistence::DocumentFields fields;
-    auto view = View::CMainView::Create(mode);
+    auto view = View::SheetView::Create(static_cast<Database::Edition>(mode));
     view->resize(1400, 2000);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -130,7 +130,7 @@ void ViewTest::contextMenuAreas() {
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QSet<int> seen;
-    QSignalSpy spy(view.get(), &View::CMainView::ContextMenuRequested);
+    QSignalSpy spy(view.get(), &View::SheetView::ContextMenuRequested);
     for (int y = 2; y < 1990; y += 6) {
         for (int x = 2; x < 700; x += 9) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, y),

@@ -1,4 +1,4 @@
-#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,11 +24,12 @@
 #include "document/StructureEdits.h"
 #include "model/ModelError.h"
 #include "shell/Commands.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 namespace Shell {
 
 using Database::EntityAddress;
+using Database::Level;
 constexpr int kNo = EntityAddress::NoIndex;
 
 namespace {
@@ -120,25 +121,24 @@ QKeySequence Keys(int key) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
+MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& settings,
                        const std::string& recoveryFolder, const Doc::Clock* clock, QWidget* parent)
     : QMainWindow(parent),
-      edition_(EditionOf(runningMode)),
+      edition_(EditionOf(edition)),
       prompts_(prompts),
       settings_(settings),
-      recent_(settings, EditionOf(runningMode).recentSection),
-      document_(std::make_unique<Doc::Document>(
-          static_cast<Database::Edition>(EditionOf(runningMode).mode), recoveryFolder, clock)),
-      view_(View::CMainView::Create(EditionOf(runningMode).mode, this)) {
+      recent_(settings, EditionOf(edition).recentSection),
+      document_(std::make_unique<Doc::Document>(edition, recoveryFolder, clock)),
+      view_(View::SheetView::Create(edition, this)) {
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowIcon(AppIcon(edition_.mode));
+    setWindowIcon(AppIcon(edition));
     view_->setObjectName(QStringLiteral("SheetView"));
     setCentralWidget(view_.get());
     setAcceptDrops(true);
     resize(1100, 720);
 
     document_->onModified = [this] {
-        if (edition_.mode == 2) {
+        if (GetEdition() == Database::Edition::Advanced) {
             view_->viewport()->update();
         } else {
             view_->viewport()->update(view_->HeaderRect());
@@ -146,9 +146,9 @@ CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
         setWindowModified(true);
         UpdateCommands();
     };
-    connect(view_.get(), &View::CMainView::PositionShown, this, &CMainFrame::ShowPosition);
-    connect(view_.get(), &View::CMainView::ContextMenuRequested, this,
-            &CMainFrame::ShowContextMenu);
+    connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
+    connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
+            &MainWindow::ShowContextMenu);
 
     BuildMenus();
     BuildToolbars();
@@ -157,7 +157,7 @@ CMainFrame::CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
     UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     // The view lets go of the document before either goes.
     view_->SetDocument(nullptr);
     takeCentralWidget();
@@ -165,7 +165,7 @@ CMainFrame::~CMainFrame() {
 
 // ---- commands ----
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key) {
+QAction* MainWindow::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key) {
     QAction* action = commands_.value(id);
     if (action == nullptr) {
         action = new QAction(text, this);
@@ -190,24 +190,23 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const 
     return action;
 }
 
-void CMainFrame::Handle(int id, std::function<void()> handler, std::function<bool()> enabled) {
+void MainWindow::Handle(int id, std::function<void()> handler, std::function<bool()> enabled) {
     pending_.removeAll(id);
     enableRules_.insert(
         id, enabled ? std::move(enabled) : [] { return true; });
     handlers_.insert(id, std::move(handler));
 }
 
-void CMainFrame::Run(int id) {
+void MainWindow::Run(int id) {
     const auto rule = enableRules_.find(id);
     if (rule == enableRules_.end() || !(*rule)()) return;
     if (const auto handler = handlers_.find(id); handler != handlers_.end()) (*handler)();
     UpdateCommands();
 }
 
-void CMainFrame::BuildMenus() {
-    const int mode = edition_.mode;
-    const bool advanced = mode == 2;
-    const bool standardOrMore = mode >= 1;
+void MainWindow::BuildMenus() {
+    const bool advanced = GetEdition() == Database::Edition::Advanced;
+    const bool standardOrMore = GetEdition() != Database::Edition::Basic;
 
     // Handlers first, so that AddCommand knows which commands work.
     Handle(Cmd::FileNew, [this] { NewDocument(); });
@@ -220,7 +219,7 @@ void CMainFrame::BuildMenus() {
         Cmd::FileSave, [this] { SaveDocument(); }, [this] { return document_->IsModified(); });
     Handle(Cmd::FileSaveAs, [this] { SaveDocumentAs(); });
     Handle(Cmd::AppExit, [this] { close(); });
-    Handle(Cmd::AppAbout, [this] { prompts_.About(this, edition_.mode); });
+    Handle(Cmd::AppAbout, [this] { prompts_.About(this, GetEdition()); });
     const auto removal = [this](int id, Database::Level level) {
         Handle(
             id, [this, level] { Remove(level); },
@@ -307,13 +306,13 @@ void CMainFrame::BuildMenus() {
     AddCommand(zeridodo, Cmd::ExportToExcel, QStringLiteral("E&xport To Excel"),
                Keys(alt | Qt::Key_X));
     // One group of add, edit, remove (and in the Advanced edition hide, unhide) per level.
-    struct Level {
+    struct Group {
         const char* name;
         int key;
         int add, edit, remove, hide, unhide;
         bool shown;
     };
-    const Level levels[] = {
+    const Group levels[] = {
         {"View", Qt::Key_V, Cmd::AddView, Cmd::EditView, Cmd::RemoveView, Cmd::HideView,
          Cmd::UnhideView, advanced},
         {"Scenario", Qt::Key_S, Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario,
@@ -323,7 +322,7 @@ void CMainFrame::BuildMenus() {
         {"Year", Qt::Key_Y, Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear, Cmd::HideYear,
          Cmd::UnhideYear, true},
     };
-    for (const Level& level : levels) {
+    for (const Group& level : levels) {
         if (!level.shown) continue;
         zeridodo->addSeparator();
         const QString name = QString::fromLatin1(level.name);
@@ -381,17 +380,17 @@ void CMainFrame::BuildMenus() {
                          Keys(shift | Qt::Key_F1)));
 
     for (QMenu* menu : bar->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommands);
 }
 
-void CMainFrame::BuildToolbars() {
-    const int mode = edition_.mode;
+void MainWindow::BuildToolbars() {
+    const Database::Edition edition = GetEdition();
     const auto makeBar = [this](int id, const QString& title) {
         auto* bar = addToolBar(title);
         bar->setObjectName(QStringLiteral("bar%1").arg(id));
         bar->setIconSize(QSize(18, 18));
         bars_.insert(id, bar);
-        connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommands);
+        connect(bar, &QToolBar::visibilityChanged, this, &MainWindow::UpdateCommands);
         return bar;
     };
     const auto add = [this](QToolBar* bar, std::initializer_list<int> ids) {
@@ -409,7 +408,7 @@ void CMainFrame::BuildToolbars() {
                Cmd::AppAbout, Cmd::ContextHelp});
 
     QToolBar* font = makeBar(Cmd::FontToolbar, QStringLiteral("Font Toolbar"));
-    QComboBox* fontBox = AddBox(font, 104, 190);
+    QComboBox* fontBox = AddBox(font, SelectionBox::Font, 190);
     QStringList families = QFontDatabase::families();
     families.sort();
     families.removeDuplicates();
@@ -417,34 +416,36 @@ void CMainFrame::BuildToolbars() {
     if (fontBox->findText(QStringLiteral("Times New Roman")) < 0)
         fontBox->addItem(QStringLiteral("Times New Roman"));
     fontBox->setCurrentText(QStringLiteral("Times New Roman"));
-    QComboBox* sizeBox = AddBox(font, 105, 52);
+    QComboBox* sizeBox = AddBox(font, SelectionBox::FontSize, 52);
     sizeBox->addItems(
         {QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")});
     sizeBox->setCurrentText(QStringLiteral("10"));
-    QComboBox* zoomBox = AddBox(font, 106, 72);
+    QComboBox* zoomBox = AddBox(font, SelectionBox::Zoom, 72);
     for (int z = 50; z <= 150; z += 10)
         zoomBox->addItem(QStringLiteral("%1%").arg(z));
     zoomBox->setCurrentText(QStringLiteral("100%"));
-    connect(fontBox, &QComboBox::activated, this, &CMainFrame::OnFontBox);
-    connect(sizeBox, &QComboBox::activated, this, &CMainFrame::OnSizeBox);
-    connect(zoomBox, &QComboBox::activated, this, &CMainFrame::OnZoomBox);
+    connect(fontBox, &QComboBox::activated, this, &MainWindow::OnFontBox);
+    connect(sizeBox, &QComboBox::activated, this, &MainWindow::OnSizeBox);
+    connect(zoomBox, &QComboBox::activated, this, &MainWindow::OnZoomBox);
 
-    if (mode == 2) {
+    if (edition == Database::Edition::Advanced) {
         // The Advanced bars take two rows: files, fonts and the page boxes, then the commands.
         QToolBar* page = makeBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
+        const SelectionBox boxes[] = {SelectionBox::View, SelectionBox::Scenario,
+                                      SelectionBox::Company, SelectionBox::YearOrGraph};
         const int widths[] = {130, 150, 150, 110};
-        for (int box = 107; box <= 110; ++box) {
-            QComboBox* combo = AddBox(page, box, widths[box - 107]);
+        for (int i = 0; i < 4; ++i) {
+            QComboBox* combo = AddBox(page, boxes[i], widths[i]);
             connect(combo, &QComboBox::activated, this,
-                    [this, box](int index) { OnPageBox(box, index); });
+                    [this, box = boxes[i]](int index) { OnPageBox(box, index); });
         }
         addToolBarBreak();
     }
     QToolBar* zeridodo = makeBar(Cmd::ZeridodoToolbar, QStringLiteral("Zeridodo Toolbar"));
-    if (mode == 0) {
+    if (edition == Database::Edition::Basic) {
         add(zeridodo, {Cmd::DisplayOptions, Cmd::TaxSetup, 0, Cmd::AddYear, Cmd::EditYear,
                        Cmd::RemoveYear, 0, Cmd::ExportToExcel});
-    } else if (mode == 1) {
+    } else if (edition == Database::Edition::Standard) {
         add(zeridodo,
             {Cmd::DisplayOptions, Cmd::TaxSetup, 0, Cmd::AddScenario, Cmd::EditScenario,
              Cmd::RemoveScenario, 0, Cmd::AddCompany, Cmd::EditCompany, Cmd::RemoveCompany, 0,
@@ -466,7 +467,7 @@ void CMainFrame::BuildToolbars() {
     QToolBar* item = makeBar(Cmd::ItemToolbar, QStringLiteral("Item Toolbar"));
     add(item, {Cmd::AddItem, Cmd::EditItem, Cmd::MergeItem, Cmd::DeleteItem, 0, Cmd::HideItem,
                Cmd::UnhideItem});
-    if (mode == 2) {
+    if (edition == Database::Edition::Advanced) {
         QToolBar* graph = makeBar(Cmd::GraphToolbar, QStringLiteral("Graph Toolbar"));
         add(graph, {Cmd::GraphSetup, 0, Cmd::AddGraph, Cmd::EditGraph, Cmd::RemoveGraph,
                     Cmd::HideGraph, Cmd::UnhideGraph});
@@ -476,28 +477,29 @@ void CMainFrame::BuildToolbars() {
     }
 }
 
-QComboBox* CMainFrame::AddBox(QToolBar* bar, int id, int width) {
+QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
     auto* box = new QComboBox(bar);
-    box->setObjectName(QStringLiteral("box%1").arg(id));
+    box->setObjectName(QStringLiteral("box%1").arg(static_cast<int>(which)));
     box->setMinimumWidth(width);
     box->setMaxVisibleItems(16);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static const char* const tips[] = {"Font",     "Font Size", "Zoom",         "View",
                                        "Scenario", "Company",   "Year or Graph"};
-    box->setToolTip(QString::fromLatin1(tips[id - 104]));
+    box->setToolTip(
+        QString::fromLatin1(tips[static_cast<int>(which) - static_cast<int>(SelectionBox::Font)]));
     bar->addWidget(box);
-    boxes_.insert(id, box);
+    boxes_.insert(which, box);
     return box;
 }
 
-void CMainFrame::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
     message_ = new QLabel(QStringLiteral("Ready"), this);
     message_->setObjectName(QStringLiteral("StatusMessage"));
     statusBar()->addWidget(message_, 1);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
 
-void CMainFrame::UpdateCommands() {
+void MainWindow::UpdateCommands() {
     for (auto it = enableRules_.begin(); it != enableRules_.end(); ++it) {
         if (QAction* action = commands_.value(it.key())) action->setEnabled(it.value()());
     }
@@ -509,7 +511,7 @@ void CMainFrame::UpdateCommands() {
         action->setChecked(statusBar()->isVisible());
 }
 
-void CMainFrame::RefreshRecentMenu() {
+void MainWindow::RefreshRecentMenu() {
     const QStringList files = recent_.Files();
     for (int i = 0; i < recentActions_.size(); ++i) {
         QAction* action = recentActions_[i];
@@ -522,14 +524,14 @@ void CMainFrame::RefreshRecentMenu() {
     recentSeparator_->setVisible(!files.isEmpty());
 }
 
-void CMainFrame::UpdateTitle() {
+void MainWindow::UpdateTitle() {
     setWindowTitle(FromStd(document_->Title()) + QStringLiteral("[*] - ") + edition_.title);
     setWindowModified(document_->IsModified());
 }
 
 // ---- the document ----
 
-bool CMainFrame::NewDocument() {
+bool MainWindow::NewDocument() {
     if (!SaveModified()) return false;
     const int stored = settings_.value(QStringLiteral("client/Region"), 0).toInt();
     const int region = prompts_.AskRegion(stored, this);
@@ -545,7 +547,7 @@ bool CMainFrame::NewDocument() {
     return built;
 }
 
-bool CMainFrame::OpenDocument(const QString& path, bool reportFailure) {
+bool MainWindow::OpenDocument(const QString& path, bool reportFailure) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     view_->CommitEdit();
     if (const auto failure = document_->Open(absolute.toStdString())) {
@@ -566,25 +568,25 @@ bool CMainFrame::OpenDocument(const QString& path, bool reportFailure) {
     return true;
 }
 
-bool CMainFrame::OpenWithPrompt(const QString& path) {
+bool MainWindow::OpenWithPrompt(const QString& path) {
     if (!SaveModified()) return false;
     return OpenDocument(path);
 }
 
-void CMainFrame::ShowLoadFailure(const Persistence::LoadFailure& failure) {
+void MainWindow::ShowLoadFailure(const Persistence::LoadFailure& failure) {
     if (failure.message) {
         prompts_.Tell(this, FromStd(failure.title), FromStd(*failure.message));
     }
     prompts_.Tell(this, QStringLiteral("Quorvel"), FromStd(failure.finalMessage));
 }
 
-bool CMainFrame::SaveDocument() {
+bool MainWindow::SaveDocument() {
     view_->CommitEdit();
     if (document_->PathName().empty()) return SaveDocumentAs();
     return SaveTo(document_->PathName());
 }
 
-bool CMainFrame::SaveTo(const std::string& path) {
+bool MainWindow::SaveTo(const std::string& path) {
     std::string error;
     if (!document_->Save(path, error)) {
         prompts_.Tell(this, QStringLiteral("Quorvel"),
@@ -598,7 +600,7 @@ bool CMainFrame::SaveTo(const std::string& path) {
     return true;
 }
 
-bool CMainFrame::SaveDocumentAs() {
+bool MainWindow::SaveDocumentAs() {
     view_->CommitEdit();
     QString suggested = document_->PathName().empty()
                             ? FromStd(document_->Title()) + edition_.defaultExtension
@@ -609,7 +611,7 @@ bool CMainFrame::SaveDocumentAs() {
     return SaveTo(QFileInfo(path).absoluteFilePath().toStdString());
 }
 
-bool CMainFrame::SaveModified() {
+bool MainWindow::SaveModified() {
     if (!document_->IsModified()) return true;
     const QString name = document_->PathName().empty() ? FromStd(document_->Title())
                                                        : FromStd(document_->PathName());
@@ -625,7 +627,7 @@ bool CMainFrame::SaveModified() {
     return false;
 }
 
-void CMainFrame::AttachDocument() {
+void MainWindow::AttachDocument() {
     view_->SetDocument(document_.get());
     ShowDocumentInBoxes();
     FillPageBoxes();
@@ -635,7 +637,7 @@ void CMainFrame::AttachDocument() {
 
 // ---- selection boxes ----
 
-void CMainFrame::ShowDocumentInBoxes() {
+void MainWindow::ShowDocumentInBoxes() {
     filling_ = true;
     const auto& fields = document_->Fields();
     const auto show = [](QComboBox* box, const QString& text) {
@@ -647,20 +649,20 @@ void CMainFrame::ShowDocumentInBoxes() {
         }
         box->setCurrentIndex(index);
     };
-    show(boxes_.value(104), FromStd(fields.fontName));
-    show(boxes_.value(105), QString::number(fields.fontSize / 10));
-    show(boxes_.value(106), QStringLiteral("%1%").arg(fields.zoom));
+    show(Box(SelectionBox::Font), FromStd(fields.fontName));
+    show(Box(SelectionBox::FontSize), QString::number(fields.fontSize / 10));
+    show(Box(SelectionBox::Zoom), QStringLiteral("%1%").arg(fields.zoom));
     filling_ = false;
 }
 
-void CMainFrame::FillPageBoxes() {
-    if (!boxes_.contains(107)) return;
+void MainWindow::FillPageBoxes() {
+    if (!boxes_.contains(SelectionBox::View)) return;
     filling_ = true;
     const auto& root = document_->Root();
-    QComboBox* viewBox = boxes_.value(107);
-    QComboBox* scenarioBox = boxes_.value(108);
-    QComboBox* companyBox = boxes_.value(109);
-    QComboBox* yearBox = boxes_.value(110);
+    QComboBox* viewBox = Box(SelectionBox::View);
+    QComboBox* scenarioBox = Box(SelectionBox::Scenario);
+    QComboBox* companyBox = Box(SelectionBox::Company);
+    QComboBox* yearBox = Box(SelectionBox::YearOrGraph);
     for (QComboBox* box : {viewBox, scenarioBox, companyBox, yearBox})
         box->clear();
     try {
@@ -689,16 +691,15 @@ void CMainFrame::FillPageBoxes() {
         // A document without the usual structure: the boxes show what was found.
     }
     filling_ = false;
-    const int levels[] = {view_->GetCurrentView(), view_->GetCurrentScenario(),
-                          view_->GetCurrentCompany(), view_->GetCurrentYear(),
-                          view_->GetCurrentGraph()};
-    for (int level = 0; level < 5; ++level)
-        ShowPosition(level, levels[level]);
+    for (const Level level :
+         {Level::View, Level::Scenario, Level::Company, Level::Year, Level::Graph})
+        ShowPosition(level, view_->Position().At(level));
 }
 
-QList<int> CMainFrame::ContextCommands(int area) const {
+QList<int> MainWindow::ContextCommands(View::MenuArea area) const {
     using namespace Cmd;
-    const bool advanced = edition_.mode == 2;
+    const bool advanced = GetEdition() == Database::Edition::Advanced;
+    const bool standard = GetEdition() == Database::Edition::Standard;
     switch (area) {
         case View::kViewTab:
             if (advanced) return {AddView, EditView, RemoveView, HideView, UnhideView};
@@ -706,12 +707,12 @@ QList<int> CMainFrame::ContextCommands(int area) const {
         case View::kScenarioTab:
             if (advanced)
                 return {AddScenario, EditScenario, RemoveScenario, HideScenario, UnhideScenario};
-            if (edition_.mode == 1) return {AddScenario, EditScenario, RemoveScenario};
+            if (standard) return {AddScenario, EditScenario, RemoveScenario};
             return {};
         case View::kCompanyTab:
             if (advanced)
                 return {AddCompany, EditCompany, RemoveCompany, HideCompany, UnhideCompany};
-            if (edition_.mode == 1) return {AddCompany, EditCompany, RemoveCompany};
+            if (standard) return {AddCompany, EditCompany, RemoveCompany};
             return {};
         case View::kYearTab:
             if (advanced) return {AddYear, EditYear, RemoveYear, HideYear, UnhideYear};
@@ -728,12 +729,13 @@ QList<int> CMainFrame::ContextCommands(int area) const {
             return {};
         case View::kSheetArea:
             return {EditItem, AddItem, MergeItem, DeleteItem, HideItem, UnhideItem};
-        default:
-            return {};
+        case View::kNoMenu:
+            break;
     }
+    return {};
 }
 
-void CMainFrame::ShowContextMenu(int area, QPoint globalPosition) {
+void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
     const QList<int> ids = ContextCommands(area);
     if (ids.isEmpty()) return;
     UpdateCommands();
@@ -748,74 +750,72 @@ void CMainFrame::ShowContextMenu(int area, QPoint globalPosition) {
     menu.exec(globalPosition);
 }
 
-void CMainFrame::ShowPosition(int level, int index) {
-    if (!boxes_.contains(107) || index == kNo) {
+void MainWindow::ShowPosition(Level level, int index) {
+    if (!boxes_.contains(SelectionBox::View) || index == kNo) {
         UpdateCommands();
         return;
     }
     filling_ = true;
-    const int years = document_->Root().GetYearCount();
     switch (level) {
-        case 0:
-            boxes_.value(107)->setCurrentIndex(index);
+        case Level::View:
+            Box(SelectionBox::View)->setCurrentIndex(index);
             break;
-        case 1:
-            boxes_.value(108)->setCurrentIndex(index + 1);
+        case Level::Scenario:  // after the combined scenario
+            Box(SelectionBox::Scenario)->setCurrentIndex(index + 1);
             break;
-        case 2:
-            boxes_.value(109)->setCurrentIndex(index + 1);
+        case Level::Company:  // after the consolidated company
+            Box(SelectionBox::Company)->setCurrentIndex(index + 1);
             break;
-        case 3:
-            boxes_.value(110)->setCurrentIndex(index);
+        case Level::Year:
+            Box(SelectionBox::YearOrGraph)->setCurrentIndex(index);
             break;
-        case 4:
-            boxes_.value(110)->setCurrentIndex(years + index);
-            break;
-        default:
+        case Level::Graph:
+            Box(SelectionBox::YearOrGraph)
+                ->setCurrentIndex(document_->Root().GetYearCount() + index);
             break;
     }
     filling_ = false;
     UpdateCommands();
 }
 
-void CMainFrame::OnFontBox(int index) {
+void MainWindow::OnFontBox(int index) {
     if (filling_ || index < 0) return;
     view_->CommitEdit();
-    document_->Apply(Doc::SetFontName(boxes_.value(104)->itemText(index).toStdString()));
+    document_->Apply(Doc::SetFontName(Box(SelectionBox::Font)->itemText(index).toStdString()));
     Redraw();
 }
 
-void CMainFrame::OnSizeBox(int index) {
+void MainWindow::OnSizeBox(int index) {
     if (filling_ || index < 0) return;
     view_->CommitEdit();
-    document_->Apply(Doc::SetFontSize(boxes_.value(105)->itemText(index).toInt() * 10));
+    document_->Apply(Doc::SetFontSize(Box(SelectionBox::FontSize)->itemText(index).toInt() * 10));
     Redraw();
 }
 
-void CMainFrame::OnZoomBox(int index) {
+void MainWindow::OnZoomBox(int index) {
     if (filling_ || index < 0) return;
     view_->CommitEdit();
-    QString text = boxes_.value(106)->itemText(index);
+    QString text = Box(SelectionBox::Zoom)->itemText(index);
     text.remove(QLatin1Char('%'));
     document_->Apply(Doc::SetZoom(text.toInt()));
     Redraw();
 }
 
-void CMainFrame::OnPageBox(int box, int index) {
+void MainWindow::OnPageBox(SelectionBox box, int index) {
     if (filling_ || index < 0) return;
     switch (box) {
-        case 107:
+        case SelectionBox::View:
             view_->SelectView(index);
             FillPageBoxes();
             break;
-        case 108:
+        case SelectionBox::Scenario:  // the combined scenario first
             view_->SelectScenario(index - 1);
             FillPageBoxes();
             break;
-        case 109:
+        case SelectionBox::Company:  // the consolidated company first
             view_->SelectCompany(index - 1);
             break;
-        case 110: {
+        case SelectionBox::YearOrGraph: {  // the years, then the graphs
             const int lastYear = document_->Root().GetYearCount() - 1;
             if (index > lastYear) {
                 view_->SelectGraph(index - lastYear - 1);
@@ -830,14 +830,14 @@ void CMainFrame::OnPageBox(int box, int index) {
     UpdateCommands();
 }
 
-void CMainFrame::Redraw() {
+void MainWindow::Redraw() {
     view_->RequestRebuild();
     update();
 }
 
 // ---- removal ----
 
-void CMainFrame::Remove(Database::Level level) {
+void MainWindow::Remove(Database::Level level) {
     view_->CommitEdit();
     const Doc::RemoveEntity edit(level, view_->Position());
     if (prompts_.Ask(this, QStringLiteral("Confirmation"), FromStd(edit.Question()), false) !=
@@ -859,7 +859,7 @@ void CMainFrame::Remove(Database::Level level) {
 
 // ---- window placement ----
 
-bool CMainFrame::RestorePlacement() {
+bool MainWindow::RestorePlacement() {
     settings_.beginGroup(edition_.windowSection);
     const bool maximized = settings_.value(QStringLiteral("maximized"), 0).toInt() != 0;
     const QSize screen = QGuiApplication::primaryScreen() != nullptr
@@ -891,7 +891,7 @@ bool CMainFrame::RestorePlacement() {
     return maximized;
 }
 
-void CMainFrame::SavePlacement() {
+void MainWindow::SavePlacement() {
     settings_.setValue(edition_.toolbarSection + QStringLiteral("/State"), saveState());
     settings_.beginGroup(edition_.windowSection);
     if (isMaximized()) {
@@ -915,7 +915,7 @@ void CMainFrame::SavePlacement() {
 
 // ---- closing and dropping ----
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     SavePlacement();
     if (!SaveModified()) {
         event->ignore();
@@ -926,7 +926,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) {
         for (const QUrl& url : event->mimeData()->urls()) {
             if (url.isLocalFile()) {
@@ -937,7 +937,7 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
     }
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/Document.h"
+#include "shell/Commands.h"
 #include "shell/Edition.h"
 #include "shell/Prompts.h"
 #include "shell/RecentFiles.h"
@@ -19,34 +20,31 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
-namespace View {
-class CMainView;
-}
+#include "view/SheetView.h"
 
 namespace Shell {
 
 // The main window of the running edition: menus, toolbars, selection boxes and status bar around
 // the edition's sheet window; it owns the document and runs its file commands and the removal
 // commands. Commands that belong to dialogs not built yet are present and disabled.
-class CMainFrame final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    CMainFrame(int runningMode, Prompts& prompts, QSettings& settings,
+    MainWindow(Database::Edition edition, Prompts& prompts, QSettings& settings,
                const std::string& recoveryFolder, const Doc::Clock* clock = nullptr,
                QWidget* parent = nullptr);
-    ~CMainFrame() override;
+    ~MainWindow() override;
 
-    int RunningMode() const { return edition_.mode; }
+    Database::Edition GetEdition() const { return edition_.edition; }
     const EditionInfo& Edition() const { return edition_; }
     Doc::Document& Document() { return *document_; }
-    View::CMainView& SheetView() { return *view_; }
+    View::SheetView& SheetView() { return *view_; }
     RecentFiles& Recent() { return recent_; }
 
     // The action of a command id (nullptr when the edition has none).
     QAction* Command(int id) const { return commands_.value(id); }
-    // The selection boxes: 104 font, 105 font size, 106 zoom, 107 view, 108 scenario,
-    // 109 company, 110 year/graph (nullptr when the edition has none).
-    QComboBox* Box(int id) const { return boxes_.value(id); }
+    // A selection box (nullptr when the edition has none).
+    QComboBox* Box(SelectionBox box) const { return boxes_.value(box); }
     QToolBar* Bar(int id) const { return bars_.value(id); }
     // Commands present in the menus but disabled until their dialogs exist.
     QList<int> PendingCommands() const { return pending_; }
@@ -72,9 +70,9 @@ class CMainFrame final : public QMainWindow {
     bool RestorePlacement();
     void SavePlacement();
 
-    // The commands of the context menu over an area of the sheet window (View::MenuArea), in
-    // menu order; 0 stands for a separator. Empty: no menu there in this edition.
-    QList<int> ContextCommands(int area) const;
+    // The commands of the context menu over an area of the sheet window, in menu order; 0
+    // stands for a separator. Empty: no menu there in this edition.
+    QList<int> ContextCommands(View::MenuArea area) const;
 
     // Enables and checks the commands for the current position and document.
     void UpdateCommands();
@@ -91,18 +89,18 @@ class CMainFrame final : public QMainWindow {
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();
-    QComboBox* AddBox(QToolBar* bar, int id, int width);
+    QComboBox* AddBox(QToolBar* bar, SelectionBox box, int width);
     void Handle(int id, std::function<void()> handler, std::function<bool()> enabled = {});
     void RefreshRecentMenu();
     void UpdateTitle();
     void ShowDocumentInBoxes();
     void FillPageBoxes();
-    void ShowPosition(int level, int index);
-    void ShowContextMenu(int area, QPoint globalPosition);
+    void ShowPosition(Database::Level level, int index);
+    void ShowContextMenu(View::MenuArea area, QPoint globalPosition);
     void OnFontBox(int index);
     void OnSizeBox(int index);
     void OnZoomBox(int index);
-    void OnPageBox(int box, int index);
+    void OnPageBox(SelectionBox box, int index);
     void Redraw();
     void Remove(Database::Level level);
     void ShowLoadFailure(const Persistence::LoadFailure& failure);
@@ -114,11 +112,11 @@ class CMainFrame final : public QMainWindow {
     QSettings& settings_;
     RecentFiles recent_;
     std::unique_ptr<Doc::Document> document_;
-    std::unique_ptr<View::CMainView> view_;
+    std::unique_ptr<View::SheetView> view_;
     QHash<int, QAction*> commands_;
     QHash<int, std::function<bool()>> enableRules_;
     QHash<int, std::function<void()>> handlers_;
-    QHash<int, QComboBox*> boxes_;
+    QHash<SelectionBox, QComboBox*> boxes_;
     QHash<int, QToolBar*> bars_;
     QList<int> pending_;
     QMenu* fileMenu_ = nullptr;

@@ -15,13 +15,14 @@
 #include "model/PERT.h"
 #include "persistence/FileIO.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
-#include "view/MainView.h"
+#include "shell/MainWindow.h"
+#include "view/SheetView.h"
 
 using Answer = Shell::Prompts::Answer;
 namespace Cmd = Shell::Cmd;
+using Box = Shell::SelectionBox;
 
-class MainFrameTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
@@ -30,9 +31,10 @@ class MainFrameTest : public QObject {
     test::ScriptedPrompts prompts_;
     test::FixedClock clock_;
 
-    std::unique_ptr<Shell::CMainFrame> MakeFrame(int mode) {
-        return std::make_unique<Shell::CMainFrame>(mode, prompts_, *settings_,
-                                                   folders_->recovery().toStdString(), &clock_);
+    std::unique_ptr<Shell::MainWindow> MakeFrame(int mode) {
+        return std::make_unique<Shell::MainWindow>(static_cast<Database::Edition>(mode), prompts_,
+                                                   *settings_, folders_->recovery().toStdString(),
+                                                   &clock_);
     }
     static void Choose(QComboBox* box, const QString& text) {
         const int index = box->findText(text);
@@ -94,12 +96,12 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->Bar(Cmd::FileToolbar)->windowTitle(), QStringLiteral("File ToolBar"));
         QCOMPARE(frame->Bar(Cmd::ZeridodoToolbar)->windowTitle(),
                  QStringLiteral("Zeridodo Toolbar"));
-        QCOMPARE(frame->Box(107) != nullptr, mode == 2);
-        QCOMPARE(frame->Box(110) != nullptr, mode == 2);
-        QCOMPARE(frame->Box(105)->count(), 4);
-        QCOMPARE(frame->Box(106)->count(), 11);
-        QCOMPARE(frame->Box(105)->currentText(), QStringLiteral("10"));
-        QCOMPARE(frame->Box(106)->currentText(), QStringLiteral("100%"));
+        QCOMPARE(frame->Box(Box::View) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(Box::FontSize)->count(), 4);
+        QCOMPARE(frame->Box(Box::Zoom)->count(), 11);
+        QCOMPARE(frame->Box(Box::FontSize)->currentText(), QStringLiteral("10"));
+        QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
         // Commands of later work are present and disabled.
         QVERIFY(frame->PendingCommands().contains(Cmd::TaxSetup));
         QVERIFY(!frame->Command(Cmd::TaxSetup)->isEnabled());
@@ -159,20 +161,20 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
         QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
-        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 1"));
-        QCOMPARE(frame->Box(108)->currentText(), QStringLiteral("Scenario 1"));
+        QCOMPARE(frame->Box(Box::Company)->currentText(), QStringLiteral("Company 1"));
+        QCOMPARE(frame->Box(Box::Scenario)->currentText(), QStringLiteral("Scenario 1"));
     }
 
     // The boxes change the document, which writes its recovery copy.
     void fontSizeAndZoomBoxesChangeTheDocument() {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("130%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("130%"));
         QCOMPARE(frame->Document().Fields().zoom, 130);
-        Choose(frame->Box(105), QStringLiteral("12"));
+        Choose(frame->Box(Box::FontSize), QStringLiteral("12"));
         QCOMPARE(frame->Document().Fields().fontSize, 120);
-        const QString face = frame->Box(104)->itemText(0);
-        Choose(frame->Box(104), face);
+        const QString face = frame->Box(Box::Font)->itemText(0);
+        Choose(frame->Box(Box::Font), face);
         QCOMPARE(QString::fromStdString(frame->Document().Fields().fontName), face);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
@@ -194,7 +196,7 @@ class MainFrameTest : public QObject {
         QFETCH(QString, written);
         auto frame = MakeFrame(mode);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("70%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("70%"));
         QCOMPARE(folders_->RecoveryFiles().size(), 1);
         prompts_.saveFile = folders_->data() + given;
         frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
@@ -212,7 +214,7 @@ class MainFrameTest : public QObject {
         other->Command(Cmd::FileOpen)->trigger();
         QCOMPARE(QString::fromStdString(other->Document().PathName()), path);
         QCOMPARE(other->Document().Fields().zoom, 70);
-        QCOMPARE(other->Box(106)->currentText(), QStringLiteral("70%"));
+        QCOMPARE(other->Box(Box::Zoom)->currentText(), QStringLiteral("70%"));
         QVERIFY(prompts_.told.isEmpty());
     }
 
@@ -240,7 +242,7 @@ class MainFrameTest : public QObject {
     void aFileThatFailsToOpenLeavesTheDocument() {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("60%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("60%"));
         QFile junk(folders_->data() + QStringLiteral("junk.cfa"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("definitely not a forecast");
@@ -260,12 +262,12 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 1, 1, 1, Database::Edition::Standard));
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("90%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("90%"));
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
         prompts_.answers = {Answer::No};  // do not save the untitled changes
         QVERIFY(frame->OpenWithPrompt(shop));
         QVERIFY(folders_->RecoveryFiles().isEmpty());
-        Choose(frame->Box(106), QStringLiteral("110%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("110%"));
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
     }
 
@@ -276,7 +278,7 @@ class MainFrameTest : public QObject {
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(shop));
         frame->show();
-        Choose(frame->Box(106), QStringLiteral("80%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
         prompts_.answers = {Answer::Cancel};
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
@@ -291,7 +293,7 @@ class MainFrameTest : public QObject {
         auto second = MakeFrame(2);
         QVERIFY(second->OpenDocument(shop));
         QCOMPARE(second->Document().Fields().zoom, 100);  // the No above saved nothing
-        Choose(second->Box(106), QStringLiteral("150%"));
+        Choose(second->Box(Box::Zoom), QStringLiteral("150%"));
         prompts_.answers = {Answer::Yes};
         QVERIFY(second->close());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
@@ -318,7 +320,7 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(two, 3));
         QVERIFY(frame->OpenDocument(two));
         frame->SheetView().SelectCompany(1);
-        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 2"));
+        QCOMPARE(frame->Box(Box::Company)->currentText(), QStringLiteral("Company 2"));
         QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
 
         prompts_.answers = {Answer::No};
@@ -335,7 +337,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->Document().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
-        QCOMPARE(frame->Box(109)->count(), 3);  // consolidated + two
+        QCOMPARE(frame->Box(Box::Company)->count(), 3);  // consolidated + two
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
         QVERIFY(prompts_.told.isEmpty());
     }
@@ -345,11 +347,11 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(path, 1, 3));
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(path));
-        QCOMPARE(frame->Box(110)->count(), 3);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 3);
         frame->SheetView().SelectYear(1);
         QVERIFY(!frame->Command(Cmd::RemoveYear)->isEnabled());  // a middle year
         frame->SheetView().SelectYear(2);
-        QCOMPARE(frame->Box(110)->currentIndex(), 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->currentIndex(), 2);
         QVERIFY(frame->Command(Cmd::RemoveYear)->isEnabled());
         prompts_.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveYear)->trigger();
@@ -357,7 +359,7 @@ class MainFrameTest : public QObject {
                                                        "delete the current year?"));
         QCOMPARE(frame->Document().Root().GetYearCount(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
-        QCOMPARE(frame->Box(110)->count(), 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 2);
         // Remove View needs two views; Remove Scenario two scenarios.
         QVERIFY(!frame->Command(Cmd::RemoveView)->isEnabled());
         QVERIFY(!frame->Command(Cmd::RemoveScenario)->isEnabled());
@@ -375,7 +377,7 @@ class MainFrameTest : public QObject {
         }
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(path));
-        QComboBox* box = frame->Box(110);
+        QComboBox* box = frame->Box(Box::YearOrGraph);
         QCOMPARE(box->count(), 3);  // one year, two graphs
         QVERIFY(!frame->Command(Cmd::RemoveGraph)->isEnabled());
         Choose(box, QStringLiteral("Sales"));
@@ -478,7 +480,8 @@ class MainFrameTest : public QObject {
             QCOMPARE(items.size(), 6);
             // Every command of a menu exists in the edition's menus.
             for (const int area : {1, 2, 3, 4, 5, 6, 7, 8}) {
-                for (const int id : frame->ContextCommands(area)) {
+                const auto menuArea = static_cast<View::MenuArea>(area);
+                for (const int id : frame->ContextCommands(menuArea)) {
                     if (id != 0)
                         QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
                 }
@@ -493,5 +496,5 @@ class MainFrameTest : public QObject {
     }
 };
 
-QTEST_MAIN(MainFrameTest)
-#include "MainFrameTest.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
