@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QSettings>
 #include <QString>
-#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "document/Document.h"
+#include "model/EntityAddress.h"
+#include "shell/CommandHandler.h"
 #include "shell/Commands.h"
 #include "shell/Edition.h"
 #include "shell/Prompts.h"
 #include "shell/RecentFiles.h"
+#include "view/SheetView.h"
 
 class QAction;
 class QComboBox;
@@ -20,13 +24,16 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
-#include "view/SheetView.h"
-
 namespace Shell {
 
+class CommandTable;
+class FileCommands;
+class ToolCommands;
+
 // The main window of the running edition: menus, toolbars, selection boxes and status bar around
-// the edition's sheet window; it owns the document and runs its file commands and the removal
-// commands. Commands that belong to dialogs not built yet are present and disabled.
+// the edition's sheet window. It owns the document and routes every command through its table to
+// the handler of the command's menu area; when a handler signals a change, Refresh() brings the
+// sheet, the boxes, the title and the command states up to date.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
@@ -39,30 +46,29 @@ class MainWindow final : public QMainWindow {
     const EditionInfo& Edition() const { return edition_; }
     Doc::Document& Document() { return *document_; }
     View::SheetView& SheetView() { return *view_; }
-    RecentFiles& Recent() { return recent_; }
+    CommandTable& Commands() { return *commands_; }
+    FileCommands& Files() { return *files_; }
+    RecentFiles& Recent();
 
     // The action of a command id (nullptr when the edition has none).
-    QAction* Command(int id) const { return commands_.value(id); }
+    QAction* Command(int id) const;
     // A selection box (nullptr when the edition has none).
     QComboBox* Box(SelectionBox box) const { return boxes_.value(box); }
     QToolBar* Bar(int id) const { return bars_.value(id); }
     // Commands present in the menus but disabled until their dialogs exist.
-    QList<int> PendingCommands() const { return pending_; }
+    QList<int> PendingCommands() const;
 
-    // ---- the document ----
-    // File > New: save prompt, Regional Settings, new forecast. False when cancelled or failed.
+    // Enters the handler's commands in the table and refreshes the window when it signals a
+    // change; the window owns the handler.
+    void AddHandler(CommandHandler* handler);
+    // What a handler works on: this window's document, sheet and prompts.
+    CommandContext Context();
+
+    // ---- the document: the file commands of Files() for the start-up, a drop and the close ----
     bool NewDocument();
-    // Opens a file without a save prompt; the document stays as it was when the file fails to
-    // open (the messages are shown). A recovery copy is restored and its message shown.
     bool OpenDocument(const QString& path, bool reportFailure = true);
-    // File > Open, a recent file or a dropped file: save prompt first.
     bool OpenWithPrompt(const QString& path);
-    bool SaveDocument();
-    bool SaveDocumentAs();
-    // The save prompt for a modified document: false when the user cancelled or saving failed.
     bool SaveModified();
-    // Attaches the document to the view and the boxes (after new or open).
-    void AttachDocument();
 
     // ---- window placement and toolbar state ----
     // Applies the saved placement: maximised, or the rectangle scaled to the current screen.
@@ -78,6 +84,9 @@ class MainWindow final : public QMainWindow {
     void UpdateCommands();
     // Runs a command as from the menu.
     void Run(int id);
+    // Shows a change: the one place where the sheet, the boxes, the title, the recent files and
+    // the command states follow the document.
+    void Refresh(Shell::Change change);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,43 +94,41 @@ class MainWindow final : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
+    struct MenuEntry {
+        int id;
+        const char* text;
+        QKeySequence key = {};
+    };
+    void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries);
     void BuildMenus();
+    void BuildFileMenu();
+    void BuildViewMenu();
+    void BuildZeridodoMenu();
     void BuildToolbars();
     void BuildStatusBar();
+    // A toolbar with the edition's buttons for it.
+    QToolBar* AddBar(int id, const QString& title);
     QComboBox* AddBox(QToolBar* bar, SelectionBox box, int width);
-    void Handle(int id, std::function<void()> handler, std::function<bool()> enabled = {});
     void RefreshRecentMenu();
     void UpdateTitle();
     void ShowDocumentInBoxes();
     void FillPageBoxes();
     void ShowPosition(Database::Level level, int index);
     void ShowContextMenu(View::MenuArea area, QPoint globalPosition);
-    void OnFontBox(int index);
-    void OnSizeBox(int index);
-    void OnZoomBox(int index);
+    void OnPresentationBox(SelectionBox box, int index);
     void OnPageBox(SelectionBox box, int index);
-    void Redraw();
-    void Remove(Database::Level level);
-    void ShowLoadFailure(const Persistence::LoadFailure& failure);
-    // Saves to path (which becomes the document's); tells the user when it failed.
-    bool SaveTo(const std::string& path);
 
     const EditionInfo& edition_;
     Prompts& prompts_;
     QSettings& settings_;
-    RecentFiles recent_;
     std::unique_ptr<Doc::Document> document_;
     std::unique_ptr<View::SheetView> view_;
-    QHash<int, QAction*> commands_;
-    QHash<int, std::function<bool()>> enableRules_;
-    QHash<int, std::function<void()>> handlers_;
+    CommandTable* commands_;
+    FileCommands* files_ = nullptr;
+    ToolCommands* tools_ = nullptr;
     QHash<SelectionBox, QComboBox*> boxes_;
     QHash<int, QToolBar*> bars_;
-    QList<int> pending_;
-    QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
-    QList<QAction*> recentActions_;
     QLabel* message_ = nullptr;
     bool filling_ = false;
 };

@@ -8,12 +8,16 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/FileIO.h"
+#include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "view/SheetView.h"
@@ -21,6 +25,58 @@
 using Answer = Shell::Prompts::Answer;
 namespace Cmd = Shell::Cmd;
 using Box = Shell::SelectionBox;
+using Database::EntityAddress;
+
+namespace {
+
+constexpr int kNo = EntityAddress::NoIndex;
+
+// An edit whose work the test gives.
+class ScriptedEdit final : public Doc::Edit {
+  public:
+    explicit ScriptedEdit(std::function<Doc::EditResult(Doc::Document&)> body)
+        : body_(std::move(body)) {}
+    std::string Name() const override { return "Add Company"; }
+    Doc::EditResult Apply(Doc::Document& document) const override { return body_(document); }
+
+  private:
+    std::function<Doc::EditResult(Doc::Document&)> body_;
+};
+
+// A handler of one command as a dialog issue would add it: an enable rule the test sets and a
+// body the test gives (by default one edit through the document).
+class ScriptedHandler final : public Shell::CommandHandler {
+  public:
+    ScriptedHandler(const Shell::CommandContext& context, int id)
+        : CommandHandler(context), id_(id) {}
+    void Register(Shell::CommandTable& table) override {
+        table.Handle(
+            id_,
+            [this] {
+                ++runs;
+                body(*this);
+            },
+            [this] { return enabled; });
+    }
+    using CommandHandler::Apply;
+
+    bool enabled = true;
+    int runs = 0;
+    std::function<void(ScriptedHandler&)> body;
+
+  private:
+    int id_;
+};
+
+// Adds a second company, as the Add Company dialog will, and selects it.
+Doc::EditResult AddSecondCompany(Doc::Document& document) {
+    Doc::EditResult result;
+    result.changed = document.Root().AddCompany("Company 2", 1.0, 0) == 0;
+    result.select = EntityAddress::Only(Database::Level::Company, 1);
+    return result;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -106,6 +162,38 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->PendingCommands().contains(Cmd::TaxSetup));
         QVERIFY(!frame->Command(Cmd::TaxSetup)->isEnabled());
         QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
+    }
+
+    // The Zeridodo toolbar's buttons per edition (0: a separator).
+    void zeridodoToolbarFollowsTheEdition_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("buttons");
+        using namespace Cmd;
+        QTest::newRow("Basic") << 0 << QList<int>{DisplayOptions, TaxSetup,   0, AddYear,
+                                                  EditYear,       RemoveYear, 0, ExportToExcel};
+        QTest::newRow("Standard") << 1 << QList<int>{DisplayOptions, TaxSetup,       0, AddScenario,
+                                                     EditScenario,   RemoveScenario, 0, AddCompany,
+                                                     EditCompany,    RemoveCompany,  0, AddYear,
+                                                     EditYear,       RemoveYear,     0, Cmd::Import,
+                                                     ExportToExcel};
+        QTest::newRow("Advanced")
+            << 2
+            << QList<int>{
+                   DisplayOptions, TaxSetup,     OffsetZeridodo, 0, AddView,     EditView,
+                   RemoveView,     HideView,     UnhideView,     0, AddScenario, EditScenario,
+                   RemoveScenario, HideScenario, UnhideScenario, 0, AddCompany,  EditCompany,
+                   RemoveCompany,  HideCompany,  UnhideCompany,  0, AddYear,     EditYear,
+                   RemoveYear,     HideYear,     UnhideYear,     0, Cmd::Import, ExportToExcel};
+    }
+    void zeridodoToolbarFollowsTheEdition() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, buttons);
+        auto frame = MakeFrame(mode);
+        QList<int> shown;
+        for (const QAction* action : frame->Bar(Cmd::ZeridodoToolbar)->actions())
+            shown.append(action->isSeparator() ? 0 : action->data().toInt());
+        QCOMPARE(shown, buttons);
+        QVERIFY(frame->Bar(Cmd::NoteToolbar) == nullptr || mode == 2);
     }
 
     void toolbarsAndStatusBarToggle() {
@@ -487,6 +575,213 @@ class MainWindowTest : public QObject {
                 }
             }
         }
+    }
+
+    // Every command of the menus and bars reaches a handler or is pending (present, disabled);
+    // exactly these work today.
+    void everyCommandIsRouted_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("handled");
+        const QList<int> common{
+            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
+            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
+            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
+            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear};
+        QTest::newRow("Basic") << 0 << common;
+        QTest::newRow("Standard") << 1
+                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};
+        QTest::newRow("Advanced") << 2
+                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany,
+                                                         Cmd::RemoveView,     Cmd::RemoveGraph,
+                                                         Cmd::PageToolbar,    Cmd::GraphToolbar,
+                                                         Cmd::NoteToolbar};
+    }
+    void everyCommandIsRouted() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, handled);
+        auto frame = MakeFrame(mode);
+        QVERIFY(frame->NewDocument());
+        const Shell::CommandTable& table = frame->Commands();
+        QCOMPARE(table.Unrouted(), QList<int>{});
+        const QList<int> pending = frame->PendingCommands();
+        for (QAction* action : frame->findChildren<QAction*>()) {
+            const int id = action->data().toInt();
+            if (id == 0) continue;  // not a command (menus, toggles of the bars' own)
+            const QString name = QString::number(id);
+            QCOMPARE(table.IsHandled(id), handled.contains(id));
+            QVERIFY2(table.IsHandled(id) != pending.contains(id), qPrintable(name));
+            if (pending.contains(id)) QVERIFY2(!action->isEnabled(), qPrintable(name));
+        }
+        for (const int id : handled)
+            QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
+    }
+
+    // A command reaches its handler only while its rule holds; the edit's change is shown in one
+    // refresh: sheet position, boxes, title and the other commands' states.
+    void aCommandRunsItsHandlerAndTheWindowFollows() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 1));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        QVERIFY(frame->PendingCommands().contains(Cmd::AddCompany));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
+        handler->enabled = false;
+        handler->body = [](ScriptedHandler& h) {
+            const Doc::EditResult result = h.Apply(ScriptedEdit(AddSecondCompany));
+            QVERIFY(result.ok);
+        };
+        frame->AddHandler(handler);
+        frame->UpdateCommands();
+        QVERIFY(!frame->PendingCommands().contains(Cmd::AddCompany));
+        QAction* add = frame->Command(Cmd::AddCompany);
+        QVERIFY(!add->isEnabled());
+        frame->Run(Cmd::AddCompany);
+        QCOMPARE(handler->runs, 0);
+
+        handler->enabled = true;
+        frame->UpdateCommands();
+        QVERIFY(add->isEnabled());
+        QVERIFY(!frame->Command(Cmd::RemoveCompany)->isEnabled());
+        QVERIFY(!frame->isWindowModified());
+        add->trigger();
+        QCOMPARE(handler->runs, 1);
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
+        QVERIFY(frame->Document().IsModified());
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);
+        QComboBox* companies = frame->Box(Box::Company);
+        QCOMPARE(companies->count(), 3);  // the consolidated company and two
+        QCOMPARE(companies->currentText(), QStringLiteral("Company 2"));
+        QVERIFY(frame->isWindowModified());
+        QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
+        QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
+        QVERIFY(prompts_.told.isEmpty());
+    }
+
+    // What an edit returns is presented: its messages in turn, then the position or the row it
+    // names; an edit that changes nothing leaves the document unmodified.
+    void anEditsResultIsPresented() {
+        const QString path = folders_->data() + QStringLiteral("Years.cfa");
+        QVERIFY(test::SaveForecast(path, 2, 2));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(path));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::EditItem);
+        frame->AddHandler(handler);
+        handler->body = [](ScriptedHandler& h) {
+            h.Apply(ScriptedEdit([](Doc::Document&) {
+                Doc::EditResult result;
+                result.messages = {{"Quorvel", "First"}, {"Error", "Second"}};
+                EntityAddress row;
+                row.year = 1;
+                row.type = 0;
+                row.item = 2;
+                result.select = row;
+                return result;
+            }));
+        };
+        frame->UpdateCommands();
+        frame->Command(Cmd::EditItem)->trigger();
+        QCOMPARE(prompts_.told.size(), 2);
+        QCOMPARE(prompts_.told[0].caption + prompts_.told[0].text, QStringLiteral("QuorvelFirst"));
+        QCOMPARE(prompts_.told[1].caption + prompts_.told[1].text, QStringLiteral("ErrorSecond"));
+        QVERIFY(prompts_.told[1].owned);
+        const EntityAddress& selected = frame->SheetView().Selection();
+        QCOMPARE(selected.year, 1);
+        QCOMPARE(selected.type, 0);
+        QCOMPARE(selected.item, 2);
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 1);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->currentIndex(), 1);
+        QVERIFY(!frame->Document().IsModified());
+    }
+
+    // The command boundary: an error escaping a handler becomes an "Error" message box with the
+    // edit's failure message or the error's text; what was changed is kept and shown, and the
+    // program goes on.
+    void theCommandBoundaryCatchesEscapingErrors_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("a lookup in the handler fails") << 0 << QStringLiteral("Not Found") << false;
+        QTest::newRow("any other error in the handler")
+            << 1 << QStringLiteral("bad_alloc or the like") << false;
+        QTest::newRow("an error part way through the edit")
+            << 2 << QStringLiteral("Failed to Add Company") << true;
+        QTest::newRow("a model error part way through the edit")
+            << 3 << QStringLiteral("Failed to Add Company") << true;
+    }
+    void theCommandBoundaryCatchesEscapingErrors() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, modified);
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 1));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        frame->show();
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
+        frame->AddHandler(handler);
+        handler->body = [kind](ScriptedHandler& h) {
+            switch (kind) {
+                case 0:
+                    throw Database::ModelError("Not Found");
+                case 1:
+                    throw std::runtime_error("bad_alloc or the like");
+                default:
+                    h.Apply(ScriptedEdit([kind](Doc::Document& document) -> Doc::EditResult {
+                        AddSecondCompany(document);
+                        if (kind == 2) throw std::out_of_range("vector::_M_range_check");
+                        throw Database::ModelError("invalid company");
+                    }));
+            }
+        };
+        frame->UpdateCommands();
+        frame->Command(Cmd::AddCompany)->trigger();
+        QCOMPARE(handler->runs, 1);
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Error"));
+        QCOMPARE(prompts_.told[0].text, message);
+        QVERIFY(prompts_.told[0].owned);
+        QVERIFY(frame->isVisible());
+        // Nothing is lost: a change made before the error is in the document, its recovery copy
+        // and the boxes.
+        QCOMPARE(frame->Document().IsModified(), modified);
+        QCOMPARE(frame->isWindowModified(), modified);
+        const int companies = modified ? 2 : 1;
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), companies);
+        QCOMPARE(frame->Box(Box::Company)->count(), companies + 1);
+        QCOMPARE(folders_->RecoveryFiles().size(), modified ? 1 : 0);
+        // The program goes on: the next command runs.
+        Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
+        QCOMPARE(frame->Document().Fields().zoom, 80);
+        prompts_.answers = {Answer::Yes};
+        frame->Command(Cmd::FileSave)->trigger();
+        QVERIFY(!frame->Document().IsModified());
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        QVERIFY(!check.Open(shop.toStdString()).has_value());
+        QCOMPARE(check.Root().GetCompanyCount(), companies);
+        QCOMPARE(prompts_.told.size(), 1);
+    }
+
+    // An enable rule that meets a missing entity disables its command; nothing is shown.
+    void aFailingEnableRuleDisables() {
+        auto frame = MakeFrame(1);
+        QVERIFY(frame->NewDocument());
+        Shell::CommandTable& table = frame->Commands();
+        int runs = 0;
+        table.Handle(
+            Cmd::AddScenario, [&runs] { ++runs; },
+            []() -> bool { throw Database::ModelError("invalid scenario"); });
+        frame->UpdateCommands();
+        QVERIFY(!frame->Command(Cmd::AddScenario)->isEnabled());
+        frame->Run(Cmd::AddScenario);
+        QCOMPARE(runs, 0);
+        QVERIFY(prompts_.told.isEmpty());
+        // Guard reports what fails inside it and says so.
+        QVERIFY(table.Guard([&runs] { ++runs; }));
+        QVERIFY(!table.Guard([] { throw std::length_error("too long"); }));
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].text, QStringLiteral("too long"));
+        QCOMPARE(runs, 1);
     }
 
     void aboutShowsTheBox() {
