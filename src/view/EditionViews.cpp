@@ -124,7 +124,9 @@ class AdvancedSheetView final : public ScrollingSheetView {
             RequestRebuild();
             return;
         }
-        if (element->GetKind() == 1 || element->GetKind() == 2 ||
+        // Tabs, rows and totals can be selected.
+        if (dynamic_cast<Display::CTab*>(element) != nullptr ||
+            dynamic_cast<Display::CLine*>(element) != nullptr ||
             dynamic_cast<Display::CTotal*>(element) != nullptr) {
             SelectAddress(element->Address());
         }

@@ -22,6 +22,7 @@ class ViewTest : public QObject {
     void pdfPageCarriesTheSheet();
     void contextMenuAreas_data();
     void contextMenuAreas();
+    void leftClicksSelectRowsAndTabs();
 
   private:
     static QString Artefacts() {
@@ -147,6 +148,42 @@ void ViewTest::contextMenuAreas() {
         QVERIFY2(seen.contains(area), qPrintable(QString::number(area)));
     for (const int area : seen)
         QVERIFY2(areas.contains(area), qPrintable(QString::number(area)));
+}
+
+// A left click on the Advanced sheet selects the row or tab under it; elsewhere it clears the
+// selection.
+void ViewTest::leftClicksSelectRowsAndTabs() {
+    auto root = sample::Cafe(Database::Edition::Advanced);
+    auto view = View::SheetView::Create(Database::Edition::Advanced);
+    view->resize(1400, 2000);
+    Doc::Document document(Database::Edition::Advanced, {});
+    document.Replace(std::move(root), Persistence::DocumentFields{});
+    view->SetDocument(&document);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    using Database::EntityAddress;
+    constexpr int kNo = EntityAddress::NoIndex;
+    int rows = 0;
+    int tabs = 0;
+    int cleared = 0;
+    for (int y = 2; y < 1990; y += 7) {
+        for (int x = 2; x < 1390; x += 25) {
+            view->SelectAddress(EntityAddress(0, 0, 0, 0, kNo, kNo));
+            view->SelectAddress(EntityAddress());  // the first page, nothing selected
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            const EntityAddress& selected = view->Selection();
+            if (selected == EntityAddress()) {
+                ++cleared;
+            } else if (selected.type == kNo) {
+                ++tabs;
+            } else if (selected.item != kNo) {
+                ++rows;
+            }
+        }
+    }
+    QVERIFY(rows > 0);
+    QVERIFY(tabs > 0);
+    QVERIFY(cleared > 0);
 }
 
 QTEST_MAIN(ViewTest)
