@@ -5,17 +5,17 @@
 #include <QFileInfo>
 
 #include "app/QtPrompts.h"
-#include "app/Splash.h"
+#include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "shell/Edition.h"
 
 namespace App {
 
-class CQuorvelApp::SplashAwarePrompts final : public Shell::Prompts {
+class Application::SplashAwarePrompts final : public Shell::Prompts {
   public:
-    SplashAwarePrompts(Shell::Prompts& user, std::unique_ptr<CSplashWnd>& splash)
+    SplashAwarePrompts(Shell::Prompts& user, std::unique_ptr<SplashWindow>& splash)
         : user_(user), splash_(splash) {}
-    int SelectMode() override {
+    std::optional<Database::Edition> SelectMode() override {
         Aside();
         return user_.SelectMode();
     }
@@ -37,26 +37,28 @@ class CQuorvelApp::SplashAwarePrompts final : public Shell::Prompts {
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override {
         return user_.AskSaveFile(parent, filter, suggested);
     }
-    void About(QWidget* parent, int edition) override { user_.About(parent, edition); }
+    void About(QWidget* parent, Database::Edition edition) override {
+        user_.About(parent, edition);
+    }
 
   private:
     void Aside() {
         if (splash_) splash_->hide();
     }
     Shell::Prompts& user_;
-    std::unique_ptr<CSplashWnd>& splash_;
+    std::unique_ptr<SplashWindow>& splash_;
 };
 
-CQuorvelApp::CQuorvelApp(Shell::Prompts& prompts, StartOptions options)
+Application::Application(Shell::Prompts& prompts, StartOptions options)
     : prompts_(std::make_unique<SplashAwarePrompts>(prompts, splash_)),
       options_(std::move(options)) {}
 
-CQuorvelApp::~CQuorvelApp() = default;
+Application::~Application() = default;
 
-bool CQuorvelApp::InitInstance(const QStringList& arguments) {
+bool Application::InitInstance(const QStringList& arguments) {
     // The picture stays until the first document is attached to the main window.
     if (options_.showSplash) {
-        splash_ = std::make_unique<CSplashWnd>(2);
+        splash_ = std::make_unique<SplashWindow>(Database::Edition::Advanced);
         splash_->show();
         QApplication::processEvents();
     }
@@ -72,22 +74,23 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
     if (!folder_.isEmpty()) MakePrivateFolder(folder_);
 
     const CommandLine commandLine = ParseCommandLine(arguments);
-    mode_ = commandLine.edition;
-    if (mode_ < 0) {
-        mode_ = prompts_->SelectMode();
-        if (mode_ < 0) {
+    std::optional<Database::Edition> chosen = commandLine.edition;
+    if (!chosen) {
+        chosen = prompts_->SelectMode();
+        if (!chosen) {
             exitCode_ = 0;
             return false;
         }
     }
+    edition_ = *chosen;
     if (splash_) {
         // The picture names the edition now that it is known.
-        splash_ = std::make_unique<CSplashWnd>(mode_);
+        splash_ = std::make_unique<SplashWindow>(edition_);
         splash_->show();
         QApplication::processEvents();
     }
 
-    frame_ = std::make_unique<Shell::CMainFrame>(mode_, *prompts_, *settings_,
+    frame_ = std::make_unique<Shell::MainWindow>(edition_, *prompts_, *settings_,
                                                  folder_.toStdString(), options_.clock);
     lock_ = std::make_unique<InstanceLock>();
 
@@ -111,14 +114,14 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
     return true;
 }
 
-bool CQuorvelApp::ReopenRecoveryCopy(const QString& file) {
+bool Application::ReopenRecoveryCopy(const QString& file) {
     if (folder_.isEmpty()) return false;
     if (!file.isEmpty()) {
         const QString copy = folder_ + QFileInfo(file).fileName() + QStringLiteral("-ar");
         return QFileInfo(copy).isFile() && frame_->OpenDocument(copy, false);
     }
     const QString pattern =
-        QStringLiteral("*") + Shell::EditionOf(mode_).defaultExtension + QStringLiteral("-ar");
+        QStringLiteral("*") + Shell::EditionOf(edition_).defaultExtension + QStringLiteral("-ar");
     const QStringList copies =
         QDir(folder_).entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString& name : copies) {
@@ -133,9 +136,9 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(Shell::ApplicationTitle());
     QApplication::setApplicationVersion(Shell::VersionText());
     QApplication::setDesktopFileName(QStringLiteral("quorvel"));
-    QApplication::setWindowIcon(Shell::AppIcon(2));
+    QApplication::setWindowIcon(Shell::AppIcon(Database::Edition::Advanced));
     QtPrompts prompts;
-    CQuorvelApp app(prompts);
+    Application app(prompts);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (!app.InitInstance(arguments)) return app.ExitCode();

@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "document/Document.h"
-#include "shell/MainFrame.h"
+#include "model/Names.h"
+#include "shell/MainWindow.h"
 #include "shell/Prompts.h"
 
 namespace App {
 
-class CSplashWnd;
+class SplashWindow;
 class InstanceLock;
 
 struct StartOptions {
@@ -22,20 +23,21 @@ struct StartOptions {
 
 // The program's start-up: splash, settings, update counter, recovery folder, edition, main
 // window, instance lock, reopening of recovery copies, the file of the command line.
-class CQuorvelApp final {
+class Application final {
   public:
-    explicit CQuorvelApp(Shell::Prompts& prompts, StartOptions options = {});
-    ~CQuorvelApp();
+    explicit Application(Shell::Prompts& prompts, StartOptions options = {});
+    ~Application();
 
     // Runs the start-up sequence with the arguments after the program's name. False: the
     // program ends at once with ExitCode().
     bool InitInstance(const QStringList& arguments);
     int ExitCode() const { return exitCode_; }
 
-    Shell::CMainFrame* Frame() const { return frame_.get(); }
+    Shell::MainWindow* Frame() const { return frame_.get(); }
     QSettings& Settings() { return *settings_; }
     const QString& RecoveryFolderPath() const { return folder_; }
-    int RunningMode() const { return mode_; }
+    // The edition chosen at start (Advanced until one is chosen).
+    Database::Edition GetEdition() const { return edition_; }
     bool SplashShown() const { return splash_ != nullptr; }
 
   private:
@@ -47,11 +49,11 @@ class CQuorvelApp final {
     std::unique_ptr<SplashAwarePrompts> prompts_;
     StartOptions options_;
     std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<CSplashWnd> splash_;
+    std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<InstanceLock> lock_;
-    std::unique_ptr<Shell::CMainFrame> frame_;
+    std::unique_ptr<Shell::MainWindow> frame_;
     QString folder_;
-    int mode_ = -1;
+    Database::Edition edition_ = Database::Edition::Advanced;
     int exitCode_ = 0;
 };
 

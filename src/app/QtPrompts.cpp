@@ -3,18 +3,20 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/Splash.h"
+#include "app/AboutDialog.h"
+#include "app/SelectModeDialog.h"
 #include "dialogs/RegionalSettingsDialog.h"
 
 namespace App {
 
-int QtPrompts::SelectMode() {
-    CRunning_Mode_dlg dialog;
-    return dialog.exec() == QDialog::Accepted ? dialog.Mode() : -1;
+std::optional<Database::Edition> QtPrompts::SelectMode() {
+    SelectModeDialog dialog;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Chosen();
 }
 
 int QtPrompts::AskRegion(int stored, QWidget* parent) {
-    Dialog::CRegional_Settings_Dlg dialog(stored, parent);
+    Dialog::RegionalSettingsDialog dialog(stored, parent);
     return dialog.exec() == QDialog::Accepted ? dialog.Region() : stored;
 }
 
@@ -50,8 +52,8 @@ QString QtPrompts::AskSaveFile(QWidget* parent, const QString& filter, const QSt
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggested, filter);
 }
 
-void QtPrompts::About(QWidget* parent, int edition) {
-    CAboutDlg dialog(edition, parent);
+void QtPrompts::About(QWidget* parent, Database::Edition edition) {
+    AboutDialog dialog(edition, parent);
     dialog.exec();
 }
 

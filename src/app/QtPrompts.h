@@ -7,13 +7,13 @@ namespace App {
 // The prompts as modal Qt dialogs and message boxes.
 class QtPrompts final : public Shell::Prompts {
   public:
-    int SelectMode() override;
+    std::optional<Database::Edition> SelectMode() override;
     int AskRegion(int stored, QWidget* parent) override;
     void Tell(QWidget* parent, const QString& caption, const QString& text) override;
     Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool cancel) override;
     QString AskOpenFile(QWidget* parent, const QString& filter) override;
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override;
-    void About(QWidget* parent, int edition) override;
+    void About(QWidget* parent, Database::Edition edition) override;
 };
 
 }  // namespace App

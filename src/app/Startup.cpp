@@ -11,13 +11,21 @@
 
 namespace App {
 
+namespace {
+
+// The editions in the order the command line is searched for them.
+constexpr Database::Edition kEditions[] = {Database::Edition::Basic, Database::Edition::Standard,
+                                           Database::Edition::Advanced};
+
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine result;
     const QString line = arguments.join(QLatin1Char(' '));
     const QString tokens[] = {QStringLiteral("\"Bas\""), QStringLiteral("\"Std\""),
                               QStringLiteral("\"Adv\"")};
-    for (int mode = 0; mode < 3 && result.edition < 0; ++mode) {
-        if (line.contains(tokens[mode])) result.edition = mode;
+    for (int i = 0; i < 3 && !result.edition; ++i) {
+        if (line.contains(tokens[i])) result.edition = kEditions[i];
     }
     bool fileTaken = false;
     for (const QString& argument : arguments) {
@@ -25,8 +33,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             const QString value = argument.mid(10).toLower();
             const QString names[] = {QStringLiteral("bas"), QStringLiteral("std"),
                                      QStringLiteral("adv")};
-            for (int mode = 0; mode < 3; ++mode) {
-                if (value == names[mode] && result.edition < 0) result.edition = mode;
+            for (int i = 0; i < 3; ++i) {
+                if (value == names[i] && !result.edition) result.edition = kEditions[i];
             }
             continue;
         }

@@ -3,13 +3,16 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "model/Names.h"
 
 namespace App {
 
 // What the command line asks for.
 struct CommandLine {
-    int edition = -1;  // 0 Basic, 1 Standard, 2 Advanced; -1 not given
-    QString file;      // the first argument that is not a switch, outer double quotes removed
+    std::optional<Database::Edition> edition;  // none: not given
+    QString file;  // the first argument that is not a switch, outer double quotes removed
 };
 
 // Reads the arguments (without the program): the edition tokens "Bas", "Std" and "Adv" with

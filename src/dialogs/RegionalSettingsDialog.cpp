@@ -12,7 +12,7 @@
 
 namespace Dialog {
 
-CRegional_Settings_Dlg::CRegional_Settings_Dlg(int region, QWidget* parent)
+RegionalSettingsDialog::RegionalSettingsDialog(int region, QWidget* parent)
     : QDialog(parent), group_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("RegionalSettings"));
     setWindowTitle(QStringLiteral("Regional Settings"));
@@ -39,12 +39,12 @@ CRegional_Settings_Dlg::CRegional_Settings_Dlg(int region, QWidget* parent)
     SetRegion(region);
 }
 
-int CRegional_Settings_Dlg::Region() const {
+int RegionalSettingsDialog::Region() const {
     const int id = group_->checkedId();
     return id < 0 ? 0 : id;
 }
 
-void CRegional_Settings_Dlg::SetRegion(int region) {
+void RegionalSettingsDialog::SetRegion(int region) {
     if (region < 0 || region > 9) region = 0;
     group_->button(region)->setChecked(true);
 }

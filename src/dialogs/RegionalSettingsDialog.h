@@ -8,10 +8,10 @@ namespace Dialog {
 
 // The region of a new forecast: ten radio buttons and only an OK button. Escape closes it
 // without a choice (rejected), so the caller keeps the stored region.
-class CRegional_Settings_Dlg final : public QDialog {
+class RegionalSettingsDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit CRegional_Settings_Dlg(int region, QWidget* parent = nullptr);
+    explicit RegionalSettingsDialog(int region, QWidget* parent = nullptr);
 
     // The selected region, 0 to 9.
     int Region() const;

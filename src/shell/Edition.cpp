@@ -6,9 +6,19 @@
 
 namespace Shell {
 
-const EditionInfo& EditionOf(int mode) {
+namespace {
+
+// An index of the per-edition tables (Basic, Standard, Advanced); an unknown value is Advanced.
+int IndexOf(Database::Edition edition) {
+    const int index = static_cast<int>(edition);
+    return index >= 0 && index <= 2 ? index : 2;
+}
+
+}  // namespace
+
+const EditionInfo& EditionOf(Database::Edition edition) {
     static const EditionInfo editions[3] = {
-        {0,
+        {Database::Edition::Basic,
          QStringLiteral("Quorvel Basic"),
          QStringLiteral("Bas"),
          QStringLiteral("Quorvel Basic Files (*.cfb)"),
@@ -18,7 +28,7 @@ const EditionInfo& EditionOf(int mode) {
          QStringLiteral("clientBas"),
          QStringLiteral("ToolbarSettingsBas"),
          QStringLiteral("&About Quorvel Basic...")},
-        {1,
+        {Database::Edition::Standard,
          QStringLiteral("Quorvel Standard"),
          QStringLiteral("Std"),
          QStringLiteral("Quorvel Standard Files (*.cfs)"),
@@ -28,7 +38,7 @@ const EditionInfo& EditionOf(int mode) {
          QStringLiteral("clientStd"),
          QStringLiteral("ToolbarSettingsStd"),
          QStringLiteral("&About Quorvel Standard...")},
-        {2,
+        {Database::Edition::Advanced,
          QStringLiteral("Quorvel Advanced"),
          QStringLiteral("Adv"),
          QStringLiteral("Quorvel Advanced Files (*.cfa *.cfs *.cff *.cfb)"),
@@ -40,13 +50,13 @@ const EditionInfo& EditionOf(int mode) {
          QStringLiteral("ToolbarSettingsAdv"),
          QStringLiteral("&About Quorvel Advanced...")},
     };
-    return editions[mode >= 0 && mode <= 2 ? mode : 2];
+    return editions[IndexOf(edition)];
 }
 
-QIcon AppIcon(int mode) {
+QIcon AppIcon(Database::Edition edition) {
     static const QColor colours[3] = {QColor(0x2e, 0x7d, 0x32), QColor(0x1f, 0x5f, 0xa8),
                                       QColor(0x12, 0x3a, 0x6b)};
-    const QColor colour = colours[mode >= 0 && mode <= 2 ? mode : 2];
+    const QColor colour = colours[IndexOf(edition)];
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(size, size);

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/Names.h"
+
 namespace Shell {
 
 // What the running edition decides: titles, file types and the settings sections it uses.
 struct EditionInfo {
-    int mode;                  // 0 Basic, 1 Standard, 2 Advanced
+    Database::Edition edition;
     QString title;             // window title and new-file name
     QString shortName;         // "Bas", "Std", "Adv"
     QString filter;            // file dialog filter
@@ -20,11 +22,10 @@ struct EditionInfo {
     QString aboutText;
 };
 
-// mode outside 0..2 gives the Advanced edition.
-const EditionInfo& EditionOf(int mode);
+const EditionInfo& EditionOf(Database::Edition edition);
 
 // The program's icon in the edition's colour, drawn at the usual sizes.
-QIcon AppIcon(int mode);
+QIcon AppIcon(Database::Edition edition);
 
 // The application title, the same in every edition (and the settings' application name).
 inline QString ApplicationTitle() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "model/Names.h"
 
 class QWidget;
 
@@ -13,8 +16,8 @@ class Prompts {
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Prompts() = default;
-    // The Select Mode dialog: 0 Basic, 1 Standard, 2 Advanced, or -1 when it was escaped.
-    virtual int SelectMode() = 0;
+    // The Select Mode dialog: the edition chosen, or none when the dialog was escaped.
+    virtual std::optional<Database::Edition> SelectMode() = 0;
     // The Regional Settings dialog with the stored region preselected: the region chosen with
     // OK, or the stored one when the dialog was escaped.
     virtual int AskRegion(int stored, QWidget* parent) = 0;
@@ -28,7 +31,7 @@ class Prompts {
     virtual QString AskSaveFile(QWidget* parent, const QString& filter,
                                 const QString& suggested) = 0;
     // The About box of the edition.
-    virtual void About(QWidget* parent, int edition) = 0;
+    virtual void About(QWidget* parent, Database::Edition edition) = 0;
 };
 
 }  // namespace Shell

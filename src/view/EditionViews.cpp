@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "display/AdvancedPage.h"
 #include "display/SimplePage.h"
@@ -10,7 +11,7 @@
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 namespace View {
 
@@ -43,10 +44,10 @@ void SetRange(QScrollBar* bar, int content, int visible, int step) {
     bar->setSingleStep(std::max(1, step));
 }
 
-// Common to the edition views: the scroll bars, the focus and the zoom.
-class SheetView : public CMainView {
+// Common to the edition views: the scroll bars, the focus, the back buffer and the zoom.
+class ScrollingSheetView : public SheetView {
   public:
-    SheetView(int mode, QWidget* parent) : CMainView(mode, parent) {
+    ScrollingSheetView(Database::Edition edition, QWidget* parent) : SheetView(edition, parent) {
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         viewport()->setBackgroundRole(QPalette::Base);
         setFocusPolicy(Qt::StrongFocus);
@@ -62,9 +63,10 @@ class SheetView : public CMainView {
     BackBuffer buffer_;
 };
 
-class CQuorvelAdvView final : public SheetView {
+class AdvancedSheetView final : public ScrollingSheetView {
   public:
-    explicit CQuorvelAdvView(QWidget* parent) : SheetView(2, parent) {}
+    explicit AdvancedSheetView(QWidget* parent)
+        : ScrollingSheetView(Database::Edition::Advanced, parent) {}
     QRect HeaderRect() const override {
         const auto& h = page_.Geometry().header;
         return QRect(h.left, h.top, h.Width(), h.Height());
@@ -111,7 +113,7 @@ class CQuorvelAdvView final : public SheetView {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return SheetView::mousePressEvent(event);
+        if (event->button() != Qt::LeftButton) return ScrollingSheetView::mousePressEvent(event);
         const QPoint p = event->position().toPoint();
         Display::CLayout* element = page_.ElementAt(p.x(), p.y());
         if (element == nullptr || dynamic_cast<Display::CPage*>(element) != nullptr) {
@@ -122,7 +124,9 @@ class CQuorvelAdvView final : public SheetView {
             RequestRebuild();
             return;
         }
-        if (element->GetKind() == 1 || element->GetKind() == 2 ||
+        // Tabs, rows and totals can be selected.
+        if (dynamic_cast<Display::CTab*>(element) != nullptr ||
+            dynamic_cast<Display::CLine*>(element) != nullptr ||
             dynamic_cast<Display::CTotal*>(element) != nullptr) {
             SelectAddress(element->Address());
         }
@@ -132,10 +136,11 @@ class CQuorvelAdvView final : public SheetView {
         CommitEdit();
         const QPoint p = event->pos();
         Display::CLayout* element = page_.ElementAt(p.x(), p.y());
-        int area = kSheetArea;
+        MenuArea area = kSheetArea;
         if (auto* tab = dynamic_cast<Display::CTab*>(element)) {
             SelectAddress(tab->Address());
-            area = kViewTab + std::min(tab->Level(), 4);
+            area = TabArea(static_cast<Database::Level>(
+                std::clamp(tab->Level(), 0, static_cast<int>(Database::Level::Graph))));
         } else if (dynamic_cast<Display::CNoteBox*>(element) != nullptr) {
             area = kNoteArea;
         } else if (element != nullptr && dynamic_cast<Display::CPage*>(element) == nullptr &&
@@ -153,9 +158,11 @@ class CQuorvelAdvView final : public SheetView {
     Display::AdvancedPage page_;
 };
 
-class CSimpleView final : public SheetView {
+// The Standard and Basic sheet.
+class SimpleSheetView final : public ScrollingSheetView {
   public:
-    CSimpleView(int mode, QWidget* parent) : SheetView(mode, parent) {}
+    SimpleSheetView(Database::Edition edition, QWidget* parent)
+        : ScrollingSheetView(edition, parent) {}
     QRect HeaderRect() const override {
         const auto& h = page_.HeaderRect();
         return QRect(h.left, h.top, h.Width(), h.Height());
@@ -178,7 +185,7 @@ class CSimpleView final : public SheetView {
             const Display::SimplePage::Input input{
                 root,
                 *Fields(),
-                RunningMode() == 0 ? Database::Edition::Basic : Database::Edition::Standard,
+                GetEdition(),
                 Display::Rect{0, 0, viewport()->width(), viewport()->height()},
                 horizontalScrollBar()->value(),
                 verticalScrollBar()->value(),
@@ -194,7 +201,7 @@ class CSimpleView final : public SheetView {
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return SheetView::mousePressEvent(event);
+        if (event->button() != Qt::LeftButton) return ScrollingSheetView::mousePressEvent(event);
         const QPoint p = event->position().toPoint();
         for (const auto& tab : page_.Tabs()) {
             if (!tab.rect.Contains(p.x(), p.y())) continue;
@@ -209,7 +216,7 @@ class CSimpleView final : public SheetView {
 
     void contextMenuEvent(QContextMenuEvent* event) override {
         const QPoint p = event->pos();
-        int area = kNoMenu;
+        MenuArea area = kNoMenu;
         for (const auto& tab : page_.Tabs()) {
             if (!tab.rect.Contains(p.x(), p.y())) continue;
             const auto& a = tab.address;
@@ -224,7 +231,8 @@ class CSimpleView final : public SheetView {
         if (area == kNoMenu && GetCurrentYear() != kNo && page_.SheetArea().Contains(p.x(), p.y()))
             area = kSheetArea;
         // The Basic edition has no scenario or company commands.
-        if (RunningMode() == 0 && area != kYearTab && area != kSheetArea) area = kNoMenu;
+        if (GetEdition() == Database::Edition::Basic && area != kYearTab && area != kSheetArea)
+            area = kNoMenu;
         if (area != kNoMenu) emit ContextMenuRequested(area, event->globalPos());
     }
 
@@ -235,9 +243,9 @@ class CSimpleView final : public SheetView {
 
 }  // namespace
 
-std::unique_ptr<CMainView> CMainView::Create(int runningMode, QWidget* parent) {
-    if (runningMode == 2) return std::make_unique<CQuorvelAdvView>(parent);
-    return std::make_unique<CSimpleView>(runningMode, parent);
+std::unique_ptr<SheetView> SheetView::Create(Database::Edition edition, QWidget* parent) {
+    if (edition == Database::Edition::Advanced) return std::make_unique<AdvancedSheetView>(parent);
+    return std::make_unique<SimpleSheetView>(edition, parent);
 }
 
 }  // namespace View

@@ -12,7 +12,7 @@
 #include "app/Application.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 namespace {
 
@@ -38,18 +38,18 @@ int main(int argc, char** argv) {
 
     test::ScriptedPrompts prompts;
     prompts.answers = {Shell::Prompts::Answer::Yes};  // the removal's confirmation
-    App::CQuorvelApp app(prompts);
+    App::Application app(prompts);
     if (!app.InitInstance(arguments)) return app.ExitCode();
-    Shell::CMainFrame* frame = app.Frame();
+    Shell::MainWindow* frame = app.Frame();
     for (const auto& told : prompts.told)
         Print(QStringLiteral("TOLD ") + told.caption + QStringLiteral(": ") +
               QString(told.text).replace(QLatin1Char('\n'), QStringLiteral("|")));
 
     if (script == QStringLiteral("--script=edit")) {
         QTimer::singleShot(0, frame, [frame] {
-            Choose(frame->Box(106), QStringLiteral("130%"));
-            Choose(frame->Box(105), QStringLiteral("12"));
-            Choose(frame->Box(109), QStringLiteral("Company 2"));
+            Choose(frame->Box(Shell::SelectionBox::Zoom), QStringLiteral("130%"));
+            Choose(frame->Box(Shell::SelectionBox::FontSize), QStringLiteral("12"));
+            Choose(frame->Box(Shell::SelectionBox::Company), QStringLiteral("Company 2"));
             frame->Command(Shell::Cmd::RemoveCompany)->trigger();
             Print(QStringLiteral("EDITED companies=%1")
                       .arg(frame->Document().Root().GetCompanyCount()));

@@ -6,14 +6,15 @@
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "app/AboutDialog.h"
 #include "app/Application.h"
-#include "app/Splash.h"
+#include "app/SelectModeDialog.h"
 #include "app/Startup.h"
 #include "dialogs/RegionalSettingsDialog.h"
 #include "document/PresentationEdits.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 using Answer = Shell::Prompts::Answer;
 
@@ -25,11 +26,11 @@ class StartupTest : public QObject {
     test::ScriptedPrompts prompts_;
     test::FixedClock clock_;
 
-    std::unique_ptr<App::CQuorvelApp> MakeApp() {
+    std::unique_ptr<App::Application> MakeApp() {
         App::StartOptions options;
         options.recoveryFolder = folders_->recovery();
         options.clock = &clock_;
-        return std::make_unique<App::CQuorvelApp>(prompts_, options);
+        return std::make_unique<App::Application>(prompts_, options);
     }
     // Leaves a recovery copy behind as a crashed program would: a document changed and never
     // closed (destroying a document does not delete its copy; closing does).
@@ -90,7 +91,7 @@ class StartupTest : public QObject {
         QFETCH(int, edition);
         QFETCH(QString, file);
         const App::CommandLine line = App::ParseCommandLine(arguments);
-        QCOMPARE(line.edition, edition);
+        QCOMPARE(line.edition ? static_cast<int>(*line.edition) : -1, edition);
         QCOMPARE(line.file, file);
     }
 
@@ -114,9 +115,9 @@ class StartupTest : public QObject {
         prompts_.region = 1;
         auto app = MakeApp();
         QVERIFY(app->InitInstance({QStringLiteral("/\"Adv\"")}));
-        QCOMPARE(app->RunningMode(), 2);
+        QCOMPARE(app->GetEdition(), Database::Edition::Advanced);
         QVERIFY(!app->SplashShown());
-        Shell::CMainFrame* frame = app->Frame();
+        Shell::MainWindow* frame = app->Frame();
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
         QCOMPARE(prompts_.regionAsked, 1);
@@ -138,14 +139,14 @@ class StartupTest : public QObject {
     }
 
     void selectModeDialog() {
-        prompts_.selectMode = 1;
+        prompts_.selectMode = Database::Edition::Standard;
         auto app = MakeApp();
         QVERIFY(app->InitInstance({}));
-        QCOMPARE(app->RunningMode(), 1);
+        QCOMPARE(app->GetEdition(), Database::Edition::Standard);
         QCOMPARE(app->Frame()->Edition().title, QStringLiteral("Quorvel Standard"));
 
         // Escape ends the start-up, after the counter has advanced.
-        prompts_.selectMode = -1;
+        prompts_.selectMode = std::nullopt;
         auto escaped = MakeApp();
         QVERIFY(!escaped->InitInstance({QStringLiteral("/Std")}));
         QCOMPARE(escaped->ExitCode(), 0);
@@ -187,7 +188,8 @@ class StartupTest : public QObject {
         QCOMPARE(doc.Fields().zoom, 140);
         QVERIFY(doc.IsModified());
         QCOMPARE(QString::fromStdString(doc.PathName()), shop);
-        QCOMPARE(app->Frame()->Box(106)->currentText(), QStringLiteral("140%"));
+        QCOMPARE(app->Frame()->Box(Shell::SelectionBox::Zoom)->currentText(),
+                 QStringLiteral("140%"));
         QCOMPARE(prompts_.told.size(), 1);
         QVERIFY(!prompts_.splashSeenAtQuestion);
         QCOMPARE(prompts_.told[0].caption, QStringLiteral("Quorvel"));
@@ -245,27 +247,27 @@ class StartupTest : public QObject {
 
     // Enter chooses Advanced (the default button); Escape rejects; About closes on any key.
     void selectModeAndAboutKeys() {
-        App::CRunning_Mode_dlg enter;
+        App::SelectModeDialog enter;
         enter.show();
         QVERIFY(QTest::qWaitForWindowExposed(&enter));
         QTest::keyClick(&enter, Qt::Key_Return);
         QCOMPARE(enter.result(), int(QDialog::Accepted));
-        QCOMPARE(enter.Mode(), 2);
+        QCOMPARE(enter.Chosen(), Database::Edition::Advanced);
 
-        App::CRunning_Mode_dlg basic;
+        App::SelectModeDialog basic;
         basic.show();
         QTest::mouseClick(basic.findChild<QPushButton*>(QStringLiteral("Basic")), Qt::LeftButton);
         QCOMPARE(basic.result(), int(QDialog::Accepted));
-        QCOMPARE(basic.Mode(), 0);
+        QCOMPARE(basic.Chosen(), Database::Edition::Basic);
 
-        App::CRunning_Mode_dlg escape;
+        App::SelectModeDialog escape;
         escape.show();
         QVERIFY(QTest::qWaitForWindowExposed(&escape));
         QTest::keyClick(&escape, Qt::Key_Escape);
         QCOMPARE(escape.result(), int(QDialog::Rejected));
         QVERIFY(!escape.isVisible());
 
-        App::CAboutDlg about(1);
+        App::AboutDialog about(Database::Edition::Standard);
         about.show();
         QTest::keyClick(&about, Qt::Key_Space);
         QCOMPARE(about.result(), int(QDialog::Accepted));
@@ -273,7 +275,7 @@ class StartupTest : public QObject {
     }
 
     void regionalSettingsDialog() {
-        Dialog::CRegional_Settings_Dlg dialog(6);
+        Dialog::RegionalSettingsDialog dialog(6);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Regional Settings"));
         QCOMPARE(dialog.Region(), 6);
         auto* quebec = dialog.findChild<QWidget*>(QStringLiteral("region8"));

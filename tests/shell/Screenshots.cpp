@@ -8,13 +8,14 @@
 #include "GuiFixture.h"
 #include "SampleForecast.h"
 #include "ScriptedPrompts.h"
-#include "app/Splash.h"
+#include "app/SelectModeDialog.h"
+#include "app/SplashWindow.h"
 #include "dialogs/RegionalSettingsDialog.h"
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
 #include "persistence/FileIO.h"
-#include "shell/MainFrame.h"
-#include "view/MainView.h"
+#include "shell/MainWindow.h"
+#include "view/SheetView.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
         const QString file =
             folders.data() + QStringLiteral("Harbour Cafe") + QString::fromLatin1(extensions[mode]);
         if (!SaveCafeForecast(file, static_cast<Database::Edition>(mode))) return 1;
-        Shell::CMainFrame frame(mode, prompts, settings, folders.recovery().toStdString());
+        Shell::MainWindow frame(static_cast<Database::Edition>(mode), prompts, settings,
+                                folders.recovery().toStdString());
         frame.resize(1280, 800);
         if (!frame.OpenDocument(file)) return 1;
         frame.show();
@@ -58,9 +60,9 @@ int main(int argc, char** argv) {
         frame.Document().Close();
     }
     // The start-up pictures and the region question.
-    App::CSplashWnd splash(2);
-    App::CRunning_Mode_dlg selectMode;
-    Dialog::CRegional_Settings_Dlg regions(1);
+    App::SplashWindow splash(Database::Edition::Advanced);
+    App::SelectModeDialog selectMode;
+    Dialog::RegionalSettingsDialog regions(1);
     const std::pair<QWidget*, const char*> others[] = {
         {&splash, "splash"}, {&selectMode, "select-mode"}, {&regions, "regional-settings"}};
     for (const auto& [widget, name] : others) {

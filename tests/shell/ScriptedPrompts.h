@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <deque>
+#include <optional>
 
 #include "shell/Prompts.h"
 
@@ -15,7 +16,7 @@ namespace test {
 // so that no modal dialog opens.
 class ScriptedPrompts final : public Shell::Prompts {
   public:
-    int selectMode = 2;          // -1: the dialog escaped
+    std::optional<Database::Edition> selectMode = Database::Edition::Advanced;  // none: escaped
     int region = -1;             // -1: the Regional Settings dialog escaped (stored region kept)
     std::deque<Answer> answers;  // Ask() answers in turn; No when none is left
     QString openFile;
@@ -33,7 +34,7 @@ class ScriptedPrompts final : public Shell::Prompts {
     int aboutShown = 0;
     bool splashSeenAtQuestion = false;  // a visible splash window stood over a question
 
-    int SelectMode() override { return selectMode; }
+    std::optional<Database::Edition> SelectMode() override { return selectMode; }
     int AskRegion(int stored, QWidget*) override {
         ++regionAsked;
         NoteSplash();
@@ -53,7 +54,7 @@ class ScriptedPrompts final : public Shell::Prompts {
     }
     QString AskOpenFile(QWidget*, const QString&) override { return openFile; }
     QString AskSaveFile(QWidget*, const QString&, const QString&) override { return saveFile; }
-    void About(QWidget*, int) override { ++aboutShown; }
+    void About(QWidget*, Database::Edition) override { ++aboutShown; }
 
   private:
     void NoteSplash() {

@@ -8,7 +8,7 @@
 #include "SampleForecast.h"
 #include "document/Document.h"
 #include "persistence/DocumentFields.h"
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 // The edition views drawn offscreen: screenshots for a person to look at, and what the window
 // does with the position.
@@ -22,6 +22,7 @@ class ViewTest : public QObject {
     void pdfPageCarriesTheSheet();
     void contextMenuAreas_data();
     void contextMenuAreas();
+    void leftClicksSelectRowsAndTabs();
 
   private:
     static QString Artefacts() {
@@ -50,7 +51,7 @@ void ViewTest::screenshots() {
     Persistence::DocumentFields fields;
     fields.lastModified = 1'734'000'000;
     fields.zoom = zoom;
-    auto view = View::CMainView::Create(mode);
+    auto view = View::SheetView::Create(static_cast<Database::Edition>(mode));
     view->resize(1400, 820);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -68,7 +69,7 @@ void ViewTest::screenshots() {
 void ViewTest::tabClickSwitchesThePosition() {
     auto root = sample::Cafe(Database::Edition::Standard);
     Persistence::DocumentFields fields;
-    auto view = View::CMainView::Create(1);
+    auto view = View::SheetView::Create(Database::Edition::Standard);
     view->resize(1200, 700);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -76,7 +77,7 @@ void ViewTest::tabClickSwitchesThePosition() {
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QCOMPARE(view->GetCurrentYear(), 0);
-    QSignalSpy shown(view.get(), &View::CMainView::PositionShown);
+    QSignalSpy shown(view.get(), &View::SheetView::PositionShown);
     view->SelectYear(1);
     QCOMPARE(view->GetCurrentYear(), 1);
     QCOMPARE(view->GetCurrentGraph(), Database::EntityAddress::NoIndex);
@@ -122,7 +123,7 @@ void ViewTest::contextMenuAreas() {
     QFETCH(QList<int>, areas);
     auto root = sample::Cafe(static_cast<Database::Edition>(mode));
     Persistence::DocumentFields fields;
-    auto view = View::CMainView::Create(mode);
+    auto view = View::SheetView::Create(static_cast<Database::Edition>(mode));
     view->resize(1400, 2000);
     Doc::Document document(Database::Edition::Advanced, {});
     document.Replace(std::move(root), fields);
@@ -130,7 +131,7 @@ void ViewTest::contextMenuAreas() {
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QSet<int> seen;
-    QSignalSpy spy(view.get(), &View::CMainView::ContextMenuRequested);
+    QSignalSpy spy(view.get(), &View::SheetView::ContextMenuRequested);
     for (int y = 2; y < 1990; y += 6) {
         for (int x = 2; x < 700; x += 9) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, y),
@@ -147,6 +148,42 @@ void ViewTest::contextMenuAreas() {
         QVERIFY2(seen.contains(area), qPrintable(QString::number(area)));
     for (const int area : seen)
         QVERIFY2(areas.contains(area), qPrintable(QString::number(area)));
+}
+
+// A left click on the Advanced sheet selects the row or tab under it; elsewhere it clears the
+// selection.
+void ViewTest::leftClicksSelectRowsAndTabs() {
+    auto root = sample::Cafe(Database::Edition::Advanced);
+    auto view = View::SheetView::Create(Database::Edition::Advanced);
+    view->resize(1400, 2000);
+    Doc::Document document(Database::Edition::Advanced, {});
+    document.Replace(std::move(root), Persistence::DocumentFields{});
+    view->SetDocument(&document);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    using Database::EntityAddress;
+    constexpr int kNo = EntityAddress::NoIndex;
+    int rows = 0;
+    int tabs = 0;
+    int cleared = 0;
+    for (int y = 2; y < 1990; y += 7) {
+        for (int x = 2; x < 1390; x += 25) {
+            view->SelectAddress(EntityAddress(0, 0, 0, 0, kNo, kNo));
+            view->SelectAddress(EntityAddress());  // the first page, nothing selected
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            const EntityAddress& selected = view->Selection();
+            if (selected == EntityAddress()) {
+                ++cleared;
+            } else if (selected.type == kNo) {
+                ++tabs;
+            } else if (selected.item != kNo) {
+                ++rows;
+            }
+        }
+    }
+    QVERIFY(rows > 0);
+    QVERIFY(tabs > 0);
+    QVERIFY(cleared > 0);
 }
 
 QTEST_MAIN(ViewTest)

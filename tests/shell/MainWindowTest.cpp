@@ -8,20 +8,77 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/FileIO.h"
+#include "shell/CommandTable.h"
 #include "shell/Commands.h"
-#include "shell/MainFrame.h"
-#include "view/MainView.h"
+#include "shell/MainWindow.h"
+#include "view/SheetView.h"
 
 using Answer = Shell::Prompts::Answer;
 namespace Cmd = Shell::Cmd;
+using Box = Shell::SelectionBox;
+using Database::EntityAddress;
 
-class MainFrameTest : public QObject {
+namespace {
+
+constexpr int kNo = EntityAddress::NoIndex;
+
+// An edit whose work the test gives.
+class ScriptedEdit final : public Doc::Edit {
+  public:
+    explicit ScriptedEdit(std::function<Doc::EditResult(Doc::Document&)> body)
+        : body_(std::move(body)) {}
+    std::string Name() const override { return "Add Company"; }
+    Doc::EditResult Apply(Doc::Document& document) const override { return body_(document); }
+
+  private:
+    std::function<Doc::EditResult(Doc::Document&)> body_;
+};
+
+// A handler of one command as a dialog issue would add it: an enable rule the test sets and a
+// body the test gives (by default one edit through the document).
+class ScriptedHandler final : public Shell::CommandHandler {
+  public:
+    ScriptedHandler(const Shell::CommandContext& context, int id)
+        : CommandHandler(context), id_(id) {}
+    void Register(Shell::CommandTable& table) override {
+        table.Handle(
+            id_,
+            [this] {
+                ++runs;
+                body(*this);
+            },
+            [this] { return enabled; });
+    }
+    using CommandHandler::Apply;
+
+    bool enabled = true;
+    int runs = 0;
+    std::function<void(ScriptedHandler&)> body;
+
+  private:
+    int id_;
+};
+
+// Adds a second company, as the Add Company dialog will, and selects it.
+Doc::EditResult AddSecondCompany(Doc::Document& document) {
+    Doc::EditResult result;
+    result.changed = document.Root().AddCompany("Company 2", 1.0, 0) == 0;
+    result.select = EntityAddress::Only(Database::Level::Company, 1);
+    return result;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
@@ -30,9 +87,10 @@ class MainFrameTest : public QObject {
     test::ScriptedPrompts prompts_;
     test::FixedClock clock_;
 
-    std::unique_ptr<Shell::CMainFrame> MakeFrame(int mode) {
-        return std::make_unique<Shell::CMainFrame>(mode, prompts_, *settings_,
-                                                   folders_->recovery().toStdString(), &clock_);
+    std::unique_ptr<Shell::MainWindow> MakeFrame(int mode) {
+        return std::make_unique<Shell::MainWindow>(static_cast<Database::Edition>(mode), prompts_,
+                                                   *settings_, folders_->recovery().toStdString(),
+                                                   &clock_);
     }
     static void Choose(QComboBox* box, const QString& text) {
         const int index = box->findText(text);
@@ -94,16 +152,48 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->Bar(Cmd::FileToolbar)->windowTitle(), QStringLiteral("File ToolBar"));
         QCOMPARE(frame->Bar(Cmd::ZeridodoToolbar)->windowTitle(),
                  QStringLiteral("Zeridodo Toolbar"));
-        QCOMPARE(frame->Box(107) != nullptr, mode == 2);
-        QCOMPARE(frame->Box(110) != nullptr, mode == 2);
-        QCOMPARE(frame->Box(105)->count(), 4);
-        QCOMPARE(frame->Box(106)->count(), 11);
-        QCOMPARE(frame->Box(105)->currentText(), QStringLiteral("10"));
-        QCOMPARE(frame->Box(106)->currentText(), QStringLiteral("100%"));
+        QCOMPARE(frame->Box(Box::View) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph) != nullptr, mode == 2);
+        QCOMPARE(frame->Box(Box::FontSize)->count(), 4);
+        QCOMPARE(frame->Box(Box::Zoom)->count(), 11);
+        QCOMPARE(frame->Box(Box::FontSize)->currentText(), QStringLiteral("10"));
+        QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
         // Commands of later work are present and disabled.
         QVERIFY(frame->PendingCommands().contains(Cmd::TaxSetup));
         QVERIFY(!frame->Command(Cmd::TaxSetup)->isEnabled());
         QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
+    }
+
+    // The Zeridodo toolbar's buttons per edition (0: a separator).
+    void zeridodoToolbarFollowsTheEdition_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("buttons");
+        using namespace Cmd;
+        QTest::newRow("Basic") << 0 << QList<int>{DisplayOptions, TaxSetup,   0, AddYear,
+                                                  EditYear,       RemoveYear, 0, ExportToExcel};
+        QTest::newRow("Standard") << 1 << QList<int>{DisplayOptions, TaxSetup,       0, AddScenario,
+                                                     EditScenario,   RemoveScenario, 0, AddCompany,
+                                                     EditCompany,    RemoveCompany,  0, AddYear,
+                                                     EditYear,       RemoveYear,     0, Cmd::Import,
+                                                     ExportToExcel};
+        QTest::newRow("Advanced")
+            << 2
+            << QList<int>{
+                   DisplayOptions, TaxSetup,     OffsetZeridodo, 0, AddView,     EditView,
+                   RemoveView,     HideView,     UnhideView,     0, AddScenario, EditScenario,
+                   RemoveScenario, HideScenario, UnhideScenario, 0, AddCompany,  EditCompany,
+                   RemoveCompany,  HideCompany,  UnhideCompany,  0, AddYear,     EditYear,
+                   RemoveYear,     HideYear,     UnhideYear,     0, Cmd::Import, ExportToExcel};
+    }
+    void zeridodoToolbarFollowsTheEdition() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, buttons);
+        auto frame = MakeFrame(mode);
+        QList<int> shown;
+        for (const QAction* action : frame->Bar(Cmd::ZeridodoToolbar)->actions())
+            shown.append(action->isSeparator() ? 0 : action->data().toInt());
+        QCOMPARE(shown, buttons);
+        QVERIFY(frame->Bar(Cmd::NoteToolbar) == nullptr || mode == 2);
     }
 
     void toolbarsAndStatusBarToggle() {
@@ -159,20 +249,20 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Advanced"));
         QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
-        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 1"));
-        QCOMPARE(frame->Box(108)->currentText(), QStringLiteral("Scenario 1"));
+        QCOMPARE(frame->Box(Box::Company)->currentText(), QStringLiteral("Company 1"));
+        QCOMPARE(frame->Box(Box::Scenario)->currentText(), QStringLiteral("Scenario 1"));
     }
 
     // The boxes change the document, which writes its recovery copy.
     void fontSizeAndZoomBoxesChangeTheDocument() {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("130%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("130%"));
         QCOMPARE(frame->Document().Fields().zoom, 130);
-        Choose(frame->Box(105), QStringLiteral("12"));
+        Choose(frame->Box(Box::FontSize), QStringLiteral("12"));
         QCOMPARE(frame->Document().Fields().fontSize, 120);
-        const QString face = frame->Box(104)->itemText(0);
-        Choose(frame->Box(104), face);
+        const QString face = frame->Box(Box::Font)->itemText(0);
+        Choose(frame->Box(Box::Font), face);
         QCOMPARE(QString::fromStdString(frame->Document().Fields().fontName), face);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
@@ -194,7 +284,7 @@ class MainFrameTest : public QObject {
         QFETCH(QString, written);
         auto frame = MakeFrame(mode);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("70%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("70%"));
         QCOMPARE(folders_->RecoveryFiles().size(), 1);
         prompts_.saveFile = folders_->data() + given;
         frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
@@ -212,7 +302,7 @@ class MainFrameTest : public QObject {
         other->Command(Cmd::FileOpen)->trigger();
         QCOMPARE(QString::fromStdString(other->Document().PathName()), path);
         QCOMPARE(other->Document().Fields().zoom, 70);
-        QCOMPARE(other->Box(106)->currentText(), QStringLiteral("70%"));
+        QCOMPARE(other->Box(Box::Zoom)->currentText(), QStringLiteral("70%"));
         QVERIFY(prompts_.told.isEmpty());
     }
 
@@ -240,7 +330,7 @@ class MainFrameTest : public QObject {
     void aFileThatFailsToOpenLeavesTheDocument() {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("60%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("60%"));
         QFile junk(folders_->data() + QStringLiteral("junk.cfa"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("definitely not a forecast");
@@ -260,12 +350,12 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 1, 1, 1, Database::Edition::Standard));
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
-        Choose(frame->Box(106), QStringLiteral("90%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("90%"));
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
         prompts_.answers = {Answer::No};  // do not save the untitled changes
         QVERIFY(frame->OpenWithPrompt(shop));
         QVERIFY(folders_->RecoveryFiles().isEmpty());
-        Choose(frame->Box(106), QStringLiteral("110%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("110%"));
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
     }
 
@@ -276,7 +366,7 @@ class MainFrameTest : public QObject {
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(shop));
         frame->show();
-        Choose(frame->Box(106), QStringLiteral("80%"));
+        Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
         prompts_.answers = {Answer::Cancel};
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
@@ -291,7 +381,7 @@ class MainFrameTest : public QObject {
         auto second = MakeFrame(2);
         QVERIFY(second->OpenDocument(shop));
         QCOMPARE(second->Document().Fields().zoom, 100);  // the No above saved nothing
-        Choose(second->Box(106), QStringLiteral("150%"));
+        Choose(second->Box(Box::Zoom), QStringLiteral("150%"));
         prompts_.answers = {Answer::Yes};
         QVERIFY(second->close());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
@@ -318,7 +408,7 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(two, 3));
         QVERIFY(frame->OpenDocument(two));
         frame->SheetView().SelectCompany(1);
-        QCOMPARE(frame->Box(109)->currentText(), QStringLiteral("Company 2"));
+        QCOMPARE(frame->Box(Box::Company)->currentText(), QStringLiteral("Company 2"));
         QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
 
         prompts_.answers = {Answer::No};
@@ -335,7 +425,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame->Document().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
-        QCOMPARE(frame->Box(109)->count(), 3);  // consolidated + two
+        QCOMPARE(frame->Box(Box::Company)->count(), 3);  // consolidated + two
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
         QVERIFY(prompts_.told.isEmpty());
     }
@@ -345,11 +435,11 @@ class MainFrameTest : public QObject {
         QVERIFY(test::SaveForecast(path, 1, 3));
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(path));
-        QCOMPARE(frame->Box(110)->count(), 3);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 3);
         frame->SheetView().SelectYear(1);
         QVERIFY(!frame->Command(Cmd::RemoveYear)->isEnabled());  // a middle year
         frame->SheetView().SelectYear(2);
-        QCOMPARE(frame->Box(110)->currentIndex(), 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->currentIndex(), 2);
         QVERIFY(frame->Command(Cmd::RemoveYear)->isEnabled());
         prompts_.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveYear)->trigger();
@@ -357,7 +447,7 @@ class MainFrameTest : public QObject {
                                                        "delete the current year?"));
         QCOMPARE(frame->Document().Root().GetYearCount(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
-        QCOMPARE(frame->Box(110)->count(), 2);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 2);
         // Remove View needs two views; Remove Scenario two scenarios.
         QVERIFY(!frame->Command(Cmd::RemoveView)->isEnabled());
         QVERIFY(!frame->Command(Cmd::RemoveScenario)->isEnabled());
@@ -375,7 +465,7 @@ class MainFrameTest : public QObject {
         }
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(path));
-        QComboBox* box = frame->Box(110);
+        QComboBox* box = frame->Box(Box::YearOrGraph);
         QCOMPARE(box->count(), 3);  // one year, two graphs
         QVERIFY(!frame->Command(Cmd::RemoveGraph)->isEnabled());
         Choose(box, QStringLiteral("Sales"));
@@ -478,12 +568,220 @@ class MainFrameTest : public QObject {
             QCOMPARE(items.size(), 6);
             // Every command of a menu exists in the edition's menus.
             for (const int area : {1, 2, 3, 4, 5, 6, 7, 8}) {
-                for (const int id : frame->ContextCommands(area)) {
+                const auto menuArea = static_cast<View::MenuArea>(area);
+                for (const int id : frame->ContextCommands(menuArea)) {
                     if (id != 0)
                         QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
                 }
             }
         }
+    }
+
+    // Every command of the menus and bars reaches a handler or is pending (present, disabled);
+    // exactly these work today.
+    void everyCommandIsRouted_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("handled");
+        const QList<int> common{
+            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
+            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
+            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
+            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear};
+        QTest::newRow("Basic") << 0 << common;
+        QTest::newRow("Standard") << 1
+                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};
+        QTest::newRow("Advanced") << 2
+                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany,
+                                                         Cmd::RemoveView,     Cmd::RemoveGraph,
+                                                         Cmd::PageToolbar,    Cmd::GraphToolbar,
+                                                         Cmd::NoteToolbar};
+    }
+    void everyCommandIsRouted() {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, handled);
+        auto frame = MakeFrame(mode);
+        QVERIFY(frame->NewDocument());
+        const Shell::CommandTable& table = frame->Commands();
+        QCOMPARE(table.Unrouted(), QList<int>{});
+        const QList<int> pending = frame->PendingCommands();
+        for (QAction* action : frame->findChildren<QAction*>()) {
+            const int id = action->data().toInt();
+            if (id == 0) continue;  // not a command (menus, toggles of the bars' own)
+            const QString name = QString::number(id);
+            QCOMPARE(table.IsHandled(id), handled.contains(id));
+            QVERIFY2(table.IsHandled(id) != pending.contains(id), qPrintable(name));
+            if (pending.contains(id)) QVERIFY2(!action->isEnabled(), qPrintable(name));
+        }
+        for (const int id : handled)
+            QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
+    }
+
+    // A command reaches its handler only while its rule holds; the edit's change is shown in one
+    // refresh: sheet position, boxes, title and the other commands' states.
+    void aCommandRunsItsHandlerAndTheWindowFollows() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 1));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        QVERIFY(frame->PendingCommands().contains(Cmd::AddCompany));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
+        handler->enabled = false;
+        handler->body = [](ScriptedHandler& h) {
+            const Doc::EditResult result = h.Apply(ScriptedEdit(AddSecondCompany));
+            QVERIFY(result.ok);
+        };
+        frame->AddHandler(handler);
+        frame->UpdateCommands();
+        QVERIFY(!frame->PendingCommands().contains(Cmd::AddCompany));
+        QAction* add = frame->Command(Cmd::AddCompany);
+        QVERIFY(!add->isEnabled());
+        frame->Run(Cmd::AddCompany);
+        QCOMPARE(handler->runs, 0);
+
+        handler->enabled = true;
+        frame->UpdateCommands();
+        QVERIFY(add->isEnabled());
+        QVERIFY(!frame->Command(Cmd::RemoveCompany)->isEnabled());
+        QVERIFY(!frame->isWindowModified());
+        add->trigger();
+        QCOMPARE(handler->runs, 1);
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
+        QVERIFY(frame->Document().IsModified());
+        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);
+        QComboBox* companies = frame->Box(Box::Company);
+        QCOMPARE(companies->count(), 3);  // the consolidated company and two
+        QCOMPARE(companies->currentText(), QStringLiteral("Company 2"));
+        QVERIFY(frame->isWindowModified());
+        QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
+        QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
+        QVERIFY(prompts_.told.isEmpty());
+    }
+
+    // What an edit returns is presented: its messages in turn, then the position or the row it
+    // names; an edit that changes nothing leaves the document unmodified.
+    void anEditsResultIsPresented() {
+        const QString path = folders_->data() + QStringLiteral("Years.cfa");
+        QVERIFY(test::SaveForecast(path, 2, 2));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(path));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::EditItem);
+        frame->AddHandler(handler);
+        handler->body = [](ScriptedHandler& h) {
+            h.Apply(ScriptedEdit([](Doc::Document&) {
+                Doc::EditResult result;
+                result.messages = {{"Quorvel", "First"}, {"Error", "Second"}};
+                EntityAddress row;
+                row.year = 1;
+                row.type = 0;
+                row.item = 2;
+                result.select = row;
+                return result;
+            }));
+        };
+        frame->UpdateCommands();
+        frame->Command(Cmd::EditItem)->trigger();
+        QCOMPARE(prompts_.told.size(), 2);
+        QCOMPARE(prompts_.told[0].caption + prompts_.told[0].text, QStringLiteral("QuorvelFirst"));
+        QCOMPARE(prompts_.told[1].caption + prompts_.told[1].text, QStringLiteral("ErrorSecond"));
+        QVERIFY(prompts_.told[1].owned);
+        const EntityAddress& selected = frame->SheetView().Selection();
+        QCOMPARE(selected.year, 1);
+        QCOMPARE(selected.type, 0);
+        QCOMPARE(selected.item, 2);
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 1);
+        QCOMPARE(frame->Box(Box::YearOrGraph)->currentIndex(), 1);
+        QVERIFY(!frame->Document().IsModified());
+    }
+
+    // The command boundary: an error escaping a handler becomes an "Error" message box with the
+    // edit's failure message or the error's text; what was changed is kept and shown, and the
+    // program goes on.
+    void theCommandBoundaryCatchesEscapingErrors_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("a lookup in the handler fails") << 0 << QStringLiteral("Not Found") << false;
+        QTest::newRow("any other error in the handler")
+            << 1 << QStringLiteral("bad_alloc or the like") << false;
+        QTest::newRow("an error part way through the edit")
+            << 2 << QStringLiteral("Failed to Add Company") << true;
+        QTest::newRow("a model error part way through the edit")
+            << 3 << QStringLiteral("Failed to Add Company") << true;
+    }
+    void theCommandBoundaryCatchesEscapingErrors() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, modified);
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop, 1));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        frame->show();
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
+        frame->AddHandler(handler);
+        handler->body = [kind](ScriptedHandler& h) {
+            switch (kind) {
+                case 0:
+                    throw Database::ModelError("Not Found");
+                case 1:
+                    throw std::runtime_error("bad_alloc or the like");
+                default:
+                    h.Apply(ScriptedEdit([kind](Doc::Document& document) -> Doc::EditResult {
+                        AddSecondCompany(document);
+                        if (kind == 2) throw std::out_of_range("vector::_M_range_check");
+                        throw Database::ModelError("invalid company");
+                    }));
+            }
+        };
+        frame->UpdateCommands();
+        frame->Command(Cmd::AddCompany)->trigger();
+        QCOMPARE(handler->runs, 1);
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Error"));
+        QCOMPARE(prompts_.told[0].text, message);
+        QVERIFY(prompts_.told[0].owned);
+        QVERIFY(frame->isVisible());
+        // Nothing is lost: a change made before the error is in the document, its recovery copy
+        // and the boxes.
+        QCOMPARE(frame->Document().IsModified(), modified);
+        QCOMPARE(frame->isWindowModified(), modified);
+        const int companies = modified ? 2 : 1;
+        QCOMPARE(frame->Document().Root().GetCompanyCount(), companies);
+        QCOMPARE(frame->Box(Box::Company)->count(), companies + 1);
+        QCOMPARE(folders_->RecoveryFiles().size(), modified ? 1 : 0);
+        // The program goes on: the next command runs.
+        Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
+        QCOMPARE(frame->Document().Fields().zoom, 80);
+        prompts_.answers = {Answer::Yes};
+        frame->Command(Cmd::FileSave)->trigger();
+        QVERIFY(!frame->Document().IsModified());
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        QVERIFY(!check.Open(shop.toStdString()).has_value());
+        QCOMPARE(check.Root().GetCompanyCount(), companies);
+        QCOMPARE(prompts_.told.size(), 1);
+    }
+
+    // An enable rule that meets a missing entity disables its command; nothing is shown.
+    void aFailingEnableRuleDisables() {
+        auto frame = MakeFrame(1);
+        QVERIFY(frame->NewDocument());
+        Shell::CommandTable& table = frame->Commands();
+        int runs = 0;
+        table.Handle(
+            Cmd::AddScenario, [&runs] { ++runs; },
+            []() -> bool { throw Database::ModelError("invalid scenario"); });
+        frame->UpdateCommands();
+        QVERIFY(!frame->Command(Cmd::AddScenario)->isEnabled());
+        frame->Run(Cmd::AddScenario);
+        QCOMPARE(runs, 0);
+        QVERIFY(prompts_.told.isEmpty());
+        // Guard reports what fails inside it and says so.
+        QVERIFY(table.Guard([&runs] { ++runs; }));
+        QVERIFY(!table.Guard([] { throw std::length_error("too long"); }));
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].text, QStringLiteral("too long"));
+        QCOMPARE(runs, 1);
     }
 
     void aboutShowsTheBox() {
@@ -493,5 +791,5 @@ class MainFrameTest : public QObject {
     }
 };
 
-QTEST_MAIN(MainFrameTest)
-#include "MainFrameTest.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

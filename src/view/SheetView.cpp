@@ -1,4 +1,4 @@
-#include "view/MainView.h"
+#include "view/SheetView.h"
 
 #include "document/Document.h"
 #include "model/ModelError.h"
@@ -7,12 +7,15 @@
 namespace View {
 
 using Database::EntityAddress;
+using Database::Level;
 constexpr int kNo = EntityAddress::NoIndex;
+constexpr Level kLevels[] = {Level::View, Level::Scenario, Level::Company, Level::Year,
+                             Level::Graph};
 
-CMainView::CMainView(int runningMode, QWidget* parent)
-    : QAbstractScrollArea(parent), runningMode_(runningMode) {}
+SheetView::SheetView(Database::Edition edition, QWidget* parent)
+    : QAbstractScrollArea(parent), edition_(edition) {}
 
-CMainView::~CMainView() = default;
+SheetView::~SheetView() = default;
 
 namespace {
 
@@ -31,15 +34,15 @@ int FirstShown(int first, int count, Get&& get, int fallback) {
 
 }  // namespace
 
-Database::CPERT* CMainView::Root() const {
+Database::CPERT* SheetView::Root() const {
     return document_ != nullptr ? &document_->Root() : nullptr;
 }
 
-const Persistence::DocumentFields* CMainView::Fields() const {
+const Persistence::DocumentFields* SheetView::Fields() const {
     return document_ != nullptr ? &document_->Fields() : nullptr;
 }
 
-void CMainView::SetDocument(Doc::Document* document) {
+void SheetView::SetDocument(Doc::Document* document) {
     document_ = document;
     Database::CPERT* root = Root();
     position_ = EntityAddress();
@@ -62,14 +65,11 @@ void CMainView::SetDocument(Doc::Document* document) {
     }
     DocumentChanged();
     RequestRebuild();
-    for (int level = 0; level < 5; ++level) {
-        const int values[] = {position_.view, position_.scenario, position_.company, position_.year,
-                              position_.graph};
-        emit PositionShown(level, values[level]);
-    }
+    for (const Level level : kLevels)
+        emit PositionShown(level, position_.At(level));
 }
 
-bool CMainView::Resolves(const EntityAddress& address) const {
+bool SheetView::Resolves(const EntityAddress& address) const {
     if (Root() == nullptr) return false;
     try {
         return !Root()->GetEntity(address).IsHidden();
@@ -78,43 +78,40 @@ bool CMainView::Resolves(const EntityAddress& address) const {
     }
 }
 
-void CMainView::SwitchPosition(int level, int i) {
+void SheetView::SwitchPosition(Level level, int i) {
     if (i == kNo) return;
-    std::int32_t* fields[] = {&position_.view, &position_.scenario, &position_.company,
-                              &position_.year, &position_.graph};
-    std::int32_t* selected[] = {&selection_.view, &selection_.scenario, &selection_.company,
-                                &selection_.year, &selection_.graph};
-    if (*fields[level] != i) {
+    if (position_.At(level) != i) {
         CommitEdit();
-        *selected[level] = i;
-        if (level == 3) selection_.graph = kNo;
-        if (level == 4) selection_.year = kNo;
+        // A year and a graph share the place below the company: one clears the other.
+        selection_.At(level) = i;
+        if (level == Level::Year) selection_.graph = kNo;
+        if (level == Level::Graph) selection_.year = kNo;
         if (!(selection_ == EntityAddress()) && !Resolves(selection_)) selection_ = EntityAddress();
-        *fields[level] = i;
-        if (level == 3) position_.graph = kNo;
-        if (level == 4) position_.year = kNo;
+        position_.At(level) = i;
+        if (level == Level::Year) position_.graph = kNo;
+        if (level == Level::Graph) position_.year = kNo;
         RequestRebuild();
     }
     emit PositionShown(level, i);
 }
 
-void CMainView::SelectView(int i) {
-    SwitchPosition(0, i);
+void SheetView::SelectView(int i) {
+    SwitchPosition(Level::View, i);
 }
-void CMainView::SelectScenario(int i) {
-    SwitchPosition(1, i);
+void SheetView::SelectScenario(int i) {
+    SwitchPosition(Level::Scenario, i);
 }
-void CMainView::SelectCompany(int i) {
-    SwitchPosition(2, i);
+void SheetView::SelectCompany(int i) {
+    SwitchPosition(Level::Company, i);
 }
-void CMainView::SelectYear(int i) {
-    SwitchPosition(3, i);
+void SheetView::SelectYear(int i) {
+    SwitchPosition(Level::Year, i);
 }
-void CMainView::SelectGraph(int i) {
-    SwitchPosition(4, i);
+void SheetView::SelectGraph(int i) {
+    SwitchPosition(Level::Graph, i);
 }
 
-void CMainView::SelectAddress(const EntityAddress& address) {
+void SheetView::SelectAddress(const EntityAddress& address) {
     if (address == EntityAddress()) {
         selection_ = EntityAddress();
     } else {
@@ -131,7 +128,7 @@ void CMainView::SelectAddress(const EntityAddress& address) {
     viewport()->update();
 }
 
-void CMainView::RequestRebuild(bool rebuild) {
+void SheetView::RequestRebuild(bool rebuild) {
     rebuild_ = rebuild_ || rebuild;
     viewport()->update();
 }

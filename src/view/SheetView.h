@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/EntityAddress.h"
+#include "model/Names.h"
 
 namespace Database {
 class CPERT;
@@ -18,7 +19,8 @@ class Document;
 
 namespace View {
 
-// Where a context menu was asked for over the sheet window.
+// Where a context menu was asked for over the sheet window. The tabs follow the levels of
+// Database::Level from kViewTab on.
 enum MenuArea : int {
     kNoMenu = 0,
     kViewTab = 1,
@@ -31,20 +33,26 @@ enum MenuArea : int {
     kSheetArea = 8,
 };
 
+// The context-menu area of a level's tab.
+constexpr MenuArea TabArea(Database::Level level) {
+    return static_cast<MenuArea>(kViewTab + static_cast<int>(level));
+}
+
 // The sheet window of one edition. It draws the document it is given (root and presentation
 // values, both owned by the document) and keeps the current position and the selection.
 // Positions use the model's indexes: -1 is the combined scenario or the consolidated company,
 // EntityAddress::NoIndex (-10) means none.
-class CMainView : public QAbstractScrollArea {
+class SheetView : public QAbstractScrollArea {
     Q_OBJECT
   public:
     using EntityAddress = Database::EntityAddress;
+    using Level = Database::Level;
 
-    // runningMode: 0 Basic, 1 Standard, 2 Advanced.
-    static std::unique_ptr<CMainView> Create(int runningMode, QWidget* parent = nullptr);
-    ~CMainView() override;
+    // The Advanced sheet, or the simpler sheet of the Standard and Basic editions.
+    static std::unique_ptr<SheetView> Create(Database::Edition edition, QWidget* parent = nullptr);
+    ~SheetView() override;
 
-    int RunningMode() const { return runningMode_; }
+    Database::Edition GetEdition() const { return edition_; }
 
     // Attaches a document (nullptr detaches). The position goes to the first view, scenario,
     // company and year that are shown, and the sheet is rebuilt. A paint asks the document for
@@ -85,25 +93,25 @@ class CMainView : public QAbstractScrollArea {
     virtual QRect HeaderRect() const = 0;
 
   signals:
-    // A position field changed or was confirmed: level 0 view, 1 scenario, 2 company, 3 year,
-    // 4 graph, with the new index (the frame shows it in its selection box).
-    void PositionShown(int level, int index);
-    // The right mouse button was pressed over an area (MenuArea) at a global position; the
-    // Advanced view has already selected the element under the mouse.
-    void ContextMenuRequested(int area, QPoint globalPosition);
+    // A position field changed or was confirmed, with the new index (the main window shows it
+    // in its selection box).
+    void PositionShown(Database::Level level, int index);
+    // The right mouse button was pressed over an area at a global position; the Advanced view
+    // has already selected the element under the mouse.
+    void ContextMenuRequested(View::MenuArea area, QPoint globalPosition);
 
   protected:
-    CMainView(int runningMode, QWidget* parent);
+    SheetView(Database::Edition edition, QWidget* parent);
     // The document changed: the edition view drops what it built from the old one.
     virtual void DocumentChanged() {}
     bool RebuildRequested() const { return rebuild_; }
     void RebuildDone() { rebuild_ = false; }
 
   private:
-    void SwitchPosition(int level, int i);
+    void SwitchPosition(Level level, int i);
     bool Resolves(const EntityAddress& address) const;
 
-    int runningMode_;
+    Database::Edition edition_;
     Doc::Document* document_ = nullptr;
     EntityAddress position_;
     EntityAddress selection_;

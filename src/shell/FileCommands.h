@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "shell/CommandHandler.h"
+#include "shell/RecentFiles.h"
+
+class QSettings;
+
+namespace Persistence {
+struct LoadFailure;
+}
+
+namespace Shell {
+
+struct EditionInfo;
+
+// The File menu: new, open, save, save as, the recent files and exit; printing and the page
+// setup are pending. Every question and failure goes to the user through the prompts.
+class FileCommands final : public CommandHandler {
+    Q_OBJECT
+  public:
+    FileCommands(const CommandContext& context, QSettings& settings, QObject* parent = nullptr);
+
+    void Register(CommandTable& table) override;
+
+    RecentFiles& Recent() { return recent_; }
+
+    // File > New: save prompt, Regional Settings, new forecast. False when cancelled or failed.
+    bool NewDocument();
+    // Opens a file without a save prompt; the document stays as it was when the file fails to
+    // open (the messages are shown unless reportFailure is false). A recovery copy is restored
+    // and its message shown.
+    bool OpenDocument(const QString& path, bool reportFailure = true);
+    // File > Open, a recent file or a dropped file: save prompt first.
+    bool OpenWithPrompt(const QString& path);
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    // The save prompt for a modified document: false when the user cancelled or saving failed.
+    bool SaveModified();
+
+  private:
+    const EditionInfo& Edition() const;
+    void OpenRecent(int index);
+    void ShowLoadFailure(const Persistence::LoadFailure& failure);
+    // Saves to path (which becomes the document's); tells the user when it failed.
+    bool SaveTo(const std::string& path);
+
+    QSettings& settings_;
+    RecentFiles recent_;
+};
+
+}  // namespace Shell

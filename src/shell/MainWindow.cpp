@@ -1,0 +1,662 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+#include "model/ModelError.h"
+#include "model/PERT.h"
+#include "shell/CommandTable.h"
+#include "shell/FileCommands.h"
+#include "shell/GraphCommands.h"
+#include "shell/HelpCommands.h"
+#include "shell/ItemCommands.h"
+#include "shell/MenuLayout.h"
+#include "shell/NoteCommands.h"
+#include "shell/StructureCommands.h"
+#include "shell/ToolCommands.h"
+
+namespace Shell {
+
+using Database::EntityAddress;
+using Database::Level;
+constexpr int kNo = EntityAddress::NoIndex;
+
+namespace {
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The modifiers as plain key codes, to be combined with a key.
+constexpr int kAlt = Qt::ALT;
+constexpr int kShift = Qt::SHIFT;
+constexpr int kCtrl = Qt::CTRL;
+
+QKeySequence Keys(int key) {
+    return QKeySequence(key);
+}
+
+// The page toolbar's boxes by the level they show.
+constexpr SelectionBox kPageBoxes[] = {SelectionBox::View, SelectionBox::Scenario,
+                                       SelectionBox::Company, SelectionBox::YearOrGraph};
+
+}  // namespace
+
+MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& settings,
+                       const std::string& recoveryFolder, const Doc::Clock* clock, QWidget* parent)
+    : QMainWindow(parent),
+      edition_(EditionOf(edition)),
+      prompts_(prompts),
+      settings_(settings),
+      document_(std::make_unique<Doc::Document>(edition, recoveryFolder, clock)),
+      view_(View::SheetView::Create(edition, this)),
+      commands_(new CommandTable(prompts, this)) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(AppIcon(edition));
+    view_->setObjectName(QStringLiteral("SheetView"));
+    setCentralWidget(view_.get());
+    setAcceptDrops(true);
+    resize(1100, 720);
+
+    document_->onModified = [this] {
+        if (GetEdition() == Database::Edition::Advanced) {
+            view_->viewport()->update();
+        } else {
+            view_->viewport()->update(view_->HeaderRect());
+        }
+        setWindowModified(true);
+        UpdateCommands();
+    };
+    connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
+    connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
+            &MainWindow::ShowContextMenu);
+    // Whatever a failed command changed before it failed is shown.
+    connect(commands_, &CommandTable::Failed, this, [this] { Refresh(Change::Forecast); });
+
+    files_ = new FileCommands(Context(), settings_, this);
+    tools_ = new ToolCommands(Context(), this);
+    AddHandler(files_);
+    AddHandler(new StructureCommands(Context(), this));
+    AddHandler(new ItemCommands(Context(), this));
+    AddHandler(new NoteCommands(Context(), this));
+    AddHandler(new GraphCommands(Context(), this));
+    AddHandler(tools_);
+    AddHandler(new HelpCommands(Context(), this));
+
+    BuildMenus();
+    BuildToolbars();
+    BuildStatusBar();
+    RefreshRecentMenu();
+    UpdateTitle();
+    UpdateCommands();
+}
+
+MainWindow::~MainWindow() {
+    for (QToolBar* bar : std::as_const(bars_))
+        disconnect(bar, nullptr, this, nullptr);
+    // The view lets go of the document before either goes.
+    view_->SetDocument(nullptr);
+    disconnect(view_.get(), nullptr, this, nullptr);
+    takeCentralWidget();
+}
+
+CommandContext MainWindow::Context() {
+    return CommandContext{GetEdition(), *document_, *view_, prompts_, this};
+}
+
+void MainWindow::AddHandler(CommandHandler* handler) {
+    handler->setParent(this);
+    handler->Register(*commands_);
+    connect(handler, &CommandHandler::Changed, this, &MainWindow::Refresh);
+}
+
+RecentFiles& MainWindow::Recent() {
+    return files_->Recent();
+}
+
+QAction* MainWindow::Command(int id) const {
+    return commands_->Action(id);
+}
+
+QList<int> MainWindow::PendingCommands() const {
+    return commands_->PendingCommands();
+}
+
+void MainWindow::Run(int id) {
+    commands_->Run(id);
+}
+
+void MainWindow::UpdateCommands() {
+    commands_->Update();
+}
+
+bool MainWindow::NewDocument() {
+    return files_->NewDocument();
+}
+
+bool MainWindow::OpenDocument(const QString& path, bool reportFailure) {
+    return files_->OpenDocument(path, reportFailure);
+}
+
+bool MainWindow::OpenWithPrompt(const QString& path) {
+    return files_->OpenWithPrompt(path);
+}
+
+bool MainWindow::SaveModified() {
+    return files_->SaveModified();
+}
+
+// ---- the refresh after a change ----
+
+void MainWindow::Refresh(Change change) {
+    if (change == Change::Document) view_->SetDocument(document_.get());
+    if (change != Change::File) {
+        view_->RequestRebuild();
+        ShowDocumentInBoxes();
+        FillPageBoxes();
+        update();
+    }
+    RefreshRecentMenu();
+    UpdateTitle();
+    UpdateCommands();
+}
+
+void MainWindow::RefreshRecentMenu() {
+    const QStringList files = files_->Recent().Files();
+    for (int i = 0; i < RecentFiles::kSize; ++i) {
+        QAction* action = Command(Cmd::RecentFile1 + i);
+        action->setVisible(i < files.size());
+        if (i < files.size()) {
+            action->setText(files_->Recent().MenuText(i));
+            action->setToolTip(files[i]);
+        }
+    }
+    recentSeparator_->setVisible(!files.isEmpty());
+}
+
+void MainWindow::UpdateTitle() {
+    setWindowTitle(FromStd(document_->Title()) + QStringLiteral("[*] - ") + edition_.title);
+    setWindowModified(document_->IsModified());
+}
+
+// ---- menus and toolbars ----
+
+void MainWindow::AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries) {
+    for (const MenuEntry& entry : entries) {
+        if (entry.id == 0) {
+            menu->addSeparator();
+        } else {
+            menu->addAction(commands_->Add(entry.id, QString::fromLatin1(entry.text), entry.key));
+        }
+    }
+}
+
+void MainWindow::BuildMenus() {
+    BuildFileMenu();
+    BuildViewMenu();
+    BuildZeridodoMenu();
+    const bool advanced = GetEdition() == Database::Edition::Advanced;
+    AddEntries(menuBar()->addMenu(QStringLiteral("Item")),
+               {{Cmd::EditItem, "&Edit Item", Keys(kAlt | Qt::Key_E)},
+                {Cmd::AddItem, "&Add Item", Keys(kAlt | Qt::Key_A)},
+                {Cmd::MergeItem, "&Merge Item", advanced ? Keys(kAlt | Qt::Key_M) : QKeySequence()},
+                {Cmd::DeleteItem, "&Delete Item", Keys(kAlt | Qt::Key_D)},
+                {Cmd::HideItem, "&Hide Item", Keys(kAlt | Qt::Key_H)},
+                {Cmd::UnhideItem, "&Unhide Item", Keys(kAlt | Qt::Key_U)}});
+    if (advanced) {
+        AddEntries(menuBar()->addMenu(QStringLiteral("&Note")),
+                   {{Cmd::EditNote, "&Edit Note"},
+                    {Cmd::AddNote, "&Add Note"},
+                    {Cmd::DeleteNote, "&Delete Note"},
+                    {Cmd::HideNote, "&Hide Note"},
+                    {Cmd::UnhideNote, "&Unhide Note"}});
+        AddEntries(menuBar()->addMenu(QStringLiteral("G&raph")),
+                   {{Cmd::GraphSetup, "Graph &Setup", Keys(kCtrl | Qt::Key_G)},
+                    {0, ""},
+                    {Cmd::AddGraph, "&Add Graph", Keys(kAlt | Qt::Key_G)},
+                    {Cmd::EditGraph, "&Edit Graph", Keys(kAlt | kShift | Qt::Key_G)},
+                    {Cmd::RemoveGraph, "&Remove Graph", Keys(kCtrl | kAlt | kShift | Qt::Key_G)},
+                    {Cmd::HideGraph, "&Hide Graph"},
+                    {Cmd::UnhideGraph, "&Unhide Graph"}});
+    }
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
+    AddEntries(
+        help,
+        {{Cmd::HelpTopics, "&Help Topics"}, {Cmd::CheckForUpdates, "&Check For Updates"}, {0, ""}});
+    help->addAction(commands_->Add(Cmd::AppAbout, edition_.aboutText));
+    // The help keys work without a menu entry.
+    addAction(commands_->Add(Cmd::Help, QStringLiteral("Help"), Keys(Qt::Key_F1)));
+    addAction(commands_->Add(Cmd::ContextHelp, QStringLiteral("What's This?"),
+                             Keys(kShift | Qt::Key_F1)));
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommands);
+}
+
+void MainWindow::BuildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    AddEntries(file, {{Cmd::FileNew, "&New", QKeySequence::New},
+                      {Cmd::FileOpen, "&Open...", QKeySequence::Open},
+                      {Cmd::FileSave, "&Save", QKeySequence::Save},
+                      {Cmd::FileSaveAs, "Save &As..."},
+                      {0, ""},
+                      {Cmd::Print, "&Print...", QKeySequence::Print},
+                      {Cmd::PrintPreview, "Print Pre&view"},
+                      {Cmd::PrintSetup, "P&rint Setup..."},
+                      {Cmd::PageSetup, "Page Set&up"}});
+    recentSeparator_ = file->addSeparator();
+    for (int i = 0; i < RecentFiles::kSize; ++i)
+        file->addAction(commands_->Add(Cmd::RecentFile1 + i, QString()));
+    AddEntries(file, {{0, ""}, {Cmd::AppExit, "E&xit"}});
+}
+
+// The View menu shows and hides the bars; a check mark tells which are shown.
+void MainWindow::BuildViewMenu() {
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
+    AddEntries(view, {{Cmd::FileToolbar, "&File Toolbar"},
+                      {Cmd::FontToolbar, "F&ont Toolbar"},
+                      {Cmd::ZeridodoToolbar, "&Zeridodo Toolbar"},
+                      {Cmd::ItemToolbar, "&Item Toolbar"}});
+    if (GetEdition() == Database::Edition::Advanced) {
+        AddEntries(view, {{Cmd::PageToolbar, "&Page Toolbar"},
+                          {Cmd::GraphToolbar, "&Graph Toolbar"},
+                          {Cmd::NoteToolbar, "&Note Toolbar"}});
+    }
+    AddEntries(view, {{Cmd::StatusBar, "&Status Bar"}});
+    for (QAction* action : view->actions()) {
+        action->setCheckable(true);
+        const int id = action->data().toInt();
+        QWidget* shown = id == Cmd::StatusBar ? static_cast<QWidget*>(statusBar()) : nullptr;
+        commands_->Handle(id, [this, id, shown] {
+            if (QWidget* w = shown != nullptr ? shown : Bar(id)) w->setVisible(!w->isVisible());
+        });
+        commands_->SetChecked(id, [this, id, shown] {
+            const QWidget* w = shown != nullptr ? shown : Bar(id);
+            return w != nullptr && w->isVisible();
+        });
+    }
+}
+
+void MainWindow::BuildZeridodoMenu() {
+    const Database::Edition edition = GetEdition();
+    QMenu* zeridodo = menuBar()->addMenu(QStringLiteral("&Zeridodo"));
+    AddEntries(zeridodo, {{Cmd::TaxSetup, "&Tax Setup", Keys(kAlt | Qt::Key_T)},
+                          {Cmd::DisplayOptions, "Display &Options", Keys(kAlt | Qt::Key_O)}});
+    if (edition == Database::Edition::Advanced)
+        AddEntries(zeridodo, {{Cmd::OffsetZeridodo, "O&ffset Zeridodo"}});
+    if (edition != Database::Edition::Basic)
+        AddEntries(zeridodo, {{Cmd::Import, "&Import", Keys(kAlt | Qt::Key_I)}});
+    AddEntries(zeridodo, {{Cmd::ExportToExcel, "E&xport To Excel", Keys(kAlt | Qt::Key_X)}});
+    // One group per level, its keys the level's letter with Alt, Alt+Shift, Ctrl+Alt+Shift.
+    for (const Level level : MenuLevels(edition)) {
+        static const char* const names[] = {"View", "Scenario", "Company", "Year"};
+        static const int letters[] = {Qt::Key_V, Qt::Key_S, Qt::Key_C, Qt::Key_Y};
+        const QString name = QString::fromLatin1(names[static_cast<int>(level)]);
+        const int key = letters[static_cast<int>(level)];
+        const LevelCommands ids = CommandsOf(level);
+        const auto add = [&](int id, const QString& verb, const QKeySequence& keys) {
+            zeridodo->addAction(commands_->Add(id, verb + name, keys));
+        };
+        zeridodo->addSeparator();
+        add(ids.add, QStringLiteral("Add "), Keys(kAlt | key));
+        add(ids.edit, QStringLiteral("Edit "), Keys(kAlt | kShift | key));
+        add(ids.remove, QStringLiteral("Remove "), Keys(kCtrl | kAlt | kShift | key));
+        if (edition == Database::Edition::Advanced) {
+            add(ids.hide, QStringLiteral("Hide "), {});
+            add(ids.unhide,
+                level == Level::View ? QStringLiteral("UnHide ") : QStringLiteral("Unhide "), {});
+        }
+    }
+}
+
+QToolBar* MainWindow::AddBar(int id, const QString& title) {
+    auto* bar = addToolBar(title);
+    bar->setObjectName(QStringLiteral("bar%1").arg(id));
+    bar->setIconSize(QSize(18, 18));
+    bars_.insert(id, bar);
+    connect(bar, &QToolBar::visibilityChanged, this, &MainWindow::UpdateCommands);
+    for (const int command : ToolbarCommands(GetEdition(), id)) {
+        if (command == 0) {
+            bar->addSeparator();
+        } else {
+            bar->addAction(commands_->Add(command, QString()));
+        }
+    }
+    return bar;
+}
+
+void MainWindow::BuildToolbars() {
+    AddBar(Cmd::FileToolbar, QStringLiteral("File ToolBar"));
+    QToolBar* font = AddBar(Cmd::FontToolbar, QStringLiteral("Font Toolbar"));
+    QComboBox* fontBox = AddBox(font, SelectionBox::Font, 190);
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    families.removeDuplicates();
+    fontBox->addItems(families);
+    if (fontBox->findText(QStringLiteral("Times New Roman")) < 0)
+        fontBox->addItem(QStringLiteral("Times New Roman"));
+    fontBox->setCurrentText(QStringLiteral("Times New Roman"));
+    QComboBox* sizeBox = AddBox(font, SelectionBox::FontSize, 52);
+    sizeBox->addItems(
+        {QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")});
+    sizeBox->setCurrentText(QStringLiteral("10"));
+    QComboBox* zoomBox = AddBox(font, SelectionBox::Zoom, 72);
+    for (int z = 50; z <= 150; z += 10)
+        zoomBox->addItem(QStringLiteral("%1%").arg(z));
+    zoomBox->setCurrentText(QStringLiteral("100%"));
+
+    const bool advanced = GetEdition() == Database::Edition::Advanced;
+    if (advanced) {
+        // The Advanced bars take two rows: files, fonts and the page boxes, then the commands.
+        QToolBar* page = AddBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
+        const int widths[] = {130, 150, 150, 110};
+        for (int i = 0; i < 4; ++i)
+            AddBox(page, kPageBoxes[i], widths[i]);
+        addToolBarBreak();
+    }
+    AddBar(Cmd::ZeridodoToolbar, QStringLiteral("Zeridodo Toolbar"));
+    AddBar(Cmd::ItemToolbar, QStringLiteral("Item Toolbar"));
+    if (advanced) {
+        AddBar(Cmd::GraphToolbar, QStringLiteral("Graph Toolbar"));
+        AddBar(Cmd::NoteToolbar, QStringLiteral("Note Toolbar"));
+    }
+}
+
+QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
+    auto* box = new QComboBox(bar);
+    box->setObjectName(QStringLiteral("box%1").arg(static_cast<int>(which)));
+    box->setMinimumWidth(width);
+    box->setMaxVisibleItems(16);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    static const char* const tips[] = {"Font",     "Font Size", "Zoom",         "View",
+                                       "Scenario", "Company",   "Year or Graph"};
+    box->setToolTip(
+        QString::fromLatin1(tips[static_cast<int>(which) - static_cast<int>(SelectionBox::Font)]));
+    bar->addWidget(box);
+    boxes_.insert(which, box);
+    const bool presentation = which == SelectionBox::Font || which == SelectionBox::FontSize ||
+                              which == SelectionBox::Zoom;
+    connect(box, &QComboBox::activated, this, [this, which, presentation](int index) {
+        if (presentation) {
+            OnPresentationBox(which, index);
+        } else {
+            OnPageBox(which, index);
+        }
+    });
+    return box;
+}
+
+void MainWindow::BuildStatusBar() {
+    message_ = new QLabel(QStringLiteral("Ready"), this);
+    message_->setObjectName(QStringLiteral("StatusMessage"));
+    statusBar()->addWidget(message_, 1);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+// ---- selection boxes ----
+
+void MainWindow::ShowDocumentInBoxes() {
+    filling_ = true;
+    const auto& fields = document_->Fields();
+    const auto show = [](QComboBox* box, const QString& text) {
+        if (box == nullptr) return;
+        int index = box->findText(text);
+        if (index < 0) {
+            box->addItem(text);
+            index = box->count() - 1;
+        }
+        box->setCurrentIndex(index);
+    };
+    show(Box(SelectionBox::Font), FromStd(fields.fontName));
+    show(Box(SelectionBox::FontSize), QString::number(fields.fontSize / 10));
+    show(Box(SelectionBox::Zoom), QStringLiteral("%1%").arg(fields.zoom));
+    filling_ = false;
+}
+
+void MainWindow::FillPageBoxes() {
+    if (!boxes_.contains(SelectionBox::View)) return;
+    filling_ = true;
+    const auto& root = document_->Root();
+    QComboBox* viewBox = Box(SelectionBox::View);
+    QComboBox* scenarioBox = Box(SelectionBox::Scenario);
+    QComboBox* companyBox = Box(SelectionBox::Company);
+    QComboBox* yearBox = Box(SelectionBox::YearOrGraph);
+    for (QComboBox* box : {viewBox, scenarioBox, companyBox, yearBox})
+        box->clear();
+    try {
+        for (int v = 0; v < root.GetViewCount(); ++v)
+            viewBox->addItem(FromStd(root.GetView(v).GetName()));
+        const int v = std::max(0, view_->GetCurrentView());
+        if (v < root.GetViewCount()) {
+            const auto& tabView = root.GetView(v);
+            for (int s = -1; s < tabView.GetScenarioCount(); ++s)
+                scenarioBox->addItem(FromStd(tabView.GetScenario(s).GetName()));
+            const int s = view_->GetCurrentScenario() == kNo ? -1 : view_->GetCurrentScenario();
+            const auto& scenario = tabView.GetScenario(s);
+            for (int c = -1; c < scenario.GetCompanyCount(); ++c)
+                companyBox->addItem(FromStd(scenario.GetCompany(c).GetName()));
+            const int c = view_->GetCurrentCompany() == kNo ? -1 : view_->GetCurrentCompany();
+            const auto& company = scenario.GetCompany(c);
+            for (int y = 0; y < company.GetYearCount(); ++y)
+                yearBox->addItem(QString::number(company.GetYear(y).year));
+            if (company.GetYearCount() > 0) {
+                const auto& first = company.GetYear(0);
+                for (int g = 0; g < first.graphs.Count(); ++g)
+                    yearBox->addItem(FromStd(first.GetGraph(g).GetName()));
+            }
+        }
+    } catch (const Database::ModelError&) {
+        // A document without the usual structure: the boxes show what was found.
+    }
+    filling_ = false;
+    for (const Level level :
+         {Level::View, Level::Scenario, Level::Company, Level::Year, Level::Graph})
+        ShowPosition(level, view_->Position().At(level));
+}
+
+void MainWindow::ShowPosition(Level level, int index) {
+    if (!boxes_.contains(SelectionBox::View) || index == kNo) {
+        UpdateCommands();
+        return;
+    }
+    filling_ = true;
+    switch (level) {
+        case Level::View:
+            Box(SelectionBox::View)->setCurrentIndex(index);
+            break;
+        case Level::Scenario:  // after the combined scenario
+            Box(SelectionBox::Scenario)->setCurrentIndex(index + 1);
+            break;
+        case Level::Company:  // after the consolidated company
+            Box(SelectionBox::Company)->setCurrentIndex(index + 1);
+            break;
+        case Level::Year:
+            Box(SelectionBox::YearOrGraph)->setCurrentIndex(index);
+            break;
+        case Level::Graph:
+            Box(SelectionBox::YearOrGraph)
+                ->setCurrentIndex(document_->Root().GetYearCount() + index);
+            break;
+    }
+    filling_ = false;
+    UpdateCommands();
+}
+
+void MainWindow::OnPresentationBox(SelectionBox box, int index) {
+    if (filling_ || index < 0) return;
+    const QString text = Box(box)->itemText(index);
+    commands_->Guard([this, box, text] {
+        switch (box) {
+            case SelectionBox::Font:
+                tools_->SetFontName(text);
+                break;
+            case SelectionBox::FontSize:
+                tools_->SetFontSize(text.toInt());
+                break;
+            default:  // the zoom: "130%"
+                tools_->SetZoom(QString(text).remove(QLatin1Char('%')).toInt());
+                break;
+        }
+    });
+    UpdateCommands();
+}
+
+void MainWindow::OnPageBox(SelectionBox box, int index) {
+    if (filling_ || index < 0) return;
+    commands_->Guard([this, box, index] {
+        switch (box) {
+            case SelectionBox::View:
+                view_->SelectView(index);
+                FillPageBoxes();
+                break;
+            case SelectionBox::Scenario:  // the combined scenario first
+                view_->SelectScenario(index - 1);
+                FillPageBoxes();
+                break;
+            case SelectionBox::Company:  // the consolidated company first
+                view_->SelectCompany(index - 1);
+                break;
+            default: {  // the years, then the graphs
+                const int lastYear = document_->Root().GetYearCount() - 1;
+                if (index > lastYear) {
+                    view_->SelectGraph(index - lastYear - 1);
+                } else {
+                    view_->SelectYear(index);
+                }
+                break;
+            }
+        }
+    });
+    UpdateCommands();
+}
+
+// ---- context menus ----
+
+QList<int> MainWindow::ContextCommands(View::MenuArea area) const {
+    return Shell::ContextCommands(GetEdition(), area);
+}
+
+void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
+    const QList<int> ids = ContextCommands(area);
+    if (ids.isEmpty()) return;
+    UpdateCommands();
+    QMenu menu(this);
+    for (const int id : ids) {
+        if (id == 0) {
+            menu.addSeparator();
+        } else if (QAction* action = Command(id)) {
+            menu.addAction(action);
+        }
+    }
+    menu.exec(globalPosition);
+}
+
+// ---- window placement ----
+
+bool MainWindow::RestorePlacement() {
+    settings_.beginGroup(edition_.windowSection);
+    const bool maximized = settings_.value(QStringLiteral("maximized"), 0).toInt() != 0;
+    const QSize screen = QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->size()
+                             : QSize(1024, 768);
+    bool haveRect = false;
+    QRect rect;
+    if (!maximized && settings_.contains(QStringLiteral("width"))) {
+        const qint64 savedX = settings_.value(QStringLiteral("screenx"), screen.width()).toInt();
+        const qint64 savedY = settings_.value(QStringLiteral("screeny"), screen.height()).toInt();
+        const auto scaled = [](qint64 value, qint64 current, qint64 saved) {
+            return saved > 0 ? static_cast<int>(value * current / saved) : static_cast<int>(value);
+        };
+        const int top = settings_.value(QStringLiteral("top")).toInt();
+        const int left = settings_.value(QStringLiteral("left")).toInt();
+        const int height = settings_.value(QStringLiteral("height")).toInt();
+        const int width = settings_.value(QStringLiteral("width")).toInt();
+        rect =
+            QRect(scaled(left, screen.width(), savedX), scaled(top, screen.height(), savedY),
+                  scaled(width, screen.width(), savedX), scaled(height, screen.height(), savedY));
+        haveRect = rect.width() > 0 && rect.height() > 0;
+    }
+    settings_.endGroup();
+    if (haveRect) setGeometry(rect);
+    const QByteArray state =
+        settings_.value(edition_.toolbarSection + QStringLiteral("/State")).toByteArray();
+    if (!state.isEmpty()) restoreState(state);  // a state that does not fit is ignored
+    UpdateCommands();
+    return maximized;
+}
+
+void MainWindow::SavePlacement() {
+    settings_.setValue(edition_.toolbarSection + QStringLiteral("/State"), saveState());
+    settings_.beginGroup(edition_.windowSection);
+    if (isMaximized()) {
+        settings_.setValue(QStringLiteral("maximized"), 1);
+    } else {
+        const QSize screen = QGuiApplication::primaryScreen() != nullptr
+                                 ? QGuiApplication::primaryScreen()->size()
+                                 : QSize(1024, 768);
+        const QRect rect = geometry();
+        settings_.setValue(QStringLiteral("maximized"), 0);
+        settings_.setValue(QStringLiteral("screenx"), screen.width());
+        settings_.setValue(QStringLiteral("screeny"), screen.height());
+        settings_.setValue(QStringLiteral("top"), rect.top());
+        settings_.setValue(QStringLiteral("height"), rect.height());
+        settings_.setValue(QStringLiteral("left"), rect.left());
+        settings_.setValue(QStringLiteral("width"), rect.width());
+    }
+    settings_.endGroup();
+    settings_.sync();
+}
+
+// ---- closing and dropping ----
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    // A save prompt that fails keeps the window and the document.
+    bool saved = false;
+    commands_->Guard([this, &saved] { saved = SaveModified(); });
+    if (!saved) {
+        event->ignore();
+        return;
+    }
+    view_->SetDocument(nullptr);
+    document_->Close();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        for (const QUrl& url : event->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            activateWindow();
+            const QString path = url.toLocalFile();
+            commands_->Guard([this, &path] { OpenWithPrompt(path); });
+            return;
+        }
+    }
+}
+
+}  // namespace Shell

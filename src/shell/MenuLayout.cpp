@@ -1,0 +1,114 @@
+#include "shell/MenuLayout.h"
+
+#include "shell/Commands.h"
+
+namespace Shell {
+
+using Database::Edition;
+using Database::Level;
+
+LevelCommands CommandsOf(Level level) {
+    switch (level) {
+        case Level::View:
+            return {Cmd::AddView, Cmd::EditView, Cmd::RemoveView, Cmd::HideView, Cmd::UnhideView};
+        case Level::Scenario:
+            return {Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario, Cmd::HideScenario,
+                    Cmd::UnhideScenario};
+        case Level::Company:
+            return {Cmd::AddCompany, Cmd::EditCompany, Cmd::RemoveCompany, Cmd::HideCompany,
+                    Cmd::UnhideCompany};
+        case Level::Year:
+            break;
+        case Level::Graph:
+            return {Cmd::AddGraph, Cmd::EditGraph, Cmd::RemoveGraph, Cmd::HideGraph,
+                    Cmd::UnhideGraph};
+    }
+    return {Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear, Cmd::HideYear, Cmd::UnhideYear};
+}
+
+QList<Level> MenuLevels(Edition edition) {
+    switch (edition) {
+        case Edition::Basic:
+            return {Level::Year};
+        case Edition::Standard:
+            return {Level::Scenario, Level::Company, Level::Year};
+        case Edition::Advanced:
+            break;
+    }
+    return {Level::View, Level::Scenario, Level::Company, Level::Year};
+}
+
+namespace {
+
+// A level's group: add, edit, remove, and in the Advanced edition hide and unhide.
+QList<int> Group(Edition edition, Level level) {
+    const LevelCommands c = CommandsOf(level);
+    if (edition == Edition::Advanced) return {c.add, c.edit, c.remove, c.hide, c.unhide};
+    return {c.add, c.edit, c.remove};
+}
+
+}  // namespace
+
+QList<int> ToolbarCommands(Edition edition, int bar) {
+    const bool advanced = edition == Edition::Advanced;
+    switch (bar) {
+        case Cmd::FileToolbar:
+            return {
+                Cmd::FileNew,  Cmd::FileOpen,   Cmd::FileSave, 0, Cmd::Print, Cmd::PrintPreview, 0,
+                Cmd::AppAbout, Cmd::ContextHelp};
+        case Cmd::ZeridodoToolbar: {
+            QList<int> ids{Cmd::DisplayOptions, Cmd::TaxSetup};
+            if (advanced) ids.append(Cmd::OffsetZeridodo);
+            for (const Level level : MenuLevels(edition))
+                ids += QList<int>{0} + Group(edition, level);
+            if (edition != Edition::Basic) ids += QList<int>{0, Cmd::Import};
+            // The Basic edition keeps the export apart; the others next to the import.
+            ids += edition == Edition::Basic ? QList<int>{0, Cmd::ExportToExcel}
+                                             : QList<int>{Cmd::ExportToExcel};
+            return ids;
+        }
+        case Cmd::ItemToolbar:
+            return {Cmd::AddItem,  Cmd::EditItem,  Cmd::MergeItem, Cmd::DeleteItem, 0,
+                    Cmd::HideItem, Cmd::UnhideItem};
+        case Cmd::GraphToolbar:
+            if (!advanced) return {};
+            return QList<int>{Cmd::GraphSetup, 0} + Group(edition, Level::Graph);
+        case Cmd::NoteToolbar:
+            if (!advanced) return {};
+            return {Cmd::AddNote,  Cmd::EditNote,  Cmd::DeleteNote, 0,
+                    Cmd::HideNote, Cmd::UnhideNote};
+        default:
+            return {};
+    }
+}
+
+QList<int> ContextCommands(Edition edition, View::MenuArea area) {
+    const bool advanced = edition == Edition::Advanced;
+    switch (area) {
+        case View::kViewTab:
+        case View::kScenarioTab:
+        case View::kCompanyTab:
+        case View::kYearTab: {
+            const Level level = static_cast<Level>(area - View::kViewTab);
+            if (!MenuLevels(edition).contains(level)) return {};
+            return Group(edition, level);
+        }
+        case View::kGraphTab:
+            if (!advanced) return {};
+            return QList<int>{Cmd::GraphSetup, 0} + Group(edition, Level::Graph);
+        case View::kNoteArea:
+            if (!advanced) return {};
+            return {Cmd::EditNote, Cmd::AddNote, Cmd::DeleteNote, Cmd::HideNote, Cmd::UnhideNote};
+        case View::kGraphPage:
+            if (!advanced) return {};
+            return {Cmd::GraphSetup};
+        case View::kSheetArea:
+            return {Cmd::EditItem,   Cmd::AddItem,  Cmd::MergeItem,
+                    Cmd::DeleteItem, Cmd::HideItem, Cmd::UnhideItem};
+        case View::kNoMenu:
+            break;
+    }
+    return {};
+}
+
+}  // namespace Shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/CommandHandler.h"
+
+namespace Shell {
+
+// The Zeridodo menu's tools: tax setup, display options, import (Standard and Advanced) and the
+// export to Excel, all pending until their dialogs exist; and the font toolbar's edits of the
+// sheet's font, font size and zoom.
+class ToolCommands final : public CommandHandler {
+    Q_OBJECT
+  public:
+    using CommandHandler::CommandHandler;
+    void Register(CommandTable& table) override;
+
+    void SetFontName(const QString& face);
+    void SetFontSize(int points);
+    void SetZoom(int percent);
+};
+
+}  // namespace Shell
