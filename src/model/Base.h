@@ -66,6 +66,14 @@ class ObjectList {
     // The child at pos as class U; a missing position or another class fails with "Not Found".
     template <class U>
     U& AtAs(int pos) const {
+        U* typed = FindAs<U>(pos);
+        if (typed == nullptr) throw ModelError("Not Found");
+        return *typed;
+    }
+
+    // The child at pos as class U, or nullptr when the position is missing or of another class.
+    template <class U>
+    U* FindAs(int pos) const {
         U* typed = nullptr;
         if constexpr (requires(T * p) {
                           U::kClass;
@@ -79,8 +87,7 @@ class ObjectList {
         } else {
             typed = dynamic_cast<U*>(Find(pos));
         }
-        if (typed == nullptr) throw ModelError("Not Found");
-        return *typed;
+        return typed;
     }
 
     T& Append(std::unique_ptr<T> child) {

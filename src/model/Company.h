@@ -34,6 +34,7 @@ class CCompany final : public CBase {
 
     // ---- lookups ----
     CYear& GetYear(int index) const { return years.At(index); }
+    CYear* FindYear(int index) const { return years.Find(index); }
     int GetYearCount() const { return years.Count(); }
     int GetHiddenYearCount() const;
     CTaxSetup& GetTaxSetup(int index) const { return taxSetups.At(index); }

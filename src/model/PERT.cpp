@@ -133,17 +133,43 @@ void CPERT::RemoveEntity(const EntityAddress& a) {
 // ---- lookups ----
 
 CBase& CPERT::GetEntity(const EntityAddress& a) const {
-    if (a.view == kNo) throw ModelError("Not Found");
-    auto& view = GetView(a.view);
-    if (a.scenario == kNo) return view;
-    auto& scenario = view.GetScenario(a.scenario);
-    if (a.company == kNo) return scenario;
-    auto& company = scenario.GetCompany(a.company);
-    if (a.year == kNo && a.graph == kNo) return company;
-    auto& year = company.GetYear(a.year == kNo ? 0 : a.year);
-    if (a.type != kNo || a.item != kNo) return year.GetItem(a.type, a.item);
+    CBase* entity = FindEntity(a);
+    if (entity == nullptr) throw ModelError("Not Found");
+    return *entity;
+}
+
+CScenario* CPERT::FindScenario(int view, int scenario) const {
+    const auto* v = views.Find(view);
+    return v != nullptr ? v->FindScenario(scenario) : nullptr;
+}
+
+CCompany* CPERT::FindCompany(int view, int scenario, int company) const {
+    const auto* s = FindScenario(view, scenario);
+    return s != nullptr ? s->FindCompany(company) : nullptr;
+}
+
+CYear* CPERT::FindYear(int view, int scenario, int company, int year) const {
+    const auto* c = FindCompany(view, scenario, company);
+    return c != nullptr ? c->FindYear(year) : nullptr;
+}
+
+CBase* CPERT::FindEntity(const EntityAddress& a) const {
+    auto* view = views.Find(a.view);
+    if (view == nullptr || a.scenario == kNo) return view;
+    auto* scenario = view->FindScenario(a.scenario);
+    if (scenario == nullptr || a.company == kNo) return scenario;
+    auto* company = scenario->FindCompany(a.company);
+    if (company == nullptr || (a.year == kNo && a.graph == kNo)) return company;
+    auto* year = company->FindYear(a.year == kNo ? 0 : a.year);
+    if (year == nullptr) return nullptr;
+    if (a.type != kNo || a.item != kNo) return year->FindItem(a.type, a.item);
     if (a.graph == kNo) return year;
-    return year.GetGraph(a.graph);
+    return year->graphs.Find(a.graph);
+}
+
+CTaxSetup* CPERT::FindTaxSetup(int setup) const {
+    const auto* company = DocumentCompany();
+    return company != nullptr ? company->taxSetups.Find(setup) : nullptr;
 }
 
 // ---- counts ----

@@ -53,6 +53,15 @@ class CPERT final : public CBase,
     }
     CBase& GetEntity(const EntityAddress& address) const;
 
+    // ---- probes: nullptr when the entity does not exist ----
+    CTabView* FindView(int view) const { return views.Find(view); }
+    CScenario* FindScenario(int view, int scenario) const;
+    CCompany* FindCompany(int view, int scenario, int company) const;
+    CYear* FindYear(int view, int scenario, int company, int year) const;
+    CBase* FindEntity(const EntityAddress& address) const;
+    // The document's tax setup (see the counts below), or nullptr.
+    CTaxSetup* FindTaxSetup(int setup) const;
+
     // ---- counts of the document, through view 0, its combined scenario and that scenario's
     // consolidated company (year 0 for graphs and items); 0 when there is none ----
     int GetViewCount() const { return views.Count(); }

@@ -81,6 +81,10 @@ CBaseItem& CYear::GetItem(int type, int index) const {
     return Items(type).At(index);
 }
 
+CBaseItem* CYear::FindItem(int type, int index) const {
+    return ValidType(type) ? items_[static_cast<size_t>(type)].Find(index) : nullptr;
+}
+
 int CYear::GetItemCount(int type) const {
     return ValidType(type) ? items_[static_cast<size_t>(type)].Count() : 0;
 }

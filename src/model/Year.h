@@ -57,6 +57,13 @@ class CYear final : public CBase {
     T& GetItemAs(int type, int index) const {
         return Items(type).template AtAs<T>(index);
     }
+    // The row, or nullptr when the type or the row is missing (or the row is of another class).
+    Item::CBaseItem* FindItem(int type, int index) const;
+    template <class T>
+    T* FindItemAs(int type, int index) const {
+        const bool known = type >= 0 && type < Item::kTypeCount;
+        return known ? items_[static_cast<size_t>(type)].template FindAs<T>(index) : nullptr;
+    }
     // 0 for a type outside 0..12.
     int GetItemCount(int type) const;
     CGraphSettings& GetGraph(int index) const { return graphs.At(index); }
