@@ -107,7 +107,10 @@ void BuildFrameTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
     const auto strip = [&](int level, auto&& addTabs) {
         std::vector<CTab*> tabs;
         const auto add = [&](const EntityAddress& address) {
-            auto tab = std::make_unique<CTab>(address, level);
+            // The year strip also holds the graph tabs, which are tabs of the graph level.
+            const bool graph = address.year == kNo && address.graph != kNo;
+            const int tabLevel = graph ? static_cast<int>(Database::Level::Graph) : level;
+            auto tab = std::make_unique<CTab>(address, tabLevel);
             tabs.push_back(tab.get());
             tree.Append(std::move(tab));
         };

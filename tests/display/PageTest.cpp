@@ -343,6 +343,7 @@ TEST(AdvancedPageTest, ElementsWhoseEntityWasRemovedAfterTheBuildDrawNothing) {
          {"Branch (Wt = 2.50)"},
          "Company 1 (Wt = 1.00)"},
         {"year", [](CPERT& r) { r.RemoveYear(1); }, {"2001"}, "2000"},
+        {"graph", [](CPERT& r) { r.RemoveGraph(0); }, {"Cash flow"}, "2000"},
         {"loan",
          [](CPERT& r) { r.RemoveItem(Item::Loan, 0); },
          {"  Truck loan", "Interest Truck loan", "Principal Truck loan", "  Opening Balance"},
@@ -373,6 +374,31 @@ TEST(AdvancedPageTest, ElementsWhoseEntityWasRemovedAfterTheBuildDrawNothing) {
         EXPECT_TRUE(d.Has(c.kept));
         EXPECT_TRUE(d.Has("Figures are GST Exclusive"));
     }
+}
+
+TEST(AdvancedPageTest, GraphTabsFollowTheYearTabsAndMarkTheCurrentGraph) {
+    auto root = Forecast();
+    root->AddGraph("Cash flow", -1);
+    root->AddGraph("Old", -1);
+    root->AddGraph("Sales chart", -1);
+    root->SetGraphHidden(1, true);
+    Drawn d;
+    d.Paint(*root, EntityAddress(0, 0, 0, kNo, kNo, kNo, 2));
+    const auto* year = d.Find("2000");
+    const auto* first = d.Find("Cash flow");
+    const auto* current = d.Find("Sales chart");
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(d.Has("Old"));
+    // One strip: the graphs after the years, on the same line.
+    EXPECT_EQ(first->cell.top, year->cell.top);
+    EXPECT_GT(first->cell.left, year->cell.right);
+    EXPECT_GT(current->cell.left, first->cell.right);
+    EXPECT_EQ(current->colour, Display::Colours::kRed);
+    EXPECT_EQ(first->colour, Display::Colours::kGreyText);
+    EXPECT_EQ(year->colour, Display::Colours::kGreyText);
+    EXPECT_TRUE(d.Has("Scenario 1 > Company 1 > Sales chart"));
 }
 
 TEST(AdvancedPageTest, APositionWhoseYearWasRemovedKeepsThePathThatResolvesAndDrawsNoSheet) {
