@@ -1,6 +1,5 @@
 #include "display/AdvancedPage.h"
 
-#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "sheet/Plan.h"
@@ -103,54 +102,64 @@ void MapPlan(LayoutTree& tree, const Sheet::Plan& plan, CYear& year,
 void BuildFrameTree(LayoutTree& tree, const CPERT& root, const EntityAddress& position) {
     tree.Clear();
     tree.Append(std::make_unique<CPageHeader>());
+    // A strip holds a tab for every shown entity of the level that exists; a level whose owner
+    // does not resolve gets an empty strip.
     const auto strip = [&](int level, auto&& addTabs) {
         std::vector<CTab*> tabs;
         const auto add = [&](const EntityAddress& address) {
-            auto tab = std::make_unique<CTab>(address, level);
+            // The year strip also holds the graph tabs, which are tabs of the graph level.
+            const bool graph = address.year == kNo && address.graph != kNo;
+            const int tabLevel = graph ? static_cast<int>(Database::Level::Graph) : level;
+            auto tab = std::make_unique<CTab>(address, tabLevel);
             tabs.push_back(tab.get());
             tree.Append(std::move(tab));
         };
-        try {
-            addTabs(add);
-        } catch (const Database::ModelError&) {
-        }
+        addTabs(add);
         tree.Append(std::make_unique<CPage>(level, std::move(tabs)));
     };
     strip(0, [&](auto& add) {
         for (int v = 0; v < root.GetViewCount(); ++v) {
-            if (!root.GetView(v).IsHidden()) add(EntityAddress(v, kNo, kNo, kNo, kNo, kNo));
+            const auto* view = root.FindView(v);
+            if (view != nullptr && !view->IsHidden())
+                add(EntityAddress(v, kNo, kNo, kNo, kNo, kNo));
         }
     });
     const int v = position.view;
     strip(1, [&](auto& add) {
-        const auto& view = root.GetView(v);
-        for (int s = -1; s < view.GetScenarioCount(); ++s) {
-            if (!view.GetScenario(s).IsHidden()) add(EntityAddress(v, s, kNo, kNo, kNo, kNo));
+        const auto* view = root.FindView(v);
+        if (view == nullptr) return;
+        for (int s = -1; s < view->GetScenarioCount(); ++s) {
+            const auto* scenario = view->FindScenario(s);
+            if (scenario != nullptr && !scenario->IsHidden())
+                add(EntityAddress(v, s, kNo, kNo, kNo, kNo));
         }
     });
     if (position.scenario == kNo) return;
     strip(2, [&](auto& add) {
-        const auto& scenario = root.GetScenario(v, position.scenario);
-        for (int c = -1; c < scenario.GetCompanyCount(); ++c) {
-            if (!scenario.GetCompany(c).IsHidden())
+        const auto* scenario = root.FindScenario(v, position.scenario);
+        if (scenario == nullptr) return;
+        for (int c = -1; c < scenario->GetCompanyCount(); ++c) {
+            const auto* company = scenario->FindCompany(c);
+            if (company != nullptr && !company->IsHidden())
                 add(EntityAddress(v, position.scenario, c, kNo, kNo, kNo));
         }
     });
     if (position.company == kNo) return;
     strip(3, [&](auto& add) {
-        const auto& company = root.GetCompany(v, position.scenario, position.company);
-        for (int y = 0; y < company.GetYearCount(); ++y) {
-            if (!company.GetYear(y).IsHidden())
+        const auto* company = root.FindCompany(v, position.scenario, position.company);
+        if (company == nullptr) return;
+        for (int y = 0; y < company->GetYearCount(); ++y) {
+            const auto* year = company->FindYear(y);
+            if (year != nullptr && !year->IsHidden())
                 add(EntityAddress(v, position.scenario, position.company, y, kNo, kNo));
         }
-        if (company.GetYearCount() == 0) return;
-        const auto& year = company.GetYear(0);
-        for (int g = 0; g < year.GetGraphCount(); ++g) {
-            if (!year.GetGraph(g).IsHidden()) {
-                auto address =
-                    EntityAddress(v, position.scenario, position.company, kNo, kNo, kNo, g);
-                add(address);
-            }
+        // The graphs live in the first year.
+        const auto* first = company->FindYear(0);
+        if (first == nullptr) return;
+        for (int g = 0; g < first->GetGraphCount(); ++g) {
+            const auto* graph = first->graphs.Find(g);
+            if (graph != nullptr && !graph->IsHidden())
+                add(EntityAddress(v, position.scenario, position.company, kNo, kNo, kNo, g));
         }
     });
 }
@@ -159,22 +168,20 @@ void BuildSheetTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
                     int outline) {
     tree.Clear();
     if (position.year == kNo) return;  // a graph page or nothing
-    try {
-        // The expand boxes toggle the states stored in the year and its items.
-        auto& company = const_cast<Database::CCompany&>(
-            root.GetCompany(position.view, position.scenario, position.company));
-        Sheet::Options options;
-        options.edition = Database::Edition::Advanced;
-        options.taxMode = root.GetTaxMode(position.view);
-        options.outline = outline == 1   ? Sheet::Outline::Collapsed
-                          : outline == 2 ? Sheet::Outline::Expanded
-                                         : Sheet::Outline::Stored;
-        const Sheet::Plan plan = Sheet::BuildPlan(company, position.year, options);
-        tree.Append(std::make_unique<CColumnHeaders>(position));
-        MapPlan(tree, plan, company.GetYear(position.year), position);
-    } catch (const Database::ModelError&) {
-        tree.Clear();
-    }
+    // No sheet for a position that does not resolve. The expand boxes toggle the states stored in
+    // the year and its items.
+    auto* company = root.FindCompany(position.view, position.scenario, position.company);
+    CYear* year = company != nullptr ? company->FindYear(position.year) : nullptr;
+    if (year == nullptr) return;
+    Sheet::Options options;
+    options.edition = Database::Edition::Advanced;
+    options.taxMode = root.GetTaxMode(position.view);
+    options.outline = outline == 1   ? Sheet::Outline::Collapsed
+                      : outline == 2 ? Sheet::Outline::Expanded
+                                     : Sheet::Outline::Stored;
+    const Sheet::Plan plan = Sheet::BuildPlan(*company, *year, options);
+    tree.Append(std::make_unique<CColumnHeaders>(position));
+    MapPlan(tree, plan, *year, position);
 }
 
 // ---- passes ----
@@ -361,16 +368,10 @@ AdvancedPage::Result AdvancedPage::Layout(DeviceContext& dc, const Input& input)
         rebuild_ = false;
     }
     // The current company and year, once per paint; none when they do not resolve.
-    company_ = nullptr;
-    year_ = nullptr;
-    try {
-        company_ = &input.root.GetCompany(input.position.view, input.position.scenario,
-                                          input.position.company);
-        if (input.position.year != EntityAddress::NoIndex)
-            year_ = &company_->GetYear(input.position.year);
-    } catch (const Database::ModelError&) {
-        year_ = nullptr;
-    }
+    const auto& position = input.position;
+    company_ = input.root.FindCompany(position.view, position.scenario, position.company);
+    year_ =
+        company_ != nullptr && position.year != kNo ? company_->FindYear(position.year) : nullptr;
     Result result = LayoutPass(dc, input);
     // Widths measured by this pass take effect in a second one when they change the columns.
     const auto& g = geometry_;

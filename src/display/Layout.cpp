@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
-#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 
@@ -123,6 +123,66 @@ std::string YearName(const CYear& year) {
     const std::string& name = year.GetName();
     if (name.find_first_not_of(' ') == std::string::npos) return std::to_string(year.year);
     return name;
+}
+
+// The graph of a company's graph tab (the graphs live in its first year), or nullptr.
+const Database::CGraphSettings* FindGraph(const Database::CCompany& company, int graph) {
+    const CYear* first = company.FindYear(0);
+    return first != nullptr ? first->graphs.Find(graph) : nullptr;
+}
+
+// The names down to the position, as far as they resolve: "view > scenario > company > year"
+// (the view only while there are several).
+std::string PositionPath(const Database::CPERT& root, const EntityAddress& position) {
+    std::string path;
+    const auto* view = root.FindView(position.view);
+    if (view == nullptr) return path;
+    if (root.GetViewCount() > 1) path += view->GetName() + " > ";
+    if (position.scenario == kNo) return path;
+    const auto* scenario = view->FindScenario(position.scenario);
+    if (scenario == nullptr) return path;
+    path += scenario->GetName() + " > ";
+    if (position.company == kNo) return path;
+    const auto* company = scenario->FindCompany(position.company);
+    if (company == nullptr) return path;
+    path += company->GetName() + " > ";
+    if (position.year != kNo) {
+        if (const CYear* year = company->FindYear(position.year)) path += YearName(*year);
+    } else if (position.graph != kNo) {
+        if (const auto* graph = FindGraph(*company, position.graph)) path += graph->GetName();
+    }
+    return path;
+}
+
+// The caption of the tab of a level (0 view ... 4 graph) for an address, or nothing when the
+// entity no longer resolves.
+std::optional<std::string> TabCaption(const Database::CPERT& root, const EntityAddress& a,
+                                      int level) {
+    switch (level) {
+        case 0:
+            if (const auto* view = root.FindView(a.view)) return view->GetName();
+            break;
+        case 1:
+            if (const auto* s = root.FindScenario(a.view, a.scenario))
+                return ScenarioTabCaption(s->GetName(), a.scenario, s->weight);
+            break;
+        case 2:
+            if (const auto* c = root.FindCompany(a.view, a.scenario, a.company))
+                return CompanyTabCaption(c->GetName(), a.scenario, a.company, c->weight);
+            break;
+        case 3:
+            if (const CYear* y = root.FindYear(a.view, a.scenario, a.company, a.year))
+                return YearName(*y);
+            break;
+        case 4:
+            if (const auto* c = root.FindCompany(a.view, a.scenario, a.company)) {
+                if (const auto* graph = FindGraph(*c, a.graph)) return graph->GetName();
+            }
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -277,12 +337,10 @@ void CPageHeader::Draw(DrawContext& ctx) {
     // Tax text: the forecast's taxes, exclusive or inclusive by the view.
     std::string taxes;
     for (int s = 0; s < root.GetTaxSetupCount(); ++s) {
-        try {
-            const std::string name = root.GetTaxSetup(s).GetName();
-            if (!taxes.empty()) taxes += '/';
-            taxes += name;
-        } catch (const Database::ModelError&) {
-        }
+        const auto* setup = root.FindTaxSetup(s);
+        if (setup == nullptr) continue;
+        if (!taxes.empty()) taxes += '/';
+        taxes += setup->GetName();
     }
     int leftWidth = 0;
     int rightWidth = 0;
@@ -298,25 +356,7 @@ void CPageHeader::Draw(DrawContext& ctx) {
         dc.Text(bounds_, bounds_, text, Align::Right, Colours::kRed);
     }
     // The position path in the title font.
-    std::string path;
-    try {
-        const auto& view = root.GetView(position_.view);
-        if (root.GetViewCount() > 1) path += view.GetName() + " > ";
-        if (position_.scenario != kNo) {
-            const auto& scenario = view.GetScenario(position_.scenario);
-            path += scenario.GetName() + " > ";
-            if (position_.company != kNo) {
-                const auto& company = scenario.GetCompany(position_.company);
-                path += company.GetName() + " > ";
-                if (position_.year != kNo) {
-                    path += YearName(company.GetYear(position_.year));
-                } else if (position_.graph != kNo && company.GetYearCount() > 0) {
-                    path += company.GetYear(0).GetGraph(position_.graph).GetName();
-                }
-            }
-        }
-    } catch (const Database::ModelError&) {
-    }
+    const std::string path = PositionPath(root, position_);
     const int height = dc.FontHeight();
     dc.SelectFont(FontSpec{sheetFont.face, DerivedFontSize(dc, height, 150), 900, 0});
     const Rect title =
@@ -329,48 +369,15 @@ void CPageHeader::Draw(DrawContext& ctx) {
 
 void CTab::Layout(LayoutContext& ctx) {
     visible_ = false;
-    const auto& root = ctx.root;
     auto& geo = ctx.geometry;
     const int strip = std::min(level_, 3);
     if (level_ == 5 || !geo.stripShown[static_cast<size_t>(strip)]) return;
-    try {
-        switch (level_) {
-            case 0:
-                caption_ = root.GetView(address_.view).GetName();
-                isCurrent_ = address_.view == ctx.position.view;
-                break;
-            case 1: {
-                const auto& s = root.GetScenario(address_.view, address_.scenario);
-                caption_ = ScenarioTabCaption(s.GetName(), address_.scenario, s.weight);
-                isCurrent_ = address_.scenario == ctx.position.scenario;
-                break;
-            }
-            case 2: {
-                const auto& c = root.GetCompany(address_.view, address_.scenario, address_.company);
-                caption_ =
-                    CompanyTabCaption(c.GetName(), address_.scenario, address_.company, c.weight);
-                isCurrent_ = address_.company == ctx.position.company;
-                break;
-            }
-            case 3:
-                caption_ =
-                    YearName(root.GetCompany(address_.view, address_.scenario, address_.company)
-                                 .GetYear(address_.year));
-                isCurrent_ = address_.year == ctx.position.year;
-                break;
-            case 4:
-                caption_ = root.GetCompany(address_.view, address_.scenario, address_.company)
-                               .GetYear(0)
-                               .GetGraph(address_.graph)
-                               .GetName();
-                isCurrent_ = address_.graph == ctx.position.graph;
-                break;
-            default:
-                return;
-        }
-    } catch (const Database::ModelError&) {
-        return;
-    }
+    // A tab whose entity went away since the build is skipped.
+    std::optional<std::string> caption = TabCaption(ctx.root, address_, level_);
+    if (!caption) return;
+    caption_ = std::move(*caption);
+    const auto level = static_cast<Database::Level>(level_);
+    isCurrent_ = address_.At(level) == ctx.position.At(level);
     selected_ = address_ == ctx.selection;
     const Size text = ctx.dc.TextExtent(caption_);
     const Rect& s = geo.strips[static_cast<size_t>(strip)];
@@ -464,12 +471,8 @@ void CColumnHeaders::Layout(LayoutContext& ctx) {
     geo.Widen(geo.maxValue, dc.TextExtent("Variance").cx);
     if (ctx.year->GetItemCount(Item::Note) > 0) geo.Widen(geo.maxNote, dc.TextExtent("Notes").cx);
     for (size_t t = 0; t < geo.maxTax.size(); ++t) {
-        try {
-            geo.Widen(
-                geo.maxTax[t],
-                dc.TextExtent(ctx.year->GetItem(Item::Tax, static_cast<int>(t)).GetName()).cx);
-        } catch (const Database::ModelError&) {
-        }
+        if (const auto* tax = ctx.year->FindItem(Item::Tax, static_cast<int>(t)))
+            geo.Widen(geo.maxTax[t], dc.TextExtent(tax->GetName()).cx);
     }
     height_ = geo.columnHeaderHeight;
     band_ = Rect{geo.sheet.left, geo.sheet.top, geo.sheet.right, geo.sheet.top + height_};
@@ -516,12 +519,10 @@ void CColumnHeaders::Draw(DrawContext& ctx) {
                 Align::Left, Colours::kTitle);
     }
     for (size_t t = 0; t < geo.taxColumns.size(); ++t) {
-        try {
-            dc.Text(Rect{geo.taxColumns[t].first, kindTop, geo.taxColumns[t].second, band_.bottom},
-                    clip, year.GetItem(Item::Tax, static_cast<int>(t)).GetName(), Align::Centre,
-                    Colours::kTitle);
-        } catch (const Database::ModelError&) {
-        }
+        const auto* tax = year.FindItem(Item::Tax, static_cast<int>(t));
+        if (tax == nullptr) continue;
+        dc.Text(Rect{geo.taxColumns[t].first, kindTop, geo.taxColumns[t].second, band_.bottom},
+                clip, tax->GetName(), Align::Centre, Colours::kTitle);
     }
     const Rect valueClip = clip.Intersect(geo.valueArea);
     const auto group = [&](int g, const std::string& heading, int firstColumn,
@@ -547,15 +548,14 @@ void CColumnHeaders::Draw(DrawContext& ctx) {
             dc.FrameRect(toggle.Intersect(valueClip), kGlyph);
         }
     };
+    // The company dates its later years from the end of the previous one; a year it does not
+    // hold is dated by its own number.
+    const bool companyDates =
+        ctx.company != nullptr && ctx.company->FindYear(ctx.yearIndex) != nullptr;
     for (int k = 0; k < year.months; ++k) {
         const int m = year.CalendarMonth(k);
-        int date = year.CalendarYear(k);
-        if (ctx.company != nullptr && ctx.yearIndex >= 0) {
-            try {
-                date = ctx.company->DateOf(ctx.yearIndex, k).year;
-            } catch (const Database::ModelError&) {
-            }
-        }
+        const int date =
+            companyDates ? ctx.company->DateOf(ctx.yearIndex, k).year : year.CalendarYear(k);
         group(k, MonthHeading(m, date), 3 * k,
               {d.actualShown[static_cast<size_t>(m)], d.expectedShown[static_cast<size_t>(m)],
                d.varianceShown[static_cast<size_t>(m)]});
@@ -586,12 +586,10 @@ void CLineHeader::Layout(LayoutContext& ctx) {
     if (geo.horizontalOffset > 0 && caption_ == "NOTES") return;
     shown_ = caption_;
     if (itemHeading_) {
-        try {
-            if (ctx.year->GetItem(address_.type, address_.item).IsHidden()) return;
-            shown_ = Sheet::ItemHeadingText(*ctx.year, address_.type, address_.item);
-        } catch (const Database::ModelError&) {
-            return;
-        }
+        // An item deleted since the build has no heading.
+        const auto* item = ctx.year->FindItem(address_.type, address_.item);
+        if (item == nullptr || item->IsHidden()) return;
+        shown_ = Sheet::ItemHeadingText(*ctx.year, address_.type, address_.item);
     }
     geo.Widen(geo.maxDescription, ctx.dc.TextExtent(shown_).cx);
     geo.KeepRowsTogether(std::min(indent_, 5));
@@ -618,8 +616,7 @@ CLine::CLine(const EntityAddress& address, int kind, CTotal* target, bool add, b
     opening_ = kind == Sheet::kBankOpening || kind == Sheet::kBlockOpening;
 }
 
-bool CLine::Resolve(LayoutContext& ctx, Sheet::LineSource& source) {
-    const auto& item = ctx.year->GetItem(address_.type, address_.item);
+bool CLine::Resolve(const Item::CBaseItem& item, Sheet::LineSource& source) {
     if (!Sheet::ResolveLine(item, address_.type, static_cast<Sheet::SubRow>(kind_),
                             Database::Edition::Advanced, Sheet::Form::Sheet, source))
         return false;
@@ -632,14 +629,13 @@ void CLine::Layout(LayoutContext& ctx) {
     auto& geo = ctx.geometry;
     if (ctx.year == nullptr) return;
     if (geo.horizontalOffset > 0 && address_.type == Item::Note) return;
+    // An item deleted since the build draws nothing and feeds nothing.
+    const Item::CBaseItem* item = ctx.year->FindItem(address_.type, address_.item);
+    if (item == nullptr) return;
     Sheet::LineSource source;
-    try {
-        if (!Resolve(ctx, source)) {
-            if (target_ != nullptr && (address_.type == Item::Tax || kind_ == Sheet::kBlockOpening))
-                target_->HideByItem();
-            return;
-        }
-    } catch (const Database::ModelError&) {
+    if (!Resolve(*item, source)) {
+        if (target_ != nullptr && (address_.type == Item::Tax || kind_ == Sheet::kBlockOpening))
+            target_->HideByItem();
         return;
     }
     const auto& year = *ctx.year;
@@ -656,8 +652,7 @@ void CLine::Layout(LayoutContext& ctx) {
         taxCells_.assign(taxes, Rect{});
         taxTexts_.assign(taxes, std::string());
     }
-    if (const auto* row = Item::As<Item::CItem>(&year.GetItem(address_.type, address_.item));
-        row != nullptr && ctx.company != nullptr) {
+    if (const auto* row = Item::As<Item::CItem>(item); row != nullptr && ctx.company != nullptr) {
         for (size_t t = 0; t < taxes; ++t) {
             const auto* rate = t < row->taxSlots.size()
                                    ? ctx.company->GetTaxRate(static_cast<int>(t), row->taxSlots[t])
@@ -796,13 +791,9 @@ void CNoteBox::Layout(LayoutContext& ctx) {
     visible_ = false;
     auto& geo = ctx.geometry;
     if (ctx.year == nullptr || geo.horizontalOffset > 0) return;
-    try {
-        const auto& note = ctx.year->GetItemAs<Item::CNote>(Item::Note, address_.item);
-        if (note.IsHidden() || hidden_) return;
-        text_ = Sheet::NoteText(note);
-    } catch (const Database::ModelError&) {
-        return;
-    }
+    const auto* note = ctx.year->FindItemAs<Item::CNote>(Item::Note, address_.item);
+    if (note == nullptr || note->IsHidden() || hidden_) return;
+    text_ = Sheet::NoteText(*note);
     shown_ = !collapsed_;
     if (collapsed_) return;
     const Rect row = TakeRow(ctx, false);

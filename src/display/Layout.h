@@ -327,7 +327,8 @@ class CLine final : public CLayout {
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
   private:
-    bool Resolve(LayoutContext& ctx, Sheet::LineSource& source);
+    // The caption and arrays of the line's sub-row of the item; false when the line is hidden.
+    bool Resolve(const Item::CBaseItem& item, Sheet::LineSource& source);
 
     int kind_;
     CTotal* target_;

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "display/Layout.h"
-#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "sheet/Values.h"
@@ -42,13 +41,10 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     dc.FillRect(in.client, kBackground);
 
     const auto& pos = in.position;
-    const Database::CCompany* company = nullptr;
-    const Database::CYear* year = nullptr;
-    try {
-        company = &root.GetCompany(0, pos.scenario, pos.company);
-        if (pos.year != kNo) year = &company->GetYear(pos.year);
-    } catch (const Database::ModelError&) {
-    }
+    // The position's company and year; none when they do not resolve.
+    const Database::CCompany* company = root.FindCompany(0, pos.scenario, pos.company);
+    const Database::CYear* year =
+        company != nullptr && pos.year != kNo ? company->FindYear(pos.year) : nullptr;
 
     // Header: tax text, the position, the modification time.
     const FontSpec title{font.face, DerivedFontSize(dc, textHeight, 150), 900, 0};
@@ -65,12 +61,9 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     const int titleWidth = dc.TextExtent(path).cx;
     dc.SelectFont(font);
     std::string tax = "No Tax";
-    if (root.GetTaxSetupCount() > 0) {
-        try {
-            tax = "Figures are " + root.GetTaxSetup(0).GetName() +
-                  (root.GetTaxMode(0) == 1 ? " EXCLUSIVE" : " INCLUSIVE");
-        } catch (const Database::ModelError&) {
-        }
+    if (const auto* setup = root.FindTaxSetup(0)) {
+        tax = "Figures are " + setup->GetName() +
+              (root.GetTaxMode(0) == 1 ? " EXCLUSIVE" : " INCLUSIVE");
     }
     const std::string modified = LastModifiedText(in.fields.lastModified);
     dc.Text(header_, header_, tax, Align::Left, Colours::kRed);
@@ -122,43 +115,43 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
                         frameFill);
         area = frame.Deflate(u1x, u1y);
     };
-    try {
-        const auto& view = root.GetView(0);
-        if (in.edition == Database::Edition::Standard) {
-            std::vector<std::pair<std::string, EntityAddress>> tabs;
-            for (int s = 0; s < view.GetScenarioCount(); ++s) {
-                const auto& scenario = view.GetScenario(s);
-                if (scenario.IsHidden()) continue;
-                tabs.push_back({ScenarioTabCaption(scenario.GetName(), s, scenario.weight),
-                                EntityAddress(0, s, kNo, kNo, kNo, kNo)});
-            }
-            strip(1, tabs, [&](const EntityAddress& a) { return a.scenario == pos.scenario; });
-            tabs.clear();
-            if (pos.scenario != kNo) {
-                const auto& scenario = view.GetScenario(pos.scenario);
-                for (int c = 0; c < scenario.GetCompanyCount(); ++c) {
-                    if (scenario.GetCompany(c).IsHidden()) continue;
-                    tabs.push_back({scenario.GetCompany(c).GetName(),
-                                    EntityAddress(0, pos.scenario, c, kNo, kNo, kNo)});
-                }
-            }
-            strip(2, tabs, [&](const EntityAddress& a) { return a.company == pos.company; });
+    // The tabs of what exists: the shown scenarios of view 0 and the shown companies of the
+    // position's scenario (Standard only), then the shown years of the position's company.
+    const auto* view = root.FindView(0);
+    if (view != nullptr && in.edition == Database::Edition::Standard) {
+        std::vector<std::pair<std::string, EntityAddress>> tabs;
+        for (int s = 0; s < view->GetScenarioCount(); ++s) {
+            const auto* scenario = view->FindScenario(s);
+            if (scenario == nullptr || scenario->IsHidden()) continue;
+            tabs.push_back({ScenarioTabCaption(scenario->GetName(), s, scenario->weight),
+                            EntityAddress(0, s, kNo, kNo, kNo, kNo)});
         }
-        if (company != nullptr) {
-            std::vector<std::pair<std::string, EntityAddress>> tabs;
-            for (int y = 0; y < company->GetYearCount(); ++y) {
-                if (company->GetYear(y).IsHidden()) continue;
-                char caption[16];
-                std::snprintf(caption, sizeof caption, "%d", company->GetYear(y).year);
-                tabs.push_back({caption, EntityAddress(0, pos.scenario, pos.company, y, kNo, kNo)});
+        strip(1, tabs, [&](const EntityAddress& a) { return a.scenario == pos.scenario; });
+        tabs.clear();
+        if (const auto* scenario =
+                pos.scenario != kNo ? view->FindScenario(pos.scenario) : nullptr) {
+            for (int c = 0; c < scenario->GetCompanyCount(); ++c) {
+                const auto* shown = scenario->FindCompany(c);
+                if (shown == nullptr || shown->IsHidden()) continue;
+                tabs.push_back(
+                    {shown->GetName(), EntityAddress(0, pos.scenario, c, kNo, kNo, kNo)});
             }
-            tabs.push_back(
-                {"Graphs", EntityAddress(0, pos.scenario, pos.company, kNo, kNo, kNo, 0)});
-            strip(3, tabs, [&](const EntityAddress& a) {
-                return a.year != kNo ? a.year == pos.year : pos.year == kNo && pos.graph != kNo;
-            });
         }
-    } catch (const Database::ModelError&) {
+        strip(2, tabs, [&](const EntityAddress& a) { return a.company == pos.company; });
+    }
+    if (company != nullptr) {
+        std::vector<std::pair<std::string, EntityAddress>> tabs;
+        for (int y = 0; y < company->GetYearCount(); ++y) {
+            const auto* shown = company->FindYear(y);
+            if (shown == nullptr || shown->IsHidden()) continue;
+            char caption[16];
+            std::snprintf(caption, sizeof caption, "%d", shown->year);
+            tabs.push_back({caption, EntityAddress(0, pos.scenario, pos.company, y, kNo, kNo)});
+        }
+        tabs.push_back({"Graphs", EntityAddress(0, pos.scenario, pos.company, kNo, kNo, kNo, 0)});
+        strip(3, tabs, [&](const EntityAddress& a) {
+            return a.year != kNo ? a.year == pos.year : pos.year == kNo && pos.graph != kNo;
+        });
     }
     sheet_ = area.Deflate(u15x - u1x, u15y - u1y);
     if (year == nullptr || company == nullptr || sheet_.Empty()) return result;

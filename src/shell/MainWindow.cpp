@@ -16,7 +16,6 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "model/ModelError.h"
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
 #include "shell/FileCommands.h"
@@ -436,30 +435,29 @@ void MainWindow::FillPageBoxes() {
     QComboBox* yearBox = Box(SelectionBox::YearOrGraph);
     for (QComboBox* box : {viewBox, scenarioBox, companyBox, yearBox})
         box->clear();
-    try {
-        for (int v = 0; v < root.GetViewCount(); ++v)
-            viewBox->addItem(FromStd(root.GetView(v).GetName()));
-        const int v = std::max(0, view_->GetCurrentView());
-        if (v < root.GetViewCount()) {
-            const auto& tabView = root.GetView(v);
-            for (int s = -1; s < tabView.GetScenarioCount(); ++s)
-                scenarioBox->addItem(FromStd(tabView.GetScenario(s).GetName()));
-            const int s = view_->GetCurrentScenario() == kNo ? -1 : view_->GetCurrentScenario();
-            const auto& scenario = tabView.GetScenario(s);
-            for (int c = -1; c < scenario.GetCompanyCount(); ++c)
-                companyBox->addItem(FromStd(scenario.GetCompany(c).GetName()));
-            const int c = view_->GetCurrentCompany() == kNo ? -1 : view_->GetCurrentCompany();
-            const auto& company = scenario.GetCompany(c);
-            for (int y = 0; y < company.GetYearCount(); ++y)
-                yearBox->addItem(QString::number(company.GetYear(y).year));
-            if (company.GetYearCount() > 0) {
-                const auto& first = company.GetYear(0);
-                for (int g = 0; g < first.graphs.Count(); ++g)
-                    yearBox->addItem(FromStd(first.GetGraph(g).GetName()));
-            }
+    // Every view; below it what the view's current position holds, as far as it resolves (the
+    // combined scenario and the consolidated company first).
+    for (const auto& view : root.views)
+        viewBox->addItem(FromStd(view->GetName()));
+    const int v = std::max(0, view_->GetCurrentView());
+    const int s = view_->GetCurrentScenario() == kNo ? -1 : view_->GetCurrentScenario();
+    const int c = view_->GetCurrentCompany() == kNo ? -1 : view_->GetCurrentCompany();
+    if (const auto* tabView = root.FindView(v)) {
+        for (const auto& scenario : tabView->scenarios)
+            scenarioBox->addItem(FromStd(scenario->GetName()));
+    }
+    if (const auto* scenario = root.FindScenario(v, s)) {
+        for (const auto& company : scenario->companies)
+            companyBox->addItem(FromStd(company->GetName()));
+    }
+    if (const auto* company = root.FindCompany(v, s, c)) {
+        for (const auto& year : company->years)
+            yearBox->addItem(QString::number(year->year));
+        // The graphs live in the first year.
+        if (const auto* first = company->FindYear(0)) {
+            for (const auto& graph : first->graphs)
+                yearBox->addItem(FromStd(graph->GetName()));
         }
-    } catch (const Database::ModelError&) {
-        // A document without the usual structure: the boxes show what was found.
     }
     filling_ = false;
     for (const Level level :

@@ -1,7 +1,6 @@
 #include "view/SheetView.h"
 
 #include "document/Document.h"
-#include "model/ModelError.h"
 #include "model/PERT.h"
 
 namespace View {
@@ -19,15 +18,14 @@ SheetView::~SheetView() = default;
 
 namespace {
 
-// The first index of a list whose entity is shown, or fallback when every one is hidden.
-template <class Get>
-int FirstShown(int first, int count, Get&& get, int fallback) {
+// The first index of a list whose entity is shown, or fallback when every one is hidden or the
+// list ends early (find gives nullptr).
+template <class Find>
+int FirstShown(int first, int count, Find&& find, int fallback) {
     for (int i = first; i < count; ++i) {
-        try {
-            if (!get(i).IsHidden()) return i;
-        } catch (const Database::ModelError&) {
-            return fallback;
-        }
+        const auto* entity = find(i);
+        if (entity == nullptr) return fallback;
+        if (!entity->IsHidden()) return i;
     }
     return fallback;
 }
@@ -49,17 +47,16 @@ void SheetView::SetDocument(Doc::Document* document) {
     selection_ = EntityAddress();
     if (root != nullptr && root->GetViewCount() > 0) {
         const int v = FirstShown(
-            0, root->GetViewCount(), [&](int i) -> auto& { return root->GetView(i); }, 0);
+            0, root->GetViewCount(), [&](int i) { return root->FindView(i); }, 0);
         auto& view = root->GetView(v);
         const int s = FirstShown(
-            0, view.GetScenarioCount(), [&](int i) -> auto& { return view.GetScenario(i); }, -1);
+            0, view.GetScenarioCount(), [&](int i) { return view.FindScenario(i); }, -1);
         auto& scenario = view.GetScenario(s);
         const int c = FirstShown(
-            0, scenario.GetCompanyCount(), [&](int i) -> auto& { return scenario.GetCompany(i); },
-            -1);
+            0, scenario.GetCompanyCount(), [&](int i) { return scenario.FindCompany(i); }, -1);
         auto& company = scenario.GetCompany(c);
         const int y = FirstShown(
-            0, company.GetYearCount(), [&](int i) -> auto& { return company.GetYear(i); },
+            0, company.GetYearCount(), [&](int i) { return company.FindYear(i); },
             company.GetYearCount() > 0 ? 0 : kNo);
         position_ = EntityAddress(v, s, c, y, kNo, kNo);
     }
@@ -70,12 +67,8 @@ void SheetView::SetDocument(Doc::Document* document) {
 }
 
 bool SheetView::Resolves(const EntityAddress& address) const {
-    if (Root() == nullptr) return false;
-    try {
-        return !Root()->GetEntity(address).IsHidden();
-    } catch (const Database::ModelError&) {
-        return false;
-    }
+    const Database::CBase* entity = Root() != nullptr ? Root()->FindEntity(address) : nullptr;
+    return entity != nullptr && !entity->IsHidden();
 }
 
 void SheetView::SwitchPosition(Level level, int i) {

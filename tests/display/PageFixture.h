@@ -44,9 +44,14 @@ struct Drawn {
     Persistence::DocumentFields fields;
 
     void Paint(CPERT& root, const EntityAddress& position = Position(), bool printing = false) {
+        page.RequestRebuild();
+        Repaint(root, position, printing);
+    }
+
+    // Paints with the elements of the last build (as the window does until the next rebuild).
+    void Repaint(CPERT& root, const EntityAddress& position = Position(), bool printing = false) {
         root.Calculate();
         dc.Clear();
-        page.RequestRebuild();
         const Display::AdvancedPage::Input input{root,
                                                  fields,
                                                  Display::Rect{0, 0, 20000, 12000},

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "PageFixture.h"
 
 using namespace pagetest;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 namespace {
@@ -321,6 +324,100 @@ TEST(AdvancedPageTest, AnEntityDeletedAfterTheBuildDrawsNothing) {
     EXPECT_THAT(d.RowCaptions(), Not(Contains("Fees")));
 }
 
+// Tabs, item headings, lines and notes built before their entity was removed draw nothing (and
+// raise nothing) until the next rebuild; the rest of the page is drawn as before.
+TEST(AdvancedPageTest, ElementsWhoseEntityWasRemovedAfterTheBuildDrawNothing) {
+    struct Case {
+        const char* entity;
+        std::function<void(CPERT&)> remove;
+        std::vector<std::string> gone;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"scenario",
+         [](CPERT& r) { r.RemoveScenario(1); },
+         {"High (Wt = 3)"},
+         "Scenario 1 (Wt = 1)"},
+        {"company",
+         [](CPERT& r) { r.RemoveCompany(1); },
+         {"Branch (Wt = 2.50)"},
+         "Company 1 (Wt = 1.00)"},
+        {"year", [](CPERT& r) { r.RemoveYear(1); }, {"2001"}, "2000"},
+        {"graph", [](CPERT& r) { r.RemoveGraph(0); }, {"Cash flow"}, "2000"},
+        {"loan",
+         [](CPERT& r) { r.RemoveItem(Item::Loan, 0); },
+         {"  Truck loan", "Interest Truck loan", "Principal Truck loan", "  Opening Balance"},
+         "Sales"},
+        {"note", [](CPERT& r) { r.RemoveItem(Item::Note, 0); }, {"Winter: cold"}, "Sales"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entity);
+        auto root = Forecast();
+        root->AddScenario("High", 3, 0);
+        root->AddCompany("Branch", 2.5, 0);
+        root->SetScenarioHidden(-1, false);
+        root->SetCompanyHidden(-1, false);
+        root->AddYear(2001, 3, 12, 0);
+        root->AddGraph("Cash flow", -1);
+        root->AddItem("Sales", Item::Income);
+        root->AddItem("Truck loan", Item::Loan);
+        root->AddItem("Winter", Item::Note);
+        root->EditNote(0, "cold");
+        Drawn d;
+        d.Paint(*root);
+        for (const auto& text : c.gone)
+            ASSERT_TRUE(d.Has(text)) << text;
+        c.remove(*root);
+        EXPECT_NO_THROW(d.Repaint(*root));
+        for (const auto& text : c.gone)
+            EXPECT_FALSE(d.Has(text)) << text;
+        EXPECT_TRUE(d.Has(c.kept));
+        EXPECT_TRUE(d.Has("Figures are GST Exclusive"));
+    }
+}
+
+TEST(AdvancedPageTest, GraphTabsFollowTheYearTabsAndMarkTheCurrentGraph) {
+    auto root = Forecast();
+    root->AddGraph("Cash flow", -1);
+    root->AddGraph("Old", -1);
+    root->AddGraph("Sales chart", -1);
+    root->SetGraphHidden(1, true);
+    Drawn d;
+    d.Paint(*root, EntityAddress(0, 0, 0, kNo, kNo, kNo, 2));
+    const auto* year = d.Find("2000");
+    const auto* first = d.Find("Cash flow");
+    const auto* current = d.Find("Sales chart");
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(d.Has("Old"));
+    // One strip: the graphs after the years, on the same line.
+    EXPECT_EQ(first->cell.top, year->cell.top);
+    EXPECT_GT(first->cell.left, year->cell.right);
+    EXPECT_GT(current->cell.left, first->cell.right);
+    EXPECT_EQ(current->colour, Display::Colours::kRed);
+    EXPECT_EQ(first->colour, Display::Colours::kGreyText);
+    EXPECT_EQ(year->colour, Display::Colours::kGreyText);
+    EXPECT_TRUE(d.Has("Scenario 1 > Company 1 > Sales chart"));
+}
+
+TEST(AdvancedPageTest, APositionWhoseYearWasRemovedKeepsThePathThatResolvesAndDrawsNoSheet) {
+    auto root = Forecast();
+    root->AddYear(2001, 3, 12, 0);
+    root->AddItem("Sales", Item::Income);
+    Drawn d;
+    d.Paint(*root, Position(0, 0, 1));
+    ASSERT_TRUE(d.Has("Scenario 1 > Company 1 > 2001"));
+    ASSERT_THAT(d.RowCaptions(), Contains("Sales"));
+    root->RemoveYear(1);
+    EXPECT_NO_THROW(d.Repaint(*root, Position(0, 0, 1)));
+    EXPECT_TRUE(d.Has("Scenario 1 > Company 1 > "));
+    EXPECT_TRUE(d.Has("2000"));  // the year tab that remains
+    EXPECT_FALSE(d.Has("2001"));
+    EXPECT_FALSE(d.Has("Sales"));
+    EXPECT_FALSE(d.Has("Description"));
+}
+
 TEST(AdvancedPageTest, PageHeaderShowsTaxModePathAndTime) {
     auto root = Forecast();
     Drawn d;
@@ -375,6 +472,32 @@ TEST(SimplePageTest, StandardSheetShowsCalendarMonthsAndExpectedAmounts) {
                     0, 0, 100, false, Position()});
     for (const auto& t : dc.Texts())
         EXPECT_NE(t.text, "%");
+}
+
+TEST(SimplePageTest, APositionWhoseCompanyWasRemovedDrawsTheTabsThatExistAndNoSheet) {
+    auto root = Forecast(Database::NewZealand, Database::Edition::Standard);
+    root->AddCompany("Branch", 2.5, 0);
+    root->AddItem("Sales", Item::Income);
+    Persistence::DocumentFields fields;
+    Display::SimplePage page;
+    const auto paint = [&] {
+        root->Calculate();
+        RecordingDeviceContext dc;
+        page.Paint(dc, {*root, fields, Database::Edition::Standard,
+                        Display::Rect{0, 0, 20000, 12000}, 0, 0, 100, false, Position(0, 1, 0)});
+        std::vector<std::string> texts;
+        for (const auto& t : dc.Texts())
+            texts.push_back(t.text);
+        return texts;
+    };
+    ASSERT_THAT(paint(), IsSupersetOf<std::string>({"Branch > 2000", "Description", "Sales"}));
+    root->RemoveCompany(1);
+    std::vector<std::string> texts;
+    EXPECT_NO_THROW(texts = paint());
+    EXPECT_THAT(texts, Contains("Company 1"));  // the company tab that remains
+    EXPECT_THAT(texts, Contains("Figures are GST EXCLUSIVE"));
+    for (const std::string gone : {"Branch", "Branch > 2000", "2000", "Description", "Sales"})
+        EXPECT_THAT(texts, Not(Contains(gone)));
 }
 
 TEST(SimplePageTest, BasicSheetNamesAndNoTax) {
