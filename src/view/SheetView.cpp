@@ -2,6 +2,8 @@
 
 #include "document/Document.h"
 #include "model/PERT.h"
+#include "view/AdvancedSheetView.h"
+#include "view/SimpleSheetView.h"
 
 namespace View {
 
@@ -124,6 +126,11 @@ void SheetView::SelectAddress(const EntityAddress& address) {
 void SheetView::RequestRebuild(bool rebuild) {
     rebuild_ = rebuild_ || rebuild;
     viewport()->update();
+}
+
+std::unique_ptr<SheetView> SheetView::Create(Database::Edition edition, QWidget* parent) {
+    if (edition == Database::Edition::Advanced) return CreateAdvancedSheetView(parent);
+    return CreateSimpleSheetView(edition, parent);
 }
 
 }  // namespace View
