@@ -339,7 +339,6 @@ class Writer final {
     void Amount(const char* key, std::int64_t value) { object_[key] = value; }
     void Double(const char* key, double value) { object_[key] = value; }
     void Str(const char* key, const std::string& value) { object_[key] = value; }
-    void Str(const char* key, const BaseStruct::String& value) { object_[key] = value.Str(); }
 
     template <size_t N>
     void Amounts(const char* key, const std::array<std::int64_t, N>& values) {
@@ -538,7 +537,6 @@ class Reader final {
         if (!std::isfinite(value)) Fail(PathOf(key), "expected a finite number");
     }
     void Str(const char* key, std::string& value) { value = StringOf(key); }
-    void Str(const char* key, BaseStruct::String& value) { value = StringOf(key); }
 
     template <size_t N>
     void Amounts(const char* key, std::array<std::int64_t, N>& values) {

@@ -158,8 +158,8 @@ Cli::JsonForecast RichForecast() {
                 company->importFile = "/home/ann/ledger.csv";
                 company->importFormat = "Xero";
                 company->importFlag = true;
-                company->matchingList.matchings.push_back({"Sales", "Income row", {}, 0, 0, 0});
-                company->matchingList.matchings.push_back({"Loan 12", "", {}, 10, 0, 2});
+                company->matchingList.matchings.push_back({"Sales", "Income row", 0, 0, 0});
+                company->matchingList.matchings.push_back({"Loan 12", "", 10, 0, 2});
                 company->taxSetups.At(0).compound = true;
                 for (const auto& year : company->years)
                     FillYear(*year, seed++);
@@ -295,7 +295,7 @@ TEST_F(JsonTest, EveryStoredFieldSurvivesDumpAndBuild) {
     note.text = "n";
     note.entries.push_back({0, 0});
     auto& company = root.GetCompany(0, -1, -1);
-    company.matchingList.matchings.push_back({"A", "B", {}, 1, 2, 3});
+    company.matchingList.matchings.push_back({"A", "B", 1, 2, 3});
     FillYear(year, 5);
     auto& view = root.GetView(0);
     while (view.scenarios.Count() > 1)
