@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "model/Items.h"
+#include "model/Shape.h"
+#include "persistence/DataFile.h"
 
 namespace Cli {
 namespace {
@@ -684,6 +686,54 @@ void CheckTaxModes(const Database::CPERT& root) {
     }
 }
 
+// The JSON path of a place the shape check names.
+std::string ShapePath(const std::vector<Database::ShapeStep>& where) {
+    using Database::ShapePart;
+    std::string path;
+    for (const auto& step : where) {
+        const auto index = static_cast<size_t>(step.index);
+        switch (step.part) {
+            case ShapePart::View:
+                path = Indexed("views", index);
+                break;
+            case ShapePart::Scenario:
+                path = Indexed(path + ".scenarios", index);
+                break;
+            case ShapePart::Company:
+                path = Indexed(path + ".companies", index);
+                break;
+            case ShapePart::TaxSetup:
+                path = Indexed(path + ".tax_setups", index);
+                break;
+            case ShapePart::TaxRate:
+                path = Indexed(path + ".rates", index);
+                break;
+            case ShapePart::Year:
+                path = Indexed(path + ".years", index);
+                break;
+            case ShapePart::Graph:
+                path = Indexed(path + ".graphs", index);
+                break;
+            case ShapePart::RowList:
+                path += std::string(".rows.") + kRowKeys[index];
+                break;
+            case ShapePart::Row:
+                path = Indexed(path, index);
+                break;
+            case ShapePart::TaxSlot:
+                path = Indexed(path + ".tax_slots", index);
+                break;
+            case ShapePart::NoteEntry:
+                path = Indexed(path + ".entries", index);
+                break;
+            case ShapePart::Matching:
+                path = Indexed(path + ".matchings", index);
+                break;
+        }
+    }
+    return path.empty() ? "views" : path;
+}
+
 // Where the parser is: the open objects and arrays, with the key or element each is at.
 struct ParsePlace {
     struct Frame {
@@ -827,6 +877,10 @@ bool ForecastFromJson(std::string_view text, JsonForecast& forecast, std::string
         RootFields(reader, *root);
         reader.Finish();
         CheckTaxModes(*root);
+        if (auto problem = Persistence::CheckDocumentFields(fields)) Fail("document", *problem);
+        // The data file reader refuses a tree whose shape the program cannot walk; so does this.
+        if (auto problem = Database::CheckShape(*root))
+            Fail(ShapePath(problem->where), problem->what);
         forecast.fields = std::move(fields);
         forecast.root = std::move(root);
     } catch (const NotAForecast& e) {
