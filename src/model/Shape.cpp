@@ -76,23 +76,17 @@ class ShapeCheck {
 
     std::optional<ShapeProblem> Run() {
         if (root_.views.Empty()) return Fail("no view");
+        // The first view, its first scenario and that scenario's first company and year give the
+        // numbers every other copy must have.
         const auto& firstView = root_.views.At(0);
-        if (firstView.scenarios.Empty()) {
-            Enter(ShapePart::View, 0);
-            return Fail("no combined scenario (a view's first scenario)");
-        }
-        const auto& firstScenario = firstView.scenarios.At(0);
-        if (firstScenario.companies.Empty()) {
-            Enter(ShapePart::View, 0);
-            Enter(ShapePart::Scenario, 0);
-            return Fail("no consolidated company (a scenario's first company)");
-        }
-        const auto& firstCompany = firstScenario.companies.At(0);
         scenarios_ = firstView.scenarios.Count();
-        companies_ = firstScenario.companies.Count();
-        company_ = ShapeOf(firstCompany);
-        if (!firstCompany.years.Empty()) year_ = ShapeOf(firstCompany.years.At(0));
-
+        if (const auto* scenario = firstView.scenarios.Find(0)) {
+            companies_ = scenario->companies.Count();
+            if (const auto* company = scenario->companies.Find(0)) {
+                company_ = ShapeOf(*company);
+                if (const auto* year = company->years.Find(0)) year_ = ShapeOf(*year);
+            }
+        }
         for (int v = 0; v < root_.views.Count(); ++v) {
             Enter(ShapePart::View, v);
             if (auto problem = CheckView(root_.views.At(v))) return problem;

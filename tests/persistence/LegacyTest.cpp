@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "StreamHelpers.h"
+#include "model/Shape.h"
 
 using namespace Persistence;
 using namespace Database;
@@ -388,6 +389,10 @@ TEST(LegacyRootTest, OneViewWhoseScenariosTakeTheFirstScenariosStructure) {
     CPERT back;
     ReadDocument(in, fields, back);
     EXPECT_EQ(in.Remaining(), 0u);
+    // The copies leave a whole tree, which the load accepts.
+    const auto problem = CheckShape(back);
+    EXPECT_FALSE(problem.has_value()) << problem->Describe();
+    EXPECT_TRUE(LoadDocument(file).Ok());
 
     ASSERT_EQ(back.GetViewCount(), 1);
     const CTabView& legacy = back.GetView(0);
