@@ -215,6 +215,7 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
         const char* what;
         void (*writeYears)(ArchiveWriter&);
         bool ok;
+        const char* reason = nullptr;  // how the failure begins, where it matters
     } cases[] = {
         {"a proper year",
          [](ArchiveWriter& o) {
@@ -272,6 +273,36 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
              RecordWriter(o).Write(year);
          },
          false},
+        {"a year cut to two caption rows",
+         [](ArchiveWriter& o) {
+             CYear year;
+             while (year.GetItemCount(Total) > 2)
+                 year.Items(Total).Remove(2);
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 0, rows of type 11"},
+        {"a year without its bank row",
+         [](ArchiveWriter& o) {
+             CYear year;
+             year.Items(BankAC).Clear();
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 0, rows of type 8"},
+        {"two years, the second without a row the first has",
+         [](ArchiveWriter& o) {
+             CYear first;
+             first.AddItem("Sales", Income);
+             o.WriteCount(2);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(first);
+             o.WriteWord(0x8000 | 7);  // the year class (index 7, after view, scenario, company)
+             RecordWriter(o).Write(CYear{});
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 1, rows of type 0"},
         {"a count of 4 billion years", [](ArchiveWriter& o) { o.WriteCount(0xFFFFFFF0u); }, false},
         {"a 64-bit string length in a year name",
          [](ArchiveWriter& o) {
@@ -291,6 +322,38 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
             << c.what << (result.failure ? " " + result.failure->reason : "");
         if (!c.ok && result.failure) {
             EXPECT_FALSE(result.failure->message.has_value()) << c.what;
+            if (c.reason != nullptr) {
+                EXPECT_EQ(result.failure->reason.rfind(c.reason, 0), 0u) << result.failure->reason;
+            }
+        }
+    }
+}
+
+// The views zoom the sheet font and every unit of the page by the document's zoom: a zoom they
+// do not draw at, or a font size that no longer fits when zoomed, refuses the file.
+TEST(HostileFileTest, DocumentFieldsTheViewsCannotDrawAreRejected) {
+    CPERT root;
+    root.AddView("Default", -1);
+    root.AddScenario("Combined", 0, 0);
+    root.AddCompany("Consolidated", 1.0, 0);
+    const struct {
+        std::int32_t zoom;
+        std::int32_t fontSize;
+        bool ok;
+    } cases[] = {{100, 100, true},        {50, 100, true},       {150, 100, true},
+                 {10, 100, true},         {400, 100, true},      {9, 100, false},
+                 {401, 100, false},       {0, 100, false},       {-100, 100, false},
+                 {100, 5368709, true},    {100, 5368710, false}, {100, -7, true},
+                 {100, 0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        DocumentFields fields;
+        fields.zoom = c.zoom;
+        fields.fontSize = c.fontSize;
+        const auto result = LoadDocument(SaveDocument(fields, root));
+        EXPECT_EQ(result.Ok(), c.ok) << c.zoom << " " << c.fontSize;
+        if (!c.ok && result.failure) {
+            EXPECT_EQ(result.failure->finalMessage, "Unexpected file format.");
+            EXPECT_FALSE(result.failure->message.has_value());
         }
     }
 }
