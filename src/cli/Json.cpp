@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "model/Items.h"
+#include "model/Shape.h"
+#include "persistence/DataFile.h"
 
 namespace Cli {
 namespace {
@@ -339,7 +341,6 @@ class Writer final {
     void Amount(const char* key, std::int64_t value) { object_[key] = value; }
     void Double(const char* key, double value) { object_[key] = value; }
     void Str(const char* key, const std::string& value) { object_[key] = value; }
-    void Str(const char* key, const BaseStruct::String& value) { object_[key] = value.Str(); }
 
     template <size_t N>
     void Amounts(const char* key, const std::array<std::int64_t, N>& values) {
@@ -538,7 +539,6 @@ class Reader final {
         if (!std::isfinite(value)) Fail(PathOf(key), "expected a finite number");
     }
     void Str(const char* key, std::string& value) { value = StringOf(key); }
-    void Str(const char* key, BaseStruct::String& value) { value = StringOf(key); }
 
     template <size_t N>
     void Amounts(const char* key, std::array<std::int64_t, N>& values) {
@@ -686,6 +686,54 @@ void CheckTaxModes(const Database::CPERT& root) {
     }
 }
 
+// The JSON path of a place the shape check names.
+std::string ShapePath(const std::vector<Database::ShapeStep>& where) {
+    using Database::ShapePart;
+    std::string path;
+    for (const auto& step : where) {
+        const auto index = static_cast<size_t>(step.index);
+        switch (step.part) {
+            case ShapePart::View:
+                path = Indexed("views", index);
+                break;
+            case ShapePart::Scenario:
+                path = Indexed(path + ".scenarios", index);
+                break;
+            case ShapePart::Company:
+                path = Indexed(path + ".companies", index);
+                break;
+            case ShapePart::TaxSetup:
+                path = Indexed(path + ".tax_setups", index);
+                break;
+            case ShapePart::TaxRate:
+                path = Indexed(path + ".rates", index);
+                break;
+            case ShapePart::Year:
+                path = Indexed(path + ".years", index);
+                break;
+            case ShapePart::Graph:
+                path = Indexed(path + ".graphs", index);
+                break;
+            case ShapePart::RowList:
+                path += std::string(".rows.") + kRowKeys[index];
+                break;
+            case ShapePart::Row:
+                path = Indexed(path, index);
+                break;
+            case ShapePart::TaxSlot:
+                path = Indexed(path + ".tax_slots", index);
+                break;
+            case ShapePart::NoteEntry:
+                path = Indexed(path + ".entries", index);
+                break;
+            case ShapePart::Matching:
+                path = Indexed(path + ".matchings", index);
+                break;
+        }
+    }
+    return path.empty() ? "views" : path;
+}
+
 // Where the parser is: the open objects and arrays, with the key or element each is at.
 struct ParsePlace {
     struct Frame {
@@ -829,6 +877,10 @@ bool ForecastFromJson(std::string_view text, JsonForecast& forecast, std::string
         RootFields(reader, *root);
         reader.Finish();
         CheckTaxModes(*root);
+        if (auto problem = Persistence::CheckDocumentFields(fields)) Fail("document", *problem);
+        // The data file reader refuses a tree whose shape the program cannot walk; so does this.
+        if (auto problem = Database::CheckShape(*root))
+            Fail(ShapePath(problem->where), problem->what);
         forecast.fields = std::move(fields);
         forecast.root = std::move(root);
     } catch (const NotAForecast& e) {

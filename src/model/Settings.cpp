@@ -86,7 +86,7 @@ int PositionAfterMove(int position, int from, int after) {
 }
 
 void CMatchingList::RemoveRow(int type, int position) {
-    std::erase_if(matchings, [&](const Import::Matching& m) {
+    std::erase_if(matchings, [&](const MatchingRecord& m) {
         return m.type == type && m.rowPosition == position;
     });
     for (auto& m : matchings) {

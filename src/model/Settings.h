@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "import/basestruct/Records.h"
 #include "model/Base.h"
 #include "model/Items.h"
 
@@ -81,11 +80,24 @@ class CGraphSettings final : public CBase {
 
 namespace Database {
 
-// The company's ledger-account matchings (Import::Matching records of the import library); kept
-// pointing at the right rows by the row operations.
+// One ledger account of an accounting package matched to a row of the company (or ignored), as
+// the company keeps it. The import works on copies of its own, which also carry the ledger's
+// current amount.
+struct MatchingRecord {
+    std::string ledgerAccount;
+    std::string rowName;            // empty for an ignored account
+    std::int32_t type = -1;         // item type code of the target row
+    std::int32_t rowPosition = -1;  // position of the target row in its list
+    std::int32_t subRow = 0;        // 0 the row itself; 1..3 a line of a bank, investment or loan
+
+    bool IsIgnored() const { return rowName.empty(); }
+    bool operator==(const MatchingRecord&) const = default;
+};
+
+// The company's ledger-account matchings; kept pointing at the right rows by the row operations.
 class CMatchingList {
   public:
-    std::vector<Import::Matching> matchings;
+    std::vector<MatchingRecord> matchings;
 
     void RemoveRow(int type, int position);
     void MoveRow(int type, int from, int after);

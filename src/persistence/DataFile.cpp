@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <ostream>
 
+#include "model/Shape.h"
 #include "persistence/Records.h"
 
 namespace Persistence {
@@ -126,6 +128,15 @@ LoadResult LoadDocument(std::span<const std::uint8_t> bytes) {
         document.root = std::make_unique<Database::CPERT>();
         ReadDocument(in, document.fields, *document.root);
         BringTaxModeIntoAgreement(*document.root);
+        if (auto problem = CheckDocumentFields(document.fields)) {
+            result.failure = Failure(std::nullopt, *problem);
+            return result;
+        }
+        // Records that read cleanly may still make a tree the program cannot walk.
+        if (auto problem = Database::CheckShape(*document.root)) {
+            result.failure = Failure(std::nullopt, "damaged structure: " + problem->Describe());
+            return result;
+        }
         result.document = std::move(document);
     } catch (const HeaderError& e) {
         switch (e.kind) {
@@ -148,6 +159,14 @@ LoadResult LoadDocument(std::span<const std::uint8_t> bytes) {
         result.failure = Failure(std::nullopt, "out of memory");
     }
     return result;
+}
+
+std::optional<std::string> CheckDocumentFields(const DocumentFields& fields) {
+    if (fields.zoom < kSmallestZoom || fields.zoom > kLargestZoom)
+        return "zoom " + std::to_string(fields.zoom) + " out of range";
+    if (fields.fontSize > std::numeric_limits<std::int32_t>::max() / kLargestZoom)
+        return "font size " + std::to_string(fields.fontSize) + " out of range";
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Database::CPERT& root) {

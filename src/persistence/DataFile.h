@@ -54,8 +54,18 @@ struct LoadResult {
 
 // Reads a data file or a recovery copy into a fresh tree; the document swaps it in only on
 // success, so a failed load loses nothing of the open forecast. After reading, every view takes
-// the tax mode its years record (BringTaxModeIntoAgreement). Never throws for any input bytes.
+// the tax mode its years record (BringTaxModeIntoAgreement), and a tree whose shape the program
+// cannot walk (Database::CheckShape) is rejected like a damaged archive. Never throws for any
+// input bytes.
 LoadResult LoadDocument(std::span<const std::uint8_t> bytes);
+
+// The zoom the views draw at, in percent (the zoom box offers 50 to 150).
+inline constexpr std::int32_t kSmallestZoom = 10;
+inline constexpr std::int32_t kLargestZoom = 400;
+
+// The first document field the views cannot use, or nothing: a zoom outside the views' range, or
+// a sheet font size (tenths of a point) that does not stay a 32-bit number when zoomed.
+std::optional<std::string> CheckDocumentFields(const DocumentFields& fields);
 
 // The whole data file: header, document fields, root.
 std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Database::CPERT& root);

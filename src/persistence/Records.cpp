@@ -212,8 +212,8 @@ void RecordWriter::Write(const CMatchingList& matchings) {
     out_.WriteVersion(Version::MatchingList);
     out_.WriteInt(static_cast<std::int32_t>(matchings.matchings.size()));
     for (const auto& m : matchings.matchings) {
-        out_.WriteString(m.ledgerAccount.Str());
-        out_.WriteString(m.rowName.Str());
+        out_.WriteString(m.ledgerAccount);
+        out_.WriteString(m.rowName);
         out_.WriteInt(m.type);
         out_.WriteInt(m.rowPosition);
         out_.WriteInt(m.subRow);
@@ -640,7 +640,7 @@ void RecordReader::Read(CMatchingList& matchings) {
         throw ArchiveError("matching count out of range");
     matchings.matchings.clear();
     for (std::int32_t i = 0; i < n; ++i) {
-        Import::Matching m;
+        Database::MatchingRecord m;
         m.ledgerAccount = in_.ReadString();
         m.rowName = in_.ReadString();
         m.type = in_.ReadInt();

@@ -55,7 +55,10 @@ void FillYear(Database::CYear& year, std::int64_t seed) {
                 amounts(item->percent, 3);
                 for (size_t m = 0; m < 12; ++m)
                     item->mode[m] = static_cast<std::int32_t>((m + 1) % 4);
-                item->taxSlots.push_back(static_cast<std::int32_t>(seed % 3));
+                // A row keeps one slot per tax setup; a caption row gets a slot of its own.
+                if (item->taxSlots.empty()) item->taxSlots.push_back(-1);
+                for (auto& slot : item->taxSlots)
+                    slot = static_cast<std::int32_t>(seed % 3);
             } else if (auto* tax = Item::As<Item::CTaxSum>(row.get())) {
                 amounts(tax->expectedAdjustments, 4);
                 amounts(tax->actualAdjustments, 5);
@@ -158,8 +161,8 @@ Cli::JsonForecast RichForecast() {
                 company->importFile = "/home/ann/ledger.csv";
                 company->importFormat = "Xero";
                 company->importFlag = true;
-                company->matchingList.matchings.push_back({"Sales", "Income row", {}, 0, 0, 0});
-                company->matchingList.matchings.push_back({"Loan 12", "", {}, 10, 0, 2});
+                company->matchingList.matchings.push_back({"Sales", "Income row", 0, 0, 0});
+                company->matchingList.matchings.push_back({"Loan 12", "", 10, 0, 2});
                 company->taxSetups.At(0).compound = true;
                 for (const auto& year : company->years)
                     FillYear(*year, seed++);
@@ -287,15 +290,14 @@ TEST_F(JsonTest, EveryStoredFieldSurvivesDumpAndBuild) {
     auto& root = *f.root;
     Database::NewForecast(root, Database::Australia, Database::Edition::Advanced, {2024, 5, 1});
     auto& year = root.GetCompany(0, -1, -1).GetYear(0);  // the file's first company
-    year.Items(Item::Total).Clear();                     // keeps the file small
     for (int type : {Item::Income, Item::Loan, Item::Investment, Item::Note})
-        year.Items(type).Append(Item::CreateItem(type));
+        year.AddItem(" ", type);
     year.AddGraph("G", -1);
     auto& note = year.GetItemAs<Item::CNote>(Item::Note, 0);
     note.text = "n";
     note.entries.push_back({0, 0});
     auto& company = root.GetCompany(0, -1, -1);
-    company.matchingList.matchings.push_back({"A", "B", {}, 1, 2, 3});
+    company.matchingList.matchings.push_back({"A", "B", Item::Investment, 0, 3});
     FillYear(year, 5);
     auto& view = root.GetView(0);
     while (view.scenarios.Count() > 1)
@@ -511,6 +513,98 @@ TEST_F(JsonTest, RejectsJsonThatIsNotAForecastNamingThePlace) {
         EXPECT_EQ(r.err, "quorvel-cli build: " + Path("in.json") + ": " + c.message + "\n");
         EXPECT_EQ(ReadBytes(Path("out.cfa")), Bytes({'o', 'l', 'd'}));
     }
+}
+
+// JSON whose records are all well formed but whose tree the program could not walk: each is
+// refused with the place and the problem, as the data file reader refuses such a file.
+TEST_F(JsonTest, RejectsForecastsWhoseShapeIsBroken) {
+    const auto f = SmallForecast();
+    const Json base = Json::parse(Cli::ForecastToJson(f.fields, *f.root));
+    const std::string company = "views[0].scenarios[1].companies[0]";
+    auto at = [](Json& json) -> Json& { return json["views"][0]["scenarios"][1]["companies"][0]; };
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no view", [](Json& j) { j["views"] = Json::array(); }, "views: no view"},
+        {"no scenario", [](Json& j) { j["views"][0]["scenarios"] = Json::array(); },
+         "views[0]: no combined scenario (a view's first scenario)"},
+        {"no company", [](Json& j) { j["views"][0]["scenarios"][1]["companies"] = Json::array(); },
+         "views[0].scenarios[1]: no consolidated company (a scenario's first company)"},
+        {"a scenario fewer", [](Json& j) { j["views"][1]["scenarios"].erase(1); },
+         "views[1]: 1 scenario where view 0 has 2"},
+        {"a company fewer", [](Json& j) { j["views"][1]["scenarios"][0]["companies"].erase(1); },
+         "views[1].scenarios[0]: 1 company where the first scenario has 2"},
+        {"no year", [&](Json& j) { at(j)["years"] = Json::array(); },
+         company + ": 0 years where the first company has 1"},
+        {"two caption rows",
+         [](Json& j) {
+             for (auto& view : j["views"]) {
+                 for (auto& scenario : view["scenarios"]) {
+                     for (auto& c : scenario["companies"]) {
+                         auto& total = c["years"][0]["rows"]["total"];
+                         total.erase(total.begin() + 2, total.end());
+                     }
+                 }
+             }
+         },
+         "views[0].scenarios[0].companies[0].years[0].rows.total: 2 caption rows, a year has 18"},
+        {"a row fewer", [&](Json& j) { at(j)["years"][0]["rows"]["income"] = Json::array(); },
+         company + ".years[0].rows.income: 0 rows where the first year has 1"},
+        {"a rate fewer", [&](Json& j) { at(j)["tax_setups"][0]["rates"].erase(3); },
+         company + ".tax_setups[0]: 3 rates where the first company's setup has 4"},
+        {"tax slot", [&](Json& j) { at(j)["years"][0]["rows"]["income"][0]["tax_slots"][0] = 4; },
+         company + ".years[0].rows.income[0].tax_slots[0]: chooses rate 4 of 4 rates"},
+        {"note entry",
+         [&](Json& j) {
+             at(j)["years"][0]["rows"]["note"][1]["entries"] = {{{"type", 2}, {"position", 0}}};
+         },
+         company + ".years[0].rows.note[1].entries[0]: attached to no row (type 2, position 0)"},
+        {"matching",
+         [&](Json& j) {
+             at(j)["matchings"] = {{{"ledger_account", "4000"},
+                                    {"row_name", "Sales"},
+                                    {"type", 0},
+                                    {"row_position", 1},
+                                    {"sub_row", 0}}};
+         },
+         company + ".matchings[0]: matched to no row (type 0, position 1, sub-row 0)"},
+        {"year number", [&](Json& j) { at(j)["years"][0]["year"] = 0; },
+         company + ".years[0]: year number 0 outside 1 to 9999"},
+        {"zoom", [](Json& j) { j["document"]["zoom"] = 4000; }, "document: zoom 4000 out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json json = base;
+        c.change(json);
+        Cli::JsonForecast built;
+        std::string error;
+        EXPECT_FALSE(Cli::ForecastFromJson(json.dump(), built, error));
+        EXPECT_EQ(error, c.message);
+    }
+    // An ignored matching has no target.
+    Json ignored = base;
+    at(ignored)["matchings"] = {{{"ledger_account", "4000"},
+                                 {"row_name", ""},
+                                 {"type", -1},
+                                 {"row_position", -1},
+                                 {"sub_row", 0}}};
+    Cli::JsonForecast built;
+    std::string error;
+    EXPECT_TRUE(Cli::ForecastFromJson(ignored.dump(), built, error)) << error;
+
+    // The tool refuses such JSON as it refuses a damaged file, and writes nothing.
+    Json empty = base;
+    empty["views"][0]["scenarios"][1]["companies"] = Json::array();
+    WriteText(Path("in.json"), empty.dump());
+    const auto r = RunCli({"build", Path("in.json"), Path("out.cfa")});
+    EXPECT_EQ(r.status, Cli::RejectedInput);
+    EXPECT_EQ(r.err, "quorvel-cli build: " + Path("in.json") +
+                         ": views[0].scenarios[1]: no consolidated company (a scenario's first "
+                         "company)\n");
+    EXPECT_FALSE(fs::exists(Path("out.cfa")));
 }
 
 TEST_F(JsonTest, UsageAndFileErrors) {

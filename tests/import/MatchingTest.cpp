@@ -134,7 +134,7 @@ TEST(ImportSessionTest, OpeningTakesTheCompanySettingsAndSavingReplacesTheMatchi
     auto& company = root->GetCompany(0, -1, 0);
     company.importFile = "/tmp/ledger.csv";
     company.importFlag = true;
-    Import::Matching saved;
+    Database::MatchingRecord saved;
     saved.ledgerAccount = "4000 - Sales";
     saved.rowName = "Sales";
     saved.type = Item::Income;
@@ -158,6 +158,7 @@ TEST(ImportSessionTest, OpeningTakesTheCompanySettingsAndSavingReplacesTheMatchi
     EXPECT_EQ(company.matchingList.matchings.size(), 1u);
     session.SaveMatchings();
     ASSERT_EQ(company.matchingList.matchings.size(), 2u);
+    EXPECT_EQ(company.matchingList.matchings[0], saved);  // every field through the session
     EXPECT_EQ(company.matchingList.matchings[1].rowName, "Rent");
     // The Standard edition keeps them on scenario 0 of view 0.
     ImportSession standard(*root, 0, 0, Edition::Standard);

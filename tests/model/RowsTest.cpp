@@ -291,7 +291,7 @@ TEST(RowsTest, MatchingsFollowTheRowOperationsOfTheCompany) {
         root->AddItem(name, Item::Expense);
     auto& company = root->GetCompany(0, 0, 0);
     const auto match = [](const char* account, int type, int position) {
-        Import::Matching m;
+        Database::MatchingRecord m;
         m.ledgerAccount = account;
         m.type = type;
         m.rowPosition = position;

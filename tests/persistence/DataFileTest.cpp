@@ -437,6 +437,8 @@ TEST(TaxModeTest, TheFirstYearOfAViewDecidesAndTheOtherYearsFollow) {
     // A view without years keeps mode 1.
     CPERT empty;
     empty.AddView("Empty", -1);
+    empty.AddScenario("Combined", 0, 0);
+    empty.AddCompany("Consolidated", 1.0, 0);
     const auto none = LoadDocument(SaveDocument({}, empty));
     ASSERT_TRUE(none.Ok());
     EXPECT_EQ(none.document->root->GetTaxMode(0), 1);

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "StreamHelpers.h"
+#include "display/SheetRows.h"
 
 using namespace Persistence;
 using namespace Database;
@@ -14,7 +15,7 @@ using test::WriteRef;
 namespace {
 
 // A small but complete file: one company and one year holding every row class, a note, a graph
-// and a tax setup with a dated rate; the caption rows are cut to two to keep it small.
+// and a tax setup with a dated rate.
 Bytes SmallFile() {
     CPERT root;
     root.AddView("Default", -1);
@@ -29,12 +30,6 @@ Bytes SmallFile() {
     root.AddItem("1", Note);
     root.AttachNote(0, Income, 0);
     root.AddGraph("Cash", -1);
-    for (auto* company : root.CollectCompanies()) {
-        for (const auto& year : company->years) {
-            while (year->GetItemCount(Total) > 2)
-                year->Items(Total).Remove(2);
-        }
-    }
     return SaveDocument({}, root);
 }
 
@@ -51,10 +46,86 @@ void ExpectUsable(const LoadResult& result) {
     EXPECT_EQ(SaveDocument(reloaded.document->fields, *reloaded.document->root), again);
 }
 
+// What the tools do with a forecast they opened: calculate it, look up every view, scenario,
+// company, year and row as `info` and `values` print them (the dates of every month included),
+// and build the sheet rows of every year in the three editions. Any failed lookup throws.
+void UseAsTheToolsDo(CPERT& root) {
+    root.Calculate();
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const CTabView& view = root.GetView(v);
+        for (int s = -1; s < view.GetScenarioCount(); ++s) {
+            const CScenario& scenario = root.GetScenario(v, s);
+            for (int c = -1; c < scenario.GetCompanyCount(); ++c) {
+                const CCompany& company = root.GetCompany(v, s, c);
+                for (int t = 0; t < company.GetTaxSetupCount(); ++t)
+                    (void)company.GetTaxSetup(t).GetName();
+                for (int y = 0; y < company.GetYearCount(); ++y) {
+                    const CYear& year = company.GetYear(y);
+                    for (int k = 0; k < year.months; ++k) {
+                        const MonthDate date = company.DateOf(y, k);
+                        if (date.month < 0 || date.month > 11) throw ModelError("invalid month");
+                    }
+                    for (int type = 0; type < kTypeCount; ++type) {
+                        for (int p = 0; p < year.GetItemCount(type); ++p)
+                            (void)year.GetItem(type, p).GetName();
+                    }
+                    for (int n = 0; n < year.GetItemCount(Note); ++n)
+                        (void)year.GetItemAs<CNote>(Note, n).text;
+                    for (auto edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
+                        for (const auto& row :
+                             Display::BuildSheetRows(company, y, edition, view.taxMode)) {
+                            (void)Display::RowTotal(row, year, true);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A single changed byte may leave records that read cleanly but a tree that is not whole (a view
+// without its combined scenario, a scenario without companies, a year short of caption rows):
+// such a file is refused, and every file that opens can be used.
+TEST(HostileFileTest, EveryChangedByteIsRefusedOrUsable) {
+    const Bytes file = SmallFile();
+    {
+        auto whole = LoadDocument(file);
+        ASSERT_TRUE(whole.Ok());
+        EXPECT_NO_THROW(UseAsTheToolsDo(*whole.document->root));
+    }
+    int loaded = 0;
+    int refused = 0;
+    for (size_t at = 0; at < file.size(); ++at) {
+        // The low and the high bit, and the extremes.
+        const std::uint8_t byte = file[at];
+        for (const std::uint8_t value :
+             {static_cast<std::uint8_t>(byte ^ 0x01), static_cast<std::uint8_t>(byte ^ 0x80),
+              std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+            if (value == byte) continue;
+            Bytes mutated = file;
+            mutated[at] = value;
+            auto result = LoadDocument(mutated);
+            if (!result.Ok()) {
+                ++refused;
+                ASSERT_EQ(result.failure->finalMessage, "Unexpected file format.");
+                continue;
+            }
+            ++loaded;
+            try {
+                UseAsTheToolsDo(*result.document->root);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "byte " << at << " set to " << int{value} << ": " << e.what();
+            }
+        }
+    }
+    // Most changes land in amounts, flags and names, which any value may hold.
+    EXPECT_GT(loaded, refused);
+}
+
 TEST(HostileFileTest, TruncationAtEveryByteIsRejected) {
     const Bytes file = SmallFile();
     ASSERT_TRUE(LoadDocument(file).Ok());
-    ASSERT_LT(file.size(), 12000u);
+    ASSERT_LT(file.size(), 13000u);  // small enough to cut at every byte
     for (size_t size = 0; size < file.size(); ++size) {
         const auto result = LoadDocument(std::span(file.data(), size));
         ASSERT_FALSE(result.Ok()) << "accepted a file cut at byte " << size;
@@ -144,6 +215,7 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
         const char* what;
         void (*writeYears)(ArchiveWriter&);
         bool ok;
+        const char* reason = nullptr;  // how the failure begins, where it matters
     } cases[] = {
         {"a proper year",
          [](ArchiveWriter& o) {
@@ -201,6 +273,36 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
              RecordWriter(o).Write(year);
          },
          false},
+        {"a year cut to two caption rows",
+         [](ArchiveWriter& o) {
+             CYear year;
+             while (year.GetItemCount(Total) > 2)
+                 year.Items(Total).Remove(2);
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 0, rows of type 11"},
+        {"a year without its bank row",
+         [](ArchiveWriter& o) {
+             CYear year;
+             year.Items(BankAC).Clear();
+             o.WriteCount(1);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(year);
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 0, rows of type 8"},
+        {"two years, the second without a row the first has",
+         [](ArchiveWriter& o) {
+             CYear first;
+             first.AddItem("Sales", Income);
+             o.WriteCount(2);
+             WriteRef(o, ClassId::Year);
+             RecordWriter(o).Write(first);
+             o.WriteWord(0x8000 | 7);  // the year class (index 7, after view, scenario, company)
+             RecordWriter(o).Write(CYear{});
+         },
+         false, "damaged structure: view 0, scenario 0, company 0, year 1, rows of type 0"},
         {"a count of 4 billion years", [](ArchiveWriter& o) { o.WriteCount(0xFFFFFFF0u); }, false},
         {"a 64-bit string length in a year name",
          [](ArchiveWriter& o) {
@@ -220,6 +322,38 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
             << c.what << (result.failure ? " " + result.failure->reason : "");
         if (!c.ok && result.failure) {
             EXPECT_FALSE(result.failure->message.has_value()) << c.what;
+            if (c.reason != nullptr) {
+                EXPECT_EQ(result.failure->reason.rfind(c.reason, 0), 0u) << result.failure->reason;
+            }
+        }
+    }
+}
+
+// The views zoom the sheet font and every unit of the page by the document's zoom: a zoom they
+// do not draw at, or a font size that no longer fits when zoomed, refuses the file.
+TEST(HostileFileTest, DocumentFieldsTheViewsCannotDrawAreRejected) {
+    CPERT root;
+    root.AddView("Default", -1);
+    root.AddScenario("Combined", 0, 0);
+    root.AddCompany("Consolidated", 1.0, 0);
+    const struct {
+        std::int32_t zoom;
+        std::int32_t fontSize;
+        bool ok;
+    } cases[] = {{100, 100, true},        {50, 100, true},       {150, 100, true},
+                 {10, 100, true},         {400, 100, true},      {9, 100, false},
+                 {401, 100, false},       {0, 100, false},       {-100, 100, false},
+                 {100, 5368709, true},    {100, 5368710, false}, {100, -7, true},
+                 {100, 0x7FFFFFFF, false}};
+    for (const auto& c : cases) {
+        DocumentFields fields;
+        fields.zoom = c.zoom;
+        fields.fontSize = c.fontSize;
+        const auto result = LoadDocument(SaveDocument(fields, root));
+        EXPECT_EQ(result.Ok(), c.ok) << c.zoom << " " << c.fontSize;
+        if (!c.ok && result.failure) {
+            EXPECT_EQ(result.failure->finalMessage, "Unexpected file format.");
+            EXPECT_FALSE(result.failure->message.has_value());
         }
     }
 }

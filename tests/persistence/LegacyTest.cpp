@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "StreamHelpers.h"
+#include "model/Shape.h"
 
 using namespace Persistence;
 using namespace Database;
@@ -388,6 +389,10 @@ TEST(LegacyRootTest, OneViewWhoseScenariosTakeTheFirstScenariosStructure) {
     CPERT back;
     ReadDocument(in, fields, back);
     EXPECT_EQ(in.Remaining(), 0u);
+    // The copies leave a whole tree, which the load accepts.
+    const auto problem = CheckShape(back);
+    EXPECT_FALSE(problem.has_value()) << problem->Describe();
+    EXPECT_TRUE(LoadDocument(file).Ok());
 
     ASSERT_EQ(back.GetViewCount(), 1);
     const CTabView& legacy = back.GetView(0);
@@ -447,19 +452,35 @@ TEST(LegacyRootTest, MarginsFrom1_1AndPrintLayoutFrom1_4) {
     EXPECT_EQ(back.GetView(0).GetScenarioCount(), 1);
 }
 
+// A scenario holding only its consolidated company.
+std::unique_ptr<CScenario> ScenarioWithoutUserCompanies() {
+    auto scenario = std::make_unique<CScenario>();
+    scenario->companies.Append(std::make_unique<CCompany>());
+    return scenario;
+}
+
 TEST(LegacyRootTest, CopiesEndQuietlyOnAModelError) {
-    // The first scenario holds no company: the copies stop, the file still opens.
+    // The first scenario holds no user company: the copies stop, the file still opens.
     CTabView view;
-    view.scenarios.Append(std::make_unique<CScenario>());
-    view.scenarios.Append(std::make_unique<CScenario>());
+    view.scenarios.Append(ScenarioWithoutUserCompanies());
+    view.scenarios.Append(ScenarioWithoutUserCompanies());
     const auto loaded = LoadDocument(LegacyFile(1.2, view, 1));
     ASSERT_TRUE(loaded.Ok()) << loaded.failure->reason;
     EXPECT_EQ(loaded.document->root->GetView(0).GetScenarioCount(), 1);
 
     // No user scenario: nothing to copy.
     CTabView lonely;
-    lonely.scenarios.Append(std::make_unique<CScenario>());
+    lonely.scenarios.Append(ScenarioWithoutUserCompanies());
     EXPECT_TRUE(LoadDocument(LegacyFile(1.2, lonely, 1)).Ok());
+
+    // Scenarios without even their consolidated company leave a tree the program cannot walk.
+    CTabView hollow;
+    hollow.scenarios.Append(std::make_unique<CScenario>());
+    hollow.scenarios.Append(std::make_unique<CScenario>());
+    const auto rejected = LoadDocument(LegacyFile(1.2, hollow, 1));
+    ASSERT_FALSE(rejected.Ok());
+    EXPECT_EQ(rejected.failure->finalMessage, "Unexpected file format.");
+    EXPECT_FALSE(rejected.failure->message.has_value());
 }
 
 }  // namespace

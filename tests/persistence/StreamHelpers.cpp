@@ -151,10 +151,8 @@ std::unique_ptr<CPERT> RichForecast(unsigned seed) {
     for (auto* company : root->CollectCompanies()) {
         company->importFile = "/home/user/ledger.csv";
         company->importFormat = "Xero";
-        company->matchingList.matchings.push_back(
-            {"Sales - Retail", "Sales", BaseStruct::Currency(0), 0, 0, 0});
-        company->matchingList.matchings.push_back(
-            {"Caf\xC3\xA9 costs", "", BaseStruct::Currency(0), 2, 1, 1});
+        company->matchingList.matchings.push_back({"Sales - Retail", "Sales", 0, 0, 0});
+        company->matchingList.matchings.push_back({"Caf\xC3\xA9 costs", "", 2, 1, 1});
     }
     std::mt19937 rng(seed);
     Scramble(*root, rng);

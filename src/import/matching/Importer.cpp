@@ -107,6 +107,37 @@ void AddImportedAmount(Money& target, bool exclusiveDisplay, Database::Rate rate
     target = Saturate(static_cast<Wide>(target) + cents);
 }
 
+Matching FromSaved(const Database::MatchingRecord& saved) {
+    Matching matching;
+    matching.ledgerAccount = String(saved.ledgerAccount);
+    matching.rowName = String(saved.rowName);
+    matching.type = saved.type;
+    matching.rowPosition = saved.rowPosition;
+    matching.subRow = saved.subRow;
+    return matching;
+}
+
+Database::MatchingRecord ToSaved(const Matching& matching) {
+    return {matching.ledgerAccount.Str(), matching.rowName.Str(), matching.type,
+            matching.rowPosition, matching.subRow};
+}
+
+std::vector<Matching> FromSaved(const std::vector<Database::MatchingRecord>& saved) {
+    std::vector<Matching> result;
+    result.reserve(saved.size());
+    for (const auto& record : saved)
+        result.push_back(FromSaved(record));
+    return result;
+}
+
+std::vector<Database::MatchingRecord> ToSaved(const std::vector<Matching>& matchings) {
+    std::vector<Database::MatchingRecord> result;
+    result.reserve(matchings.size());
+    for (const auto& matching : matchings)
+        result.push_back(ToSaved(matching));
+    return result;
+}
+
 Database::CCompany& ImportSession::DialogCompany(Database::CPERT& root, int company,
                                                  Edition edition) {
     return root.GetCompany(0, edition == Edition::Advanced ? -1 : 0, company);
@@ -116,7 +147,7 @@ ImportSession::ImportSession(Database::CPERT& root, int company, int year, Editi
     : yearIndex(year), root_(root), company_(company), edition_(edition) {
     const Database::CCompany& c = DialogCompany(root, company, edition);
     rows = BuildForecastRows(c.GetYear(year), edition);
-    matchings = c.matchingList.matchings;
+    matchings = FromSaved(c.matchingList.matchings);
     filePath = c.importFile;
     taxInclusive = c.importFlag;
     const int entry = FindPackageEntry(c.importFormat);
@@ -286,7 +317,7 @@ void ImportSession::SortMatchings(int column) {
 }
 
 void ImportSession::SaveMatchings() {
-    DialogCompany(root_, company_, edition_).matchingList.matchings = matchings;
+    DialogCompany(root_, company_, edition_).matchingList.matchings = ToSaved(matchings);
 }
 
 std::vector<ImportSession::YearCopy> ImportSession::TargetYears() const {
@@ -324,11 +355,12 @@ void ImportSession::WriteFigures(int month, const std::function<void()>& calcula
                                  const std::function<void(const std::string&)>& warn) {
     // The company keeps the file, the package, the tax choice and the matchings: every view's
     // copy in the Advanced edition, the dialog's company in the Standard edition.
+    const auto saved = ToSaved(matchings);
     const auto store = [&](Database::CCompany& company) {
         company.importFile = filePath.Str();
         company.importFormat = packageName.Str();
         company.importFlag = taxInclusive;
-        company.matchingList.matchings = matchings;
+        company.matchingList.matchings = saved;
     };
     if (edition_ == Edition::Advanced) {
         for (const auto& view : root_.views) {

@@ -49,6 +49,13 @@ std::vector<QuorvelLedger> BuildForecastRows(const Database::CYear& year, Editio
 void AddImportedAmount(Database::Money& target, bool exclusiveDisplay, Database::Rate rate,
                        std::int64_t amount, bool exclusiveImport);
 
+// The import's working copy of a matching the company keeps (amount 0), and the record kept for
+// a working matching (its amount is not kept).
+Matching FromSaved(const Database::MatchingRecord& saved);
+Database::MatchingRecord ToSaved(const Matching& matching);
+std::vector<Matching> FromSaved(const std::vector<Database::MatchingRecord>& saved);
+std::vector<Database::MatchingRecord> ToSaved(const std::vector<Matching>& matchings);
+
 // The state of the import dialog without its widgets: the loaded ledgers, the forecast rows, the
 // matchings and the choices, with the operations behind the dialog's buttons.
 class ImportSession {
