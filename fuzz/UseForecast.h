@@ -11,11 +11,12 @@
 
 #include "display/AdvancedPage.h"
 #include "display/RecordingDeviceContext.h"
-#include "display/SheetRows.h"
 #include "display/SimplePage.h"
 #include "excel_export/ExcelExport.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/Plan.h"
+#include "sheet/Values.h"
 
 namespace FuzzUse {
 
@@ -84,9 +85,9 @@ inline void SheetRowsOf(const CCompany& company, int taxMode) {
     for (int y = 0; y < company.GetYearCount(); ++y) {
         for (auto edition :
              {Database::Edition::Advanced, Database::Edition::Standard, Database::Edition::Basic}) {
-            for (const auto& row : Display::BuildSheetRows(company, y, edition, taxMode)) {
-                (void)Display::RowTotal(row, company.GetYear(y), true);
-                (void)Display::RowTotal(row, company.GetYear(y), false);
+            for (auto form : {Sheet::Form::Sheet, Sheet::Form::Workbook}) {
+                const Sheet::Plan plan = Sheet::BuildPlan(company, y, {edition, taxMode, form});
+                (void)Sheet::Evaluate(plan);
             }
         }
     }

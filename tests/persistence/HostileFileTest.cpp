@@ -3,7 +3,8 @@
 #include <random>
 
 #include "StreamHelpers.h"
-#include "display/SheetRows.h"
+#include "sheet/Plan.h"
+#include "sheet/Values.h"
 
 using namespace Persistence;
 using namespace Database;
@@ -72,9 +73,10 @@ void UseAsTheToolsDo(CPERT& root) {
                     for (int n = 0; n < year.GetItemCount(Note); ++n)
                         (void)year.GetItemAs<CNote>(Note, n).text;
                     for (auto edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
-                        for (const auto& row :
-                             Display::BuildSheetRows(company, y, edition, view.taxMode)) {
-                            (void)Display::RowTotal(row, year, true);
+                        for (auto form : {Sheet::Form::Sheet, Sheet::Form::Workbook}) {
+                            const Sheet::Plan plan =
+                                Sheet::BuildPlan(company, y, {edition, view.taxMode, form});
+                            (void)Sheet::Evaluate(plan);
                         }
                     }
                 }
