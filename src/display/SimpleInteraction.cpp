@@ -374,7 +374,8 @@ std::optional<Drag> DragCandidate(const SimplePage& page, const Hit& hit) {
 }
 
 Rect DragImageRect(const SimplePage& page, const Drag& drag, int dx, int dy) {
-    const int index = drag.entries.at(drag.dragged);
+    if (drag.dragged >= drag.entries.size()) return Rect{};
+    const int index = drag.entries[drag.dragged];
     if (drag.rows) {
         const auto* row = RowAt(page, index);
         return row != nullptr ? row->description.Offset(0, dy) : Rect{};
@@ -384,7 +385,8 @@ Rect DragImageRect(const SimplePage& page, const Drag& drag, int dx, int dy) {
 }
 
 std::string DragCaption(const SimplePage& page, const Drag& drag) {
-    const int index = drag.entries.at(drag.dragged);
+    if (drag.dragged >= drag.entries.size()) return {};
+    const int index = drag.entries[drag.dragged];
     if (drag.rows) {
         const auto* row = RowAt(page, index);
         return row != nullptr ? row->caption : std::string();
@@ -396,6 +398,11 @@ std::string DragCaption(const SimplePage& page, const Drag& drag) {
 std::optional<Drop> DropAt(const SimplePage& page, const Drag& drag, int dx, int dy,
                            const EntityAddress& position) {
     if (drag.dragged >= drag.entries.size()) return std::nullopt;
+    // The entries must still be on the page (a paint since the press keeps them in place).
+    for (const int entry : drag.entries) {
+        if (drag.rows ? RowAt(page, entry) == nullptr : TabAt(page, entry) == nullptr)
+            return std::nullopt;
+    }
     const Rect image = DragImageRect(page, drag, dx, dy);
     if (image.Empty()) return std::nullopt;
     // The entity index of entry e, and the edge the rule compares.

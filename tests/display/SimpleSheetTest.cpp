@@ -675,3 +675,33 @@ TEST(SimplePageDragTest, ScenarioAndCompanyTabs) {
     EXPECT_TRUE(Simple::DragStarts(-5, 0));
     EXPECT_TRUE(Simple::DragStarts(4, -4));  // movements that cancel out still count
 }
+
+// The Advanced page places its title with the same rule.
+TEST(PageHeaderTest, AdvancedTitleKeepsItsEndOnANarrowPage) {
+    auto root = sample::Cafe(Edition::Advanced);
+    for (const int width : {20000, 700}) {
+        SCOPED_TRACE(width);
+        RecordingDeviceContext dc;
+        Display::AdvancedPage page;
+        Persistence::DocumentFields fields;
+        fields.lastModified = 1'734'000'000;
+        page.RequestRebuild();
+        page.Paint(dc, {*root, fields, Display::Rect{0, 0, width, 900}, 0, 0, 100, false,
+                        Position(0, 0, 0), EntityAddress(), EntityAddress(), false, 0});
+        const RecordingDeviceContext::TextRecord* title = nullptr;
+        for (const auto& t : dc.Texts()) {
+            if (t.colour == Display::Colours::kTitle && t.font.weight == 900) title = &t;
+        }
+        ASSERT_NE(title, nullptr);
+        RecordingDeviceContext measure;
+        measure.SelectFont(title->font);
+        EXPECT_LE(measure.TextExtent(title->text).cx, title->cell.Width()) << title->text;
+        const std::string path = "Budget > Base case > Quay Street Café > " + YearNumber(*root, 0);
+        if (width == 700) {
+            EXPECT_EQ(title->text.rfind("...", 0), 0u) << title->text;
+            EXPECT_THAT(title->text, ::testing::EndsWith("Café > " + YearNumber(*root, 0)));
+        } else {
+            EXPECT_EQ(title->text, path);
+        }
+    }
+}
