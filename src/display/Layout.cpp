@@ -229,6 +229,25 @@ Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, 
     return Rect{free, band.top, std::max(free, freeRight), band.bottom};
 }
 
+PlacedTitle PlaceTitle(DeviceContext& dc, const Rect& band, int leftWidth, int rightWidth,
+                       const std::string& title, int gap) {
+    const int width = dc.TextExtent(title).cx;
+    PlacedTitle placed{TitleCell(band, leftWidth, rightWidth, width, gap), title};
+    if (width <= placed.cell.Width()) return placed;
+    // Drop whole characters (UTF-8 code points) from the start, and the spaces they uncover.
+    for (size_t start = 1; start < title.size(); ++start) {
+        const auto c = static_cast<unsigned char>(title[start]);
+        if ((c & 0xC0) == 0x80 || c == ' ') continue;
+        std::string text = "..." + title.substr(start);
+        if (dc.TextExtent(text).cx <= placed.cell.Width()) {
+            placed.text = std::move(text);
+            return placed;
+        }
+    }
+    placed.text = "...";
+    return placed;
+}
+
 // ---- expand box ----
 
 Rect ExpandBox::Square() const {
@@ -359,9 +378,9 @@ void CPageHeader::Draw(DrawContext& ctx) {
     const std::string path = PositionPath(root, position_);
     const int height = dc.FontHeight();
     dc.SelectFont(FontSpec{sheetFont.face, DerivedFontSize(dc, height, 150), 900, 0});
-    const Rect title =
-        TitleCell(bounds_, leftWidth, rightWidth, dc.TextExtent(path).cx, ctx.geometry.u25.x);
-    dc.Text(title, title, path, Align::Centre, Colours::kTitle);
+    const PlacedTitle title =
+        PlaceTitle(dc, bounds_, leftWidth, rightWidth, path, ctx.geometry.u25.x);
+    dc.Text(title.cell, title.cell, title.text, Align::Centre, Colours::kTitle);
     dc.SelectFont(sheetFont);
 }
 

@@ -468,6 +468,15 @@ std::string LastModifiedText(std::int64_t seconds);
 // Where the centred title of a page header goes: the whole band when it clears the texts at
 // both ends, else the room between them.
 Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap);
+// The title of a page header in its band: its cell (TitleCell) and its text, which, when it is
+// wider than the cell, loses characters from its start behind "..." until it fits, so that its
+// end (the company and the year) stays readable. Measured in the font selected in dc.
+struct PlacedTitle {
+    Rect cell;
+    std::string text;
+};
+PlacedTitle PlaceTitle(DeviceContext& dc, const Rect& band, int leftWidth, int rightWidth,
+                       const std::string& title, int gap);
 // "Apr 99": the month name and the two-digit calendar year.
 std::string MonthHeading(int calendarMonth, int calendarYear);
 

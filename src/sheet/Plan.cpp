@@ -150,10 +150,11 @@ class Planner {
     }
 
     // A cash-flow section: its heading, the lines rows() adds, its total; present says whether
-    // the form shows it (else it is planned hidden). The total feeds the next derived line.
+    // the form shows it (else it is planned hidden). The total feeds the next derived line;
+    // its index is returned.
     template <class Rows>
-    void Section(int number, const char* title, int state, const char* totalCaption, bool add,
-                 int captionRow, bool present, Rows&& rows) {
+    int Section(int number, const char* title, int state, const char* totalCaption, bool add,
+                int captionRow, bool present, Rows&& rows) {
         section_ = number;
         const int heading = Heading(title, state, -1, !present);
         std::vector<int> lines = rows(heading);
@@ -165,12 +166,13 @@ class Planner {
         At(total).spaceAfter = !workbook_;
         FeedsNextDerived(total, add);
         if (present) ++nonEmpty_;
+        return total;
     }
     // Derived line i (0 gross surplus .. 5 net cash movement). The sheet shows the year's caption
     // by its display option (automatic: shown when the rule holds); the workbook a fixed caption
-    // when shown at all.
-    void Derived(int i, int number, bool shown, const std::string& workbookCaption) {
-        if (workbook_ && !shown) return;
+    // when shown at all. Returns the row, or -1 when the workbook leaves the line out.
+    int Derived(int i, int number, bool shown, const std::string& workbookCaption) {
+        if (workbook_ && !shown) return -1;
         section_ = number;
         const auto slot = static_cast<size_t>(i);
         Row row;
@@ -192,6 +194,12 @@ class Planner {
         const int derived = Add(std::move(row));
         StandardCaptionRow(derived, Item::kDerivedCaptionRows[slot]);
         FeedsNextDerived(derived, true);
+        return derived;
+    }
+    // Adds terms to what an unsummed total shows (nothing for a summed one or a missing row).
+    void AddStandardTerms(int row, const std::vector<Term>& terms) {
+        if (row < 0 || At(row).summed) return;
+        At(row).terms.insert(At(row).terms.end(), terms.begin(), terms.end());
     }
 
     void TaxSection();
@@ -239,29 +247,51 @@ Plan Planner::Build() {
                                         ? "NET MOVEMENT BEFORE " + allTaxNames_
                                         : "NET MOVEMENT BEFORE TAX";
 
-    // The Standard and Basic workbook counts each investment's interest as income.
-    const bool investmentIncome = workbook_ && !advanced_;
-    Section(1, "INCOME", Item::Income, "Total Income", true, Item::TotalIncome,
-            Count(Item::Income) > 0 || (investmentIncome && investments > 0), [&](int heading) {
-                auto lines = Items(heading, Item::Income);
-                if (investmentIncome) {
-                    for (const int line : Lines(heading, Item::Investment, kLoanInterest)) {
+    // The Standard and Basic layouts have no OTHER INCOME: each investment's interest is
+    // income, in a row after the Income rows ("Interest " + name on the sheet, the bare name in
+    // the workbook).
+    const bool investmentIncome = !advanced_;
+    const int totalIncome = Section(
+        1, "INCOME", Item::Income, "Total Income", true, Item::TotalIncome,
+        Count(Item::Income) > 0 || (investmentIncome && investments > 0), [&](int heading) {
+            auto lines = Items(heading, Item::Income);
+            if (investmentIncome) {
+                for (const int line : Lines(heading, Item::Investment, kLoanInterest)) {
+                    if (workbook_) {
                         At(line).caption = year_.GetItem(Item::Investment, At(line).item).GetName();
-                        lines.push_back(line);
                     }
+                    lines.push_back(line);
                 }
-                return lines;
-            });
+            }
+            return lines;
+        });
+    // The calculation books that interest under Other Income, which reaches the net surplus:
+    // the sheet's Total Income and the lines down to the net surplus before interest add the
+    // interest of the investments shown, so that the section and the lines add up.
+    std::vector<Term> investmentInterest;
+    if (investmentIncome) {
+        for (int i = 0; i < investments; ++i) {
+            const auto& investment = year_.GetItemAs<CLoan>(Item::Investment, i);
+            if (investment.IsHidden()) continue;
+            investmentInterest.push_back(
+                {&investment.actualInterestPaid, &investment.expectedInterestPaid, 1});
+        }
+    }
+    AddStandardTerms(totalIncome, investmentInterest);
     Section(2, "DIRECT COSTS", Item::DirectCost, "Total Direct Costs", false,
             Item::TotalDirectCosts, Count(Item::DirectCost) > 0,
             [&](int heading) { return Items(heading, Item::DirectCost); });
     const bool expenses = Count(Item::Expense) > 0;
-    Derived(0, 3, workbook_ ? Count(Item::DirectCost) > 0 : nonEmpty_ >= 2 && expenses,
-            "GROSS SURPLUS");
+    AddStandardTerms(
+        Derived(0, 3, workbook_ ? Count(Item::DirectCost) > 0 : nonEmpty_ >= 2 && expenses,
+                "GROSS SURPLUS"),
+        investmentInterest);
     Section(4, "EXPENSES", Item::Expense, "Total Expenses", false, Item::TotalExpenses, expenses,
             [&](int heading) { return Items(heading, Item::Expense); });
     const bool interest = hasBank || loans > 0;
-    Derived(1, 5, workbook_ ? expenses : nonEmpty_ >= 2 && interest, "NET SURPLUS BEFORE INTEREST");
+    AddStandardTerms(Derived(1, 5, workbook_ ? expenses : nonEmpty_ >= 2 && interest,
+                             "NET SURPLUS BEFORE INTEREST"),
+                     investmentInterest);
     // The workbook always has INTEREST (and, in the Advanced layout, OTHER INCOME).
     Section(6, "INTEREST", Database::kFurtherSection, "Total Interest", false, Item::TotalInterest,
             workbook_ || interest, [&](int heading) {

@@ -2,32 +2,93 @@
 
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
+#include "display/SimpleInteraction.h"
 #include "display/SimplePage.h"
 #include "document/Document.h"
+#include "document/StructureEdits.h"
 #include "model/PERT.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "view/WheelLines.h"
 
 namespace View {
 
 namespace {
 
-constexpr int kNo = Database::EntityAddress::NoIndex;
+namespace Simple = Display::Simple;
+using Strip = Display::SimplePage::Strip;
+using DrawnRow = Display::SimplePage::DrawnRow;
+using Database::EntityAddress;
+constexpr int kNo = EntityAddress::NoIndex;
 
+QRect ToQRect(const Display::Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+std::optional<Simple::Key> KeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Escape:
+            return Simple::Key::Escape;
+        case Qt::Key_PageUp:
+            return Simple::Key::PageUp;
+        case Qt::Key_PageDown:
+            return Simple::Key::PageDown;
+        case Qt::Key_Left:
+            return Simple::Key::Left;
+        case Qt::Key_Right:
+            return Simple::Key::Right;
+        case Qt::Key_Up:
+            return Simple::Key::Up;
+        case Qt::Key_Down:
+            return Simple::Key::Down;
+        case Qt::Key_Tab:
+            return (event.modifiers() & Qt::ShiftModifier) ? Simple::Key::BackTab
+                                                           : Simple::Key::Tab;
+        case Qt::Key_Backtab:
+            return Simple::Key::BackTab;
+        default:
+            return std::nullopt;
+    }
+}
+
+int EditorKindOf(Simple::Editor editor) {
+    switch (editor) {
+        case Simple::Editor::Scenario:
+            return kEditScenario;
+        case Simple::Editor::Company:
+            return kEditCompany;
+        case Simple::Editor::Year:
+            return kEditYear;
+        case Simple::Editor::Item:
+        case Simple::Editor::None:
+            break;
+    }
+    return kItemEditor;
+}
+
+// The sheet window of the Standard and Basic editions: it draws the page directly and answers
+// the mouse and the keys by the rules of Display::Simple over what the page drew last.
 class SimpleSheetView final : public ScrollingSheetView {
   public:
     SimpleSheetView(Database::Edition edition, QWidget* parent)
         : ScrollingSheetView(edition, parent) {}
-    QRect HeaderRect() const override {
-        const auto& h = page_.HeaderRect();
-        return QRect(h.left, h.top, h.Width(), h.Height());
-    }
+    QRect HeaderRect() const override { return ToQRect(page_.HeaderRect()); }
 
   protected:
+    void DocumentChanged() override {
+        focus_ = Strip::None;
+        current_.reset();
+        currentIndex_ = -1;
+        EndDrag();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter window(viewport());
         if (Root() == nullptr || Fields() == nullptr) {
@@ -41,7 +102,7 @@ class SimpleSheetView final : public ScrollingSheetView {
         {
             QPainter painter(&image);
             Platform::QtDeviceContext dc(painter, false);
-            const Display::SimplePage::Input input{
+            Display::SimplePage::Input input{
                 root,
                 *Fields(),
                 GetEdition(),
@@ -51,53 +112,257 @@ class SimpleSheetView final : public ScrollingSheetView {
                 Zoom(),
                 false,
                 Position()};
+            input.focus = focus_;
+            input.current = current_ ? &*current_ : nullptr;
+            if (dragging_ && drag_) {
+                const QPoint moved = lastPoint_ - pressPoint_;
+                input.drag.shown = true;
+                input.drag.rect = Simple::DragImageRect(page_, *drag_, moved.x(), moved.y());
+                input.drag.caption = Simple::DragCaption(page_, *drag_);
+            }
             result = page_.Paint(dc, input);
-            rowStep_ = dc.FontHeight();
         }
         window.drawImage(0, 0, image);
-        SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth, rowStep_);
+        rowStep_ = std::max(1, result.rowHeight);
+        currentIndex_ = result.currentRow;
+        SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth,
+                 std::max(1, result.visibleWidth / 20));
         SetRange(verticalScrollBar(), result.contentHeight, result.visibleHeight, rowStep_);
+        // Scrolled to an end, the page stays there when it grows.
+        if (keepRight_) horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+        if (keepBottom_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
+
+    void scrollContentsBy(int, int) override {
+        const auto atEnd = [](const QScrollBar* bar) {
+            return bar->maximum() > 0 && bar->value() == bar->maximum();
+        };
+        keepRight_ = atEnd(horizontalScrollBar());
+        keepBottom_ = atEnd(verticalScrollBar());
+        viewport()->update();
+    }
+
+    // ---- mouse ----
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return ScrollingSheetView::mousePressEvent(event);
+        CommitEdit();
+        EndDrag();
+        if (Root() == nullptr) return;
         const QPoint p = event->position().toPoint();
-        for (const auto& tab : page_.Tabs()) {
-            if (!tab.rect.Contains(p.x(), p.y())) continue;
-            if (tab.address.graph != kNo) {
-                SelectGraph(tab.address.graph);
-            } else {
-                SelectAddress(tab.address);
-            }
-            return;
+        const Simple::Hit hit = Simple::HitTest(page_, p.x(), p.y());
+        Select(hit);
+        if (const auto drag = Simple::DragCandidate(page_, hit)) {
+            drag_ = drag;
+            pressPoint_ = lastPoint_ = p;
+        }
+        if (const auto cell = Simple::CellEditAt(page_, hit, Position())) {
+            emit CellEditRequested(cell->line, cell->subRow, cell->column, ToQRect(cell->cell));
+        } else if (const auto tax = Simple::TaxCodeEditAt(page_, hit, Position())) {
+            emit TaxCodeEditRequested(tax->line, tax->setup, ToQRect(tax->cell));
         }
     }
 
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!drag_) return ScrollingSheetView::mouseMoveEvent(event);
+        const QPoint p = event->position().toPoint();
+        if (!dragging_) {
+            const QPoint moved = p - pressPoint_;
+            if (!Simple::DragStarts(moved.x(), moved.y())) return;
+            dragging_ = true;
+        }
+        lastPoint_ = p;
+        viewport()->update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return ScrollingSheetView::mouseReleaseEvent(event);
+        if (!drag_) return;
+        const bool dropped = dragging_;
+        const Simple::Drag drag = *drag_;
+        lastPoint_ = event->position().toPoint();
+        const QPoint moved = lastPoint_ - pressPoint_;
+        EndDrag();
+        if (!dropped) return;
+        viewport()->update();
+        if (const auto drop = Simple::DropAt(page_, drag, moved.x(), moved.y(), Position()))
+            Move(drag, *drop);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton)
+            return ScrollingSheetView::mouseDoubleClickEvent(event);
+        CommitEdit();
+        EndDrag();
+        if (Root() == nullptr) return;
+        const QPoint p = event->position().toPoint();
+        const Simple::Hit hit = Simple::HitTest(page_, p.x(), p.y());
+        Select(hit);
+        const auto choice = Simple::DoubleClick(page_, hit, Position(), Root()->GetYearCount());
+        if (choice.editor != Simple::Editor::None)
+            emit EditorRequested(EditorKindOf(choice.editor), choice.address);
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const bool zoom = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                          event->buttons() != Qt::NoButton;
+        if (zoom) {
+            if (const int step = Simple::ZoomStep(delta.y()); step != 0)
+                emit ZoomStepRequested(step);
+            event->accept();
+            return;
+        }
+        const int lines = WheelScrollLines();
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        keepBottom_ = false;
+        vertical->setValue(Simple::WheelScroll(vertical->value(), vertical->maximum(), delta.y(),
+                                               lines, rowStep_));
+        horizontal->setValue(Simple::WheelScroll(horizontal->value(), horizontal->maximum(),
+                                                 delta.x(), lines, rowStep_));
+        event->accept();
+    }
+
     void contextMenuEvent(QContextMenuEvent* event) override {
+        CommitEdit();
         const QPoint p = event->pos();
         MenuArea area = kNoMenu;
-        for (const auto& tab : page_.Tabs()) {
-            if (!tab.rect.Contains(p.x(), p.y())) continue;
-            const auto& a = tab.address;
-            if (a.year != kNo) {
-                area = kYearTab;
-            } else if (a.graph == kNo && a.company != kNo) {
-                area = kCompanyTab;
-            } else if (a.graph == kNo && a.scenario != kNo) {
-                area = kScenarioTab;
+        const Simple::Hit hit = Simple::HitTest(page_, p.x(), p.y());
+        if (hit.kind == Simple::Hit::Kind::Tab) {
+            const auto& tab = page_.Tabs()[static_cast<size_t>(hit.index)];
+            switch (tab.strip) {
+                case Strip::Scenario:
+                    area = kScenarioTab;
+                    break;
+                case Strip::Company:
+                    area = kCompanyTab;
+                    break;
+                case Strip::Year:
+                    // The "Graphs" tab has no menu of its own.
+                    if (tab.address.year != kNo) area = kYearTab;
+                    break;
+                default:
+                    break;
             }
-        }
-        if (area == kNoMenu && GetCurrentYear() != kNo && page_.SheetArea().Contains(p.x(), p.y()))
+        } else if (GetCurrentYear() != kNo && page_.SheetArea().Contains(p.x(), p.y())) {
             area = kSheetArea;
+        }
         // The Basic edition has no scenario or company commands.
         if (GetEdition() == Database::Edition::Basic && area != kYearTab && area != kSheetArea)
             area = kNoMenu;
         if (area != kNoMenu) emit ContextMenuRequested(area, event->globalPos());
     }
 
+    // ---- keys ----
+
+    // Tab and Shift+Tab walk the sheet's own focus stops.
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const auto key = KeyOf(*event);
+        if (!key || Root() == nullptr) return ScrollingSheetView::keyPressEvent(event);
+        event->accept();
+        const auto out = Simple::KeyAction(page_, Position(), focus_, currentIndex_, *key,
+                                           (event->modifiers() & Qt::ShiftModifier) != 0,
+                                           page_.ValueArea().Width(), page_.RowArea().Height());
+        using Action = Simple::KeyOutcome::Action;
+        switch (out.action) {
+            case Action::None:
+                break;
+            case Action::ClearSelection:
+                current_.reset();
+                currentIndex_ = -1;
+                SelectAddress(EntityAddress());
+                break;
+            case Action::Scroll:
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + out.scrollX);
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + out.scrollY);
+                break;
+            case Action::Focus:
+                focus_ = out.focus;
+                if (out.focus == Strip::Rows && out.row >= 0) SelectRow(out.row, true);
+                viewport()->update();
+                break;
+            case Action::SelectTab:
+                SelectAddress(out.tab);
+                break;
+            case Action::SelectRow:
+                SelectRow(out.row, true);
+                break;
+        }
+    }
+
   private:
+    // A press or a double click selects what it hits: a tab switches the position to it and
+    // takes the focus to its strip; a row becomes the current row, its item the selection;
+    // elsewhere the selection is cleared.
+    void Select(const Simple::Hit& hit) {
+        if (hit.kind == Simple::Hit::Kind::Tab) {
+            const auto& tab = page_.Tabs()[static_cast<size_t>(hit.index)];
+            focus_ = tab.strip;
+            SelectAddress(tab.address);
+        } else if (hit.kind == Simple::Hit::Kind::Row) {
+            focus_ = Strip::Rows;
+            SelectRow(hit.index, false);
+        } else {
+            current_.reset();
+            currentIndex_ = -1;
+            SelectAddress(EntityAddress());
+        }
+    }
+
+    void SelectRow(int index, bool bringIntoSight) {
+        const auto& rows = page_.Rows();
+        if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
+        const DrawnRow& row = rows[static_cast<size_t>(index)];
+        current_ = row;
+        currentIndex_ = index;
+        const auto address = Simple::RowAddress(row, Position());
+        SelectAddress(address ? *address : EntityAddress());
+        if (bringIntoSight) {
+            verticalScrollBar()->setValue(
+                Simple::ScrollToShow(row.rect, page_.RowArea(), verticalScrollBar()->value()));
+        }
+    }
+
+    // Runs the drop through the document (which marks itself modified and writes the recovery
+    // copy), then the view's place follows the moved entry.
+    void Move(const Simple::Drag& drag, const Simple::Drop& drop) {
+        if (Document() == nullptr) return;
+        const Doc::EditResult result = Document()->Apply(Doc::MoveEntity(drop.source, drop.target));
+        if (result.ok && result.changed) {
+            if (drag.rows) {
+                EntityAddress moved = drop.source;
+                moved.item = drop.newIndex;
+                if (current_) current_->item = drop.newIndex;
+                SelectAddress(moved);
+            } else if (drop.source.company != kNo) {
+                SelectCompany(drop.newIndex);
+            } else {
+                SelectScenario(drop.newIndex);
+            }
+        }
+        RequestRebuild();
+        emit Edited(result);
+    }
+
+    void EndDrag() {
+        drag_.reset();
+        dragging_ = false;
+    }
+
     Display::SimplePage page_;
     int rowStep_ = 16;
+    Strip focus_ = Strip::None;
+    std::optional<DrawnRow> current_;   // the current row, found again at every paint
+    int currentIndex_ = -1;             // its index in the page's rows at the last paint
+    std::optional<Simple::Drag> drag_;  // a press on a row or tab that can be dragged
+    bool dragging_ = false;             // it moved 5 pixels: the image follows the mouse
+    QPoint pressPoint_;
+    QPoint lastPoint_;
+    bool keepRight_ = false;
+    bool keepBottom_ = false;
 };
 
 }  // namespace

@@ -490,13 +490,15 @@ TEST(SimplePageTest, APositionWhoseCompanyWasRemovedDrawsTheTabsThatExistAndNoSh
             texts.push_back(t.text);
         return texts;
     };
-    ASSERT_THAT(paint(), IsSupersetOf<std::string>({"Branch > 2000", "Description", "Sales"}));
+    ASSERT_THAT(paint(),
+                IsSupersetOf<std::string>({"Scenario 1 > Branch > 2000", "Description", "Sales"}));
     root->RemoveCompany(1);
     std::vector<std::string> texts;
     EXPECT_NO_THROW(texts = paint());
     EXPECT_THAT(texts, Contains("Company 1"));  // the company tab that remains
     EXPECT_THAT(texts, Contains("Figures are GST EXCLUSIVE"));
-    for (const std::string gone : {"Branch", "Branch > 2000", "2000", "Description", "Sales"})
+    for (const std::string gone :
+         {"Branch", "Scenario 1 > Branch > 2000", "2000", "Description", "Sales"})
         EXPECT_THAT(texts, Not(Contains(gone)));
 }
 

@@ -433,3 +433,77 @@ TEST(SheetPlanTest, LineFlagsAndDerivedCaptions) {
     EXPECT_EQ(texts.find("Total PST"), std::string::npos) << texts;
     EXPECT_EQ(texts.find("Total GST/PST"), std::string::npos) << texts;
 }
+
+// The Standard and Basic sheets have no OTHER INCOME: an investment's interest is a row of
+// INCOME after the Income rows, and Total Income and the lines down to the net surplus before
+// interest count it, so that the sheet adds up to the calculation's net surplus. A hidden
+// investment shows and counts nothing.
+TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
+    auto root = Full();
+    root->AddItem("Bonds", Item::Investment);
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    auto& bonds = year.GetItemAs<Item::CLoan>(Item::Investment, 1);
+    bonds.openingExpected = 900'000;
+    bonds.expectedRate.fill(600);
+    bonds.expectedPayments.fill(3'000);  // interest is paid out as it is withdrawn
+    root->GetCompany(0, 0, 0)
+        .GetYear(0)
+        .GetItemAs<Item::CBank>(Item::BankAC, 0)
+        .hideCreditInterest = true;
+    root->Calculate();
+    const auto& deposit = year.GetItemAs<Item::CLoan>(Item::Investment, 0);
+    ASSERT_GT(bonds.expectedInterestPaid[6], 0);
+    const auto sumOf = [](const Item::Months<Database::Money>& months) {
+        Database::Money total = 0;
+        for (const auto v : months)
+            total += v;
+        return total;
+    };
+    const auto caption = [&](int row) {
+        return sumOf(year.GetItemAs<Item::CItem>(Item::Total, row).expected);
+    };
+    for (const Edition edition : {Edition::Standard, Edition::Basic}) {
+        SCOPED_TRACE(static_cast<int>(edition));
+        for (const bool hideBonds : {false, true}) {
+            bonds.SetHidden(hideBonds);
+            root->Calculate();
+            const auto rows = ShownRows(root->GetCompany(0, 0, 0), 0, edition, 1);
+            const std::string expected = hideBonds ? "INCOME|Sales|Interest Deposit|Total Income"
+                                                   : "INCOME|Sales|Interest Deposit|Interest Bonds|"
+                                                     "Total Income";
+            EXPECT_EQ(Captions(rows).rfind(expected, 0), 0u) << Captions(rows);
+            std::map<std::string, Database::Money> total;
+            for (const auto& row : rows) {
+                if (const auto t = ExpectedTotal(row)) total[row.caption] = *t;
+            }
+            const Database::Money interest = sumOf(deposit.expectedInterestPaid) +
+                                             (hideBonds ? 0 : sumOf(bonds.expectedInterestPaid));
+            EXPECT_EQ(total.at("Interest Deposit"), sumOf(deposit.expectedInterestPaid));
+            EXPECT_EQ(total.at("Total Income"), caption(Item::TotalIncome) + interest);
+            EXPECT_EQ(total.at("Total Income"), total.at("Sales") + total.at("Interest Deposit") +
+                                                    (hideBonds ? 0 : total.at("Interest Bonds")));
+            EXPECT_EQ(total.at("GROSS SURPLUS"),
+                      total.at("Total Income") - total.at("Total Direct Costs"));
+            EXPECT_EQ(total.at("NET SURPLUS BEFORE INTEREST"),
+                      total.at("GROSS SURPLUS") - total.at("Total Expenses"));
+            // Without other income (the Standard sheet has none) the chain reaches the net
+            // surplus of the calculation.
+            EXPECT_EQ(total.at("NET SURPLUS BEFORE INTEREST") - total.at("Total Interest") +
+                          caption(Item::TotalOtherIncome) - interest,
+                      total.at("NET SURPLUS"));
+        }
+    }
+    bonds.SetHidden(false);
+    root->Calculate();
+    // The Advanced sheet keeps the interest under OTHER INCOME; the Standard workbook names the
+    // row after the investment.
+    const std::string advanced = ShownTexts(PlanOf(*root));
+    EXPECT_EQ(advanced.find("INCOME|Sales|Total Income"), 0u) << advanced;
+    EXPECT_NE(advanced.find("Interest Deposit|Interest Bonds|Total Other Income"),
+              std::string::npos)
+        << advanced;
+    const std::string workbook =
+        ShownTexts(PlanOf(*root, Edition::Standard, Sheet::Form::Workbook));
+    EXPECT_NE(workbook.find("INCOME|Sales|Deposit|Bonds|Total Income"), std::string::npos)
+        << workbook;
+}
