@@ -426,13 +426,20 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
 }
 
 CLayout* AdvancedPage::ElementAt(int x, int y) const {
+    // The sheet's frame lies under every row: it answers only where no other element does.
     CLayout* found = nullptr;
+    CLayout* frame = nullptr;
     const auto probe = [&](CLayout& e) {
-        if (found == nullptr && e.HitTest(x, y)) found = &e;
+        if (found != nullptr || !e.HitTest(x, y)) return;
+        if (dynamic_cast<const CPage*>(&e) != nullptr) {
+            if (frame == nullptr) frame = &e;
+        } else {
+            found = &e;
+        }
     };
     frame_.ForEach(probe);
     sheet_.ForEach(probe);
-    return found;
+    return found != nullptr ? found : frame;
 }
 
 }  // namespace Display

@@ -39,7 +39,8 @@ class AdvancedPage {
     // Builds (when asked) and lays out without drawing.
     Result Layout(DeviceContext& dc, const Input& input);
 
-    // The first element under the point, frame tree first, in pre-order; nullptr when none.
+    // The first element under the point, frame tree first, in pre-order; the sheet's frame
+    // only where no other element is hit; nullptr when none.
     CLayout* ElementAt(int x, int y) const;
     // An element drawn over the page after both trees (the image of a drag), or none. The
     // caller keeps it alive while it is set.

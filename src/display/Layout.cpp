@@ -418,7 +418,9 @@ void CTab::Draw(DrawContext& ctx) {
         dc.Text(caption, caption, caption_, Align::Centre, text);
         dc.SelectFont(sheetFont);
     } else {
-        const Rect caption{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom - geo.u25.y};
+        // A strip's tab reaches into its frame below the caption; a row's image is the row.
+        const int below = level_ == 5 ? 0 : geo.u25.y;
+        const Rect caption{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom - below};
         dc.Text(caption, caption, caption_, Align::Centre, text);
     }
 }

@@ -281,6 +281,11 @@ class CColumnHeaders final : public CLayout {
     // The toggle under the point: group (0..11 fiscal months, 12 total, 13 percentage) * 3 +
     // kind, or -1.
     int ToggleHit(int x, int y) const;
+    // The rectangle of a group's toggle (empty on the printer).
+    Rect ToggleRect(int group, int kind) const {
+        if (group < 0 || group >= 14 || kind < 0 || kind >= 3) return Rect{};
+        return toggles_[static_cast<size_t>(group)][static_cast<size_t>(kind)];
+    }
     int Height() const { return height_; }
 
   private:

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <memory>
 
+#include "document/Edit.h"
 #include "model/EntityAddress.h"
 #include "model/Names.h"
 
@@ -31,6 +32,18 @@ enum MenuArea : int {
     kNoteArea = 6,
     kGraphPage = 7,
     kSheetArea = 8,
+};
+
+// The editors a double click on the sheet asks for (EditorRequested).
+enum EditorKind : int {
+    kEditView = 0,
+    kEditScenario = 1,
+    kEditCompany = 2,
+    kEditYear = 3,
+    kEditGraph = 4,
+    kItemEditor = 5,
+    kEditNote = 6,
+    kGraphSetup = 7,
 };
 
 // The context-menu area of a level's tab.
@@ -81,8 +94,11 @@ class SheetView : public QAbstractScrollArea {
     void SelectYear(int i);
     void SelectGraph(int i);
     // Switches the position to the address and selects it; a default address clears the
-    // selection only.
+    // selection only. Both clear the note selection.
     void SelectAddress(const EntityAddress& address);
+    // Selects a note (a default address: none) and repaints.
+    void SelectNote(const EntityAddress& note);
+    const EntityAddress& NoteSelection() const { return noteSelection_; }
     // Accepts and closes an open in-place editor (none yet).
     virtual void CommitEdit() {}
 
@@ -99,6 +115,20 @@ class SheetView : public QAbstractScrollArea {
     // The right mouse button was pressed over an area at a global position; the Advanced view
     // has already selected the element under the mouse.
     void ContextMenuRequested(View::MenuArea area, QPoint globalPosition);
+    // A left press on an Actual or Expected month cell of a line: the line's address, its
+    // sub-row kind and the cell's column (fiscal month position + 12 x kind, 0 Actual,
+    // 1 Expected), with the cell in viewport coordinates. The window opens the cell editor.
+    void CellEditRequested(Database::EntityAddress line, int subRow, int column, QRect cell);
+    // A left press on a tax column of a row: the row's address and the tax setup's index.
+    void TaxCodeEditRequested(Database::EntityAddress line, int setup, QRect cell);
+    // A double click asks for an editor (View::EditorKind) of the entity at the address.
+    void EditorRequested(int what, Database::EntityAddress address);
+    // The wheel with Ctrl, Shift or a mouse button held: step the zoom box by one entry (+1 the
+    // next larger zoom, -1 the next smaller).
+    void ZoomStepRequested(int step);
+    // An edit the sheet ran through the document (a collapse, a column toggle, a move): the
+    // window shows its messages and brings its boxes up to date.
+    void Edited(const Doc::EditResult& result);
 
   protected:
     SheetView(Database::Edition edition, QWidget* parent);
@@ -115,7 +145,11 @@ class SheetView : public QAbstractScrollArea {
     Doc::Document* document_ = nullptr;
     EntityAddress position_;
     EntityAddress selection_;
+    EntityAddress noteSelection_;
     bool rebuild_ = true;
 };
 
 }  // namespace View
+
+// Addresses travel in the view's signals and in test data.
+Q_DECLARE_METATYPE(Database::EntityAddress)

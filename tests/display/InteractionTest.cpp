@@ -608,3 +608,35 @@ TEST(ScrolledPageTest, OnlyTotalsColourABadVariancePercentage) {
     EXPECT_GE(lineCells, 14);
     EXPECT_GT(redTotals, 0);
 }
+
+// ---- hit-testing ----
+
+// The sheet's frame lies under the rows: a point on a row finds the row, a point of the frame
+// beside the rows finds the frame, and tabs and headings' boxes are found over their frames.
+TEST(HitTest, RowsAreFoundOverTheSheetsFrame) {
+    auto root = Cafe();
+    Drawn d;
+    d.Paint(*root);
+    const auto centre = [](const Display::Rect& r) {
+        return std::make_pair((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const CLine* food = LineCaptioned(d, "Food sales");
+    ASSERT_NE(food, nullptr);
+    for (const Display::Rect& r :
+         {food->DescriptionRect(), food->CellRect(3), food->CellRect(27), food->TaxCellRect(0)}) {
+        const auto [x, y] = centre(r);
+        EXPECT_EQ(d.page.ElementAt(x, y), food);
+    }
+    const CTab* kiosk = TabOf(d, 2, Tab(0, 0, 1));
+    ASSERT_NE(kiosk, nullptr);
+    const auto [tx, ty] = centre(kiosk->Bounds());
+    EXPECT_EQ(d.page.ElementAt(tx, ty), kiosk);
+    CLineHeader* income = Headings(d).front();
+    const auto [bx, by] = centre(income->Box().Square());
+    EXPECT_EQ(d.page.ElementAt(bx, by), income);
+    // Beside the caption of a heading, inside the sheet: the frame.
+    const auto& g = d.page.Geometry();
+    const CLayout* frame = d.page.ElementAt(g.descriptionLeft + 2, by);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(dynamic_cast<const Display::CPage*>(frame), nullptr);
+}
