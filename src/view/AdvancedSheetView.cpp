@@ -341,7 +341,6 @@ class AdvancedSheetView final : public ScrollingSheetView {
                 h->setValue(h->value() + out.scroll);
                 break;
             case Action::ScrollVertical:
-                if (out.scroll < 0) keepBottom_ = false;
                 v->setValue(v->value() + out.scroll);
                 break;
             case Action::Select:
