@@ -467,12 +467,15 @@ void AdvancedViewTest::theMiddleButtonPans() {
     QCOMPARE(w.view->Selection(), EntityAddress());
     QCOMPARE(w.Port()->cursor().shape(), Qt::BitmapCursor);
     // Each move runs a pan step: 60 pixels down moves the page 56; 3 to the side is none.
+    QVERIFY(w.Port()->cursor().pixmap().save(Artefacts() + "/pan-cursor-neutral.png"));
     w.Move(anchor + QPoint(3, 60), Qt::MiddleButton);
     QCOMPARE(v->value(), 56);
     QCOMPARE(h->value(), 0);
+    QVERIFY(w.Port()->cursor().pixmap().save(Artefacts() + "/pan-cursor-down.png"));
     w.Move(anchor + QPoint(-40, 60), Qt::MiddleButton);
     QCOMPARE(v->value(), 112);
     QCOMPARE(h->value(), 0);  // already at the left end
+    QVERIFY(w.Port()->cursor().pixmap().save(Artefacts() + "/pan-cursor-down-left.png"));
     w.Release(anchor, Qt::MiddleButton);
     QCOMPARE(w.Port()->cursor().shape(), Qt::ArrowCursor);
     w.Move(anchor + QPoint(0, 200), Qt::NoButton);
