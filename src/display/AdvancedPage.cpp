@@ -62,12 +62,15 @@ void MapPlan(LayoutTree& tree, const Sheet::Plan& plan, CYear& year,
         switch (row.kind) {
             case Sheet::RowKind::Heading: {
                 std::int32_t* state = Sheet::ExpandStatePointer(year, row);
+                std::unique_ptr<CLineHeader> heading;
                 if (row.role == Sheet::Role::ItemHeading) {
-                    element = std::make_unique<CLineHeader>(address(row.type, row.item), row.indent,
+                    heading = std::make_unique<CLineHeader>(address(row.type, row.item), row.indent,
                                                             state);
                 } else {
-                    element = std::make_unique<CLineHeader>(row.caption, row.indent, state);
+                    heading = std::make_unique<CLineHeader>(row.caption, row.indent, state);
                 }
+                heading->SetExpandTarget(row.expand);
+                element = std::move(heading);
                 break;
             }
             case Sheet::RowKind::Line: {
@@ -186,6 +189,11 @@ void BuildSheetTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
 
 // ---- passes ----
 
+int WholeRows(int scroll, int rowHeight) {
+    if (scroll <= 0 || rowHeight <= 0) return std::max(0, scroll);
+    return (scroll + rowHeight - 1) / rowHeight * rowHeight;
+}
+
 FontSpec AdvancedPage::SheetFont(const Input& input) const {
     const int zoom = input.printing ? 100 : std::clamp(input.zoom, 10, 400);
     return FontSpec{input.fields.fontName, std::max(10, input.fields.fontSize) * zoom / 100, 400,
@@ -248,7 +256,9 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     g.usedValue = std::max(g.maxValue, dc.TextExtent("Expected").cx);
     g.usedTax = g.maxTax;
     g.scrollX = input.scrollX;
-    g.scrollY = input.scrollY;
+    // On screen the rows start at whole rows below the column headings, so that no row shows
+    // cut in half under them.
+    g.scrollY = input.printing ? input.scrollY : WholeRows(input.scrollY, g.rowHeight);
     g.columnHeaderHeight = g.rowHeight * (input.printing ? 2 : 3);
     g.toggleWidth = std::max(g.u25.x, g.textHeight * 2 / 3);
     const Rect& sh = g.sheet;
@@ -348,7 +358,8 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
                       company,
                       input.position.year,
                       input.scrollToSelection,
-                      0};
+                      0,
+                      false};
     frame_.ForEach([&](CLayout& e) { e.Layout(ctx); });
     sheet_.ForEach([&](CLayout& e) { e.Layout(ctx); });
     Result result;
@@ -409,17 +420,26 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
         sheet_.ForEach([&](CLayout& e) { e.Draw(ctx); });
         dc.SetClip(Rect{});
     }
+    // The drag image goes over both trees.
+    if (overlay_ != nullptr) overlay_->Draw(ctx);
     return result;
 }
 
 CLayout* AdvancedPage::ElementAt(int x, int y) const {
+    // The sheet's frame lies under every row: it answers only where no other element does.
     CLayout* found = nullptr;
+    CLayout* frame = nullptr;
     const auto probe = [&](CLayout& e) {
-        if (found == nullptr && e.HitTest(x, y)) found = &e;
+        if (found != nullptr || !e.HitTest(x, y)) return;
+        if (dynamic_cast<const CPage*>(&e) != nullptr) {
+            if (frame == nullptr) frame = &e;
+        } else {
+            found = &e;
+        }
     };
     frame_.ForEach(probe);
     sheet_.ForEach(probe);
-    return found;
+    return found != nullptr ? found : frame;
 }
 
 }  // namespace Display

@@ -39,8 +39,12 @@ class AdvancedPage {
     // Builds (when asked) and lays out without drawing.
     Result Layout(DeviceContext& dc, const Input& input);
 
-    // The first element under the point, frame tree first, in pre-order; nullptr when none.
+    // The first element under the point, frame tree first, in pre-order; the sheet's frame
+    // only where no other element is hit; nullptr when none.
     CLayout* ElementAt(int x, int y) const;
+    // An element drawn over the page after both trees (the image of a drag), or none. The
+    // caller keeps it alive while it is set.
+    void SetOverlay(CLayout* element) { overlay_ = element; }
     const LayoutTree& FrameTree() const { return frame_; }
     const LayoutTree& SheetTree() const { return sheet_; }
     const SheetGeometry& Geometry() const { return geometry_; }
@@ -55,10 +59,14 @@ class AdvancedPage {
     LayoutTree sheet_;
     SheetGeometry geometry_;
     bool rebuild_ = true;
+    CLayout* overlay_ = nullptr;
     // The position's company and year for this paint (nullptr when they do not resolve).
     const Database::CCompany* company_ = nullptr;
     const Database::CYear* year_ = nullptr;
 };
+
+// A vertical scroll position rounded up to whole rows (0 stays 0).
+int WholeRows(int scroll, int rowHeight);
 
 // Builds the frame tree (page header, tabs and frames) and the sheet tree of a position.
 void BuildFrameTree(LayoutTree& tree, const Database::CPERT& root, const EntityAddress& position);

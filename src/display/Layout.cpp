@@ -80,7 +80,9 @@ void PlaceCells(const SheetGeometry& geo, const CYear& year, const Rect& row,
     }
 }
 
-// Draws the amounts of a row: each shown cell, total and percentage.
+// Draws the amounts of a row: each shown cell, total and percentage. Item rows write in black;
+// plain totals (signColours) write negative amounts red and the others blue, and a variance
+// percentage that is bad (negative when badIsNegative, else positive) red.
 void DrawValues(DrawContext& ctx, const RowValues& v, const std::array<Rect, 36>& cells,
                 const std::array<Rect, 3>& totals, const std::array<Rect, 3>& percents, bool filled,
                 bool selected, bool signColours, bool badIsNegative) {
@@ -96,7 +98,7 @@ void DrawValues(DrawContext& ctx, const RowValues& v, const std::array<Rect, 36>
         }
         Colour colour = Colours::kBlack;
         if (signColours) colour = value < 0 ? Colours::kRed : Colours::kTitle;
-        if (percent && kind == kVariance && (badIsNegative ? value < 0 : value > 0))
+        if (signColours && percent && kind == kVariance && (badIsNegative ? value < 0 : value > 0))
             colour = Colours::kRed;
         const Rect inner{cell.left, cell.top, cell.right - geo.u05.x, cell.bottom};
         ctx.dc.Text(inner, clip, d.FormatAmount(value), Align::Right, colour);
@@ -330,7 +332,9 @@ Rect CLayout::TakeRow(LayoutContext& ctx, bool tallBox) {
     boxArea_ = Rect{geo.boxLeft, row.top, geo.boxRight, row.bottom + (tallBox ? geo.rowHeight : 0)};
     expandBox_ = ExpandBox{boxArea_, geo.rowArea, boxState_};
     selected_ = address_ == ctx.selection && ctx.selection.view != kNo;
-    if (selected_ && ctx.scrollToSelection) {
+    // The first row of the selection is brought into sight (a loan shows in several sections).
+    if (selected_ && ctx.scrollToSelection && !ctx.scrollDeltaSet) {
+        ctx.scrollDeltaSet = true;
         if (row.top < geo.rowArea.top) {
             ctx.scrollDelta = row.top - geo.rowArea.top;
         } else if (row.bottom > geo.rowArea.bottom) {
@@ -433,9 +437,21 @@ void CTab::Draw(DrawContext& ctx) {
         dc.Text(caption, caption, caption_, Align::Centre, text);
         dc.SelectFont(sheetFont);
     } else {
-        const Rect caption{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom - geo.u25.y};
+        // A strip's tab reaches into its frame below the caption; a row's image is the row.
+        const int below = level_ == 5 ? 0 : geo.u25.y;
+        const Rect caption{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom - below};
         dc.Text(caption, caption, caption_, Align::Centre, text);
     }
+}
+
+std::unique_ptr<CTab> CTab::DragImage(const EntityAddress& address, int level, const Rect& bounds,
+                                      std::string caption, bool current) {
+    auto image = std::make_unique<CTab>(address, level);
+    image->caption_ = std::move(caption);
+    image->isCurrent_ = current;
+    image->bounds_ = bounds;
+    image->visible_ = true;
+    return image;
 }
 
 // ---- frames ----
@@ -865,6 +881,21 @@ void LayoutTree::Destroy(Node* node) {
         delete node;
         node = next;
     }
+}
+
+LayoutTree::Node* LayoutTree::Find(const CLayout* element) const {
+    Node* found = nullptr;
+    const auto walk = [&](const auto& self, Node* node) -> void {
+        for (; node != nullptr && found == nullptr; node = node->next) {
+            if (node->element.get() == element) {
+                found = node;
+                return;
+            }
+            self(self, node->firstChild);
+        }
+    };
+    walk(walk, first_);
+    return found;
 }
 
 void LayoutTree::Clear() {

@@ -10,6 +10,7 @@
 #include "model/EntityAddress.h"
 #include "model/Items.h"
 #include "model/Names.h"
+#include "sheet/Plan.h"
 #include "sheet/Values.h"
 
 namespace Database {
@@ -153,6 +154,7 @@ struct LayoutContext {
     int yearIndex = -1;
     bool scrollToSelection = false;
     int scrollDelta = 0;
+    bool scrollDeltaSet = false;  // the first selected row has set the delta
 };
 
 struct DrawContext {
@@ -241,6 +243,13 @@ class CTab final : public CLayout {
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
+    // The image drawn over the page while a tab or a row is dragged: a tab of the level (5 for
+    // a row) with the caption, current flag and rectangle of what is dragged. It is never laid
+    // out; MoveTo places it.
+    static std::unique_ptr<CTab> DragImage(const EntityAddress& address, int level,
+                                           const Rect& bounds, std::string caption, bool current);
+    void MoveTo(const Rect& bounds) { bounds_ = bounds; }
+
   private:
     int level_;
     bool isCurrent_ = false;
@@ -272,6 +281,11 @@ class CColumnHeaders final : public CLayout {
     // The toggle under the point: group (0..11 fiscal months, 12 total, 13 percentage) * 3 +
     // kind, or -1.
     int ToggleHit(int x, int y) const;
+    // The rectangle of a group's toggle (empty on the printer).
+    Rect ToggleRect(int group, int kind) const {
+        if (group < 0 || group >= 14 || kind < 0 || kind >= 3) return Rect{};
+        return toggles_[static_cast<size_t>(group)][static_cast<size_t>(kind)];
+    }
     int Height() const { return height_; }
 
   private:
@@ -291,9 +305,13 @@ class CLineHeader final : public CLayout {
     void Draw(DrawContext& ctx) override;
     bool HitTest(int x, int y) const override { return visible_ && expandBox_.Hit(x, y); }
     const std::string& Caption() const { return caption_; }
+    // Which stored state the heading's box shows: a section of the year or the heading's item.
+    void SetExpandTarget(const Sheet::Expand& target) { expandTarget_ = target; }
+    const Sheet::Expand& ExpandTarget() const { return expandTarget_; }
 
   private:
     std::string caption_;
+    Sheet::Expand expandTarget_;
     bool itemHeading_;
     int indent_;
     std::string shown_;
@@ -318,6 +336,16 @@ class CLine final : public CLayout {
     int CellHit(int x, int y) const;
     int TaxColumnHit(int x, int y) const;
     bool DragHandleHit(int x, int y) const { return visible_ && dragHandle_.Contains(x, y); }
+    // The rectangle of amount cell month + 12 * kind, of a tax column and of the description.
+    Rect CellRect(int index) const {
+        return index >= 0 && index < 36 ? cells_[static_cast<size_t>(index)] : Rect{};
+    }
+    Rect TaxCellRect(int tax) const {
+        return tax >= 0 && static_cast<size_t>(tax) < taxCells_.size()
+                   ? taxCells_[static_cast<size_t>(tax)]
+                   : Rect{};
+    }
+    const Rect& DescriptionRect() const { return description_; }
 
     int LineKind() const { return kind_; }
     const std::string& Caption() const { return caption_; }
@@ -394,6 +422,8 @@ class CNoteBox final : public CLayout {
     void Layout(LayoutContext& ctx) override;
     void Draw(DrawContext& ctx) override;
     const std::string& Text() const { return text_; }
+    // The note entry the box shows; negative for the note's own row.
+    int Entry() const { return entry_; }
 
   private:
     int entry_;
@@ -440,6 +470,8 @@ class LayoutTree {
         Walk(node->firstChild, f);
     }
     const Node* First() const { return first_; }
+    // The node that holds the element, or nullptr.
+    Node* Find(const CLayout* element) const;
 
   private:
     template <class F>

@@ -82,6 +82,24 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
             &MainWindow::ShowContextMenu);
+    // The wheel with Ctrl, Shift or a button held steps the zoom box as if an entry was chosen.
+    connect(view_.get(), &View::SheetView::ZoomStepRequested, this, [this](int step) {
+        QComboBox* box = Box(SelectionBox::Zoom);
+        if (box == nullptr) return;
+        // Clamped at the first and the last entry.
+        const int index = std::clamp(box->currentIndex() + step, 0, box->count() - 1);
+        if (index == box->currentIndex()) return;
+        box->setCurrentIndex(index);
+        OnPresentationBox(SelectionBox::Zoom, index);
+    });
+    // An edit the sheet ran itself (collapse, column, move): its messages, the boxes and title.
+    connect(view_.get(), &View::SheetView::Edited, this, [this](const Doc::EditResult& result) {
+        for (const Doc::Message& message : result.messages)
+            prompts_.Tell(this, FromStd(message.caption), FromStd(message.text));
+        if (result.changed) FillPageBoxes();
+        UpdateTitle();
+        UpdateCommands();
+    });
     // Whatever a failed command changed before it failed is shown.
     connect(commands_, &CommandTable::Failed, this, [this] { Refresh(Change::Forecast); });
 

@@ -1,34 +1,123 @@
 #include "view/AdvancedSheetView.h"
 
+#include <QBasicTimer>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "display/AdvancedPage.h"
+#include "display/Interaction.h"
 #include "document/Document.h"
+#include "document/SheetEdits.h"
+#include "document/StructureEdits.h"
 #include "model/PERT.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "view/SystemSettings.h"
 
 namespace View {
 
 namespace {
 
 constexpr int kNo = Database::EntityAddress::NoIndex;
+constexpr int kPanInterval = 100;  // milliseconds between pan steps
+
+QRect ToQRect(const Display::Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+Display::Rect Shifted(const Display::Rect& r, int dx, int dy) {
+    return r.Offset(dx, dy);
+}
+
+// The nine pan cursors, in the order of Display::PanCursor: a small compass with the arrow of
+// the direction, or four arrows round a dot for the neutral one.
+const std::array<QCursor, 9>& PanCursors() {
+    static const std::array<QCursor, 9> cursors = [] {
+        std::array<QCursor, 9> out;
+        // The direction of each cursor as (x, y) steps; (0, 0) is neutral.
+        const int directions[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {0, 0},
+                                      {-1, 0},  {-1, 1}, {0, 1},  {1, 1}};
+        for (size_t i = 0; i < 9; ++i) {
+            QPixmap pixmap(32, 32);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            const QPointF centre(16, 16);
+            p.setPen(QPen(QColor(40, 40, 40), 1.2));
+            p.setBrush(QColor(255, 255, 255, 230));
+            p.drawEllipse(centre, 4.5, 4.5);
+            const auto arrow = [&](double dx, double dy) {
+                const double length = std::hypot(dx, dy);
+                const double ux = dx / length;
+                const double uy = dy / length;
+                const QPointF tip(centre.x() + ux * 14, centre.y() + uy * 14);
+                const QPointF base(centre.x() + ux * 7, centre.y() + uy * 7);
+                QPainterPath head;
+                head.moveTo(tip);
+                head.lineTo(base.x() - uy * 5, base.y() + ux * 5);
+                head.lineTo(base.x() + uy * 5, base.y() - ux * 5);
+                head.closeSubpath();
+                p.setBrush(QColor(20, 20, 20));
+                p.drawPath(head);
+            };
+            const int dx = directions[i][0];
+            const int dy = directions[i][1];
+            if (dx == 0 && dy == 0) {
+                arrow(0, -1);
+                arrow(1, 0);
+                arrow(0, 1);
+                arrow(-1, 0);
+                p.setBrush(QColor(20, 20, 20));
+                p.drawEllipse(centre, 1.5, 1.5);
+            } else {
+                arrow(dx, dy);
+            }
+            p.end();
+            out[i] = QCursor(pixmap, 16, 16);
+        }
+        return out;
+    }();
+    return cursors;
+}
 
 class AdvancedSheetView final : public ScrollingSheetView {
   public:
     explicit AdvancedSheetView(QWidget* parent)
-        : ScrollingSheetView(Database::Edition::Advanced, parent) {}
+        : ScrollingSheetView(Database::Edition::Advanced, parent) {
+        // The keep-at-the-end flags follow every change of a bar that the view did not make
+        // itself.
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!adjusting_) keepRight_ = ReachesEnd(*horizontalScrollBar(), value);
+        });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!adjusting_) keepBottom_ = ReachesEnd(*verticalScrollBar(), value);
+        });
+    }
+    ~AdvancedSheetView() override { page_.SetOverlay(nullptr); }
+
     QRect HeaderRect() const override {
         const auto& h = page_.Geometry().header;
         return QRect(h.left, h.top, h.Width(), h.Height());
     }
 
   protected:
-    void DocumentChanged() override { page_.RequestRebuild(); }
+    void DocumentChanged() override {
+        EndDrag();
+        if (panning_) EndPanning();
+        keepRight_ = keepBottom_ = false;
+        page_.RequestRebuild();
+    }
 
     void paintEvent(QPaintEvent*) override {
         QPainter window(viewport());
@@ -36,67 +125,255 @@ class AdvancedSheetView final : public ScrollingSheetView {
             window.fillRect(viewport()->rect(), QColor(236, 236, 236));
             return;
         }
-        const Database::CPERT& root = Document()->Calculated();
-        if (RebuildRequested()) {
-            page_.RequestRebuild();
-            RebuildDone();
-        }
+        TakeRebuild();
         QImage& image = buffer_.Prepare(*viewport());
         Display::AdvancedPage::Result result;
         {
             QPainter painter(&image);
             Platform::QtDeviceContext dc(painter, false);
-            const Display::AdvancedPage::Input input{
-                root,
-                *Fields(),
-                Display::Rect{0, 0, viewport()->width(), viewport()->height()},
-                horizontalScrollBar()->value(),
-                verticalScrollBar()->value(),
-                Zoom(),
-                false,
-                Position(),
-                Selection(),
-                EntityAddress(),
-                false,
-                0};
-            result = page_.Paint(dc, input);
+            result = page_.Paint(dc, MakeInput(scrollToSelection_));
         }
+        scrollToSelection_ = false;
         window.drawImage(0, 0, image);
         const auto& g = page_.Geometry();
-        SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth, g.textHeight);
-        SetRange(verticalScrollBar(), result.contentHeight, result.visibleHeight, g.rowHeight);
+        QScrollBar* h = horizontalScrollBar();
+        QScrollBar* v = verticalScrollBar();
+        adjusting_ = true;
+        SetRange(h, result.contentWidth, result.visibleWidth,
+                 std::max(1, result.visibleWidth / 20));
+        SetRange(v, result.contentHeight, result.visibleHeight, g.rowHeight);
+        // A page scrolled to an end stays there when its size changes.
+        if (keepRight_ && h->value() != h->maximum()) h->setValue(h->maximum());
+        if (keepBottom_ && v->value() != v->maximum()) v->setValue(v->maximum());
+        if (result.scrollDelta != 0) {
+            // Bring the selected row into sight (from where the rows were drawn).
+            v->setValue(g.scrollY + result.scrollDelta);
+            keepBottom_ = false;
+        }
+        adjusting_ = false;
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return ScrollingSheetView::mousePressEvent(event);
         const QPoint p = event->position().toPoint();
-        Display::CLayout* element = page_.ElementAt(p.x(), p.y());
-        if (element == nullptr || dynamic_cast<Display::CPage*>(element) != nullptr) {
+        switch (event->button()) {
+            case Qt::LeftButton:
+                LeftPress(p);
+                break;
+            case Qt::MiddleButton:
+                MiddlePress(p);
+                break;
+            case Qt::RightButton:
+                CommitEdit();
+                if (panning_) EndPanning();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        if (panning_) {
+            panPoint_ = p;
+            PanTick();
+            return;
+        }
+        if (!pressed_ || !dragImage_) return;
+        if (!dragging_) {
+            if ((p - pressPoint_).manhattanLength() < Display::kDragThreshold) return;
+            dragging_ = true;
+            page_.SetOverlay(dragImage_.get());
+        }
+        // Rows and view tabs move up and down, the other tabs along their strip.
+        const bool vertical =
+            dragSource_.level == 0 || dragSource_.level == Display::kRowImageLevel;
+        const QPoint d = p - pressPoint_;
+        dragImage_->MoveTo(Shifted(imageOrigin_, vertical ? 0 : d.x(), vertical ? d.y() : 0));
+        viewport()->update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::MiddleButton) {
+            // A short middle click leaves panning on until the next click.
+            if (panning_ && panStarted_) EndPanning();
+            return;
+        }
+        if (event->button() != Qt::LeftButton) return;
+        pressed_ = false;
+        if (!dragging_) {
+            EndDrag();
+            return;
+        }
+        Drop(p);
+        EndDrag();
+        RequestRebuild();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::MiddleButton) {
+            if (panning_ && panStarted_) EndPanning();
+            return;
+        }
+        if (event->button() != Qt::LeftButton || panning_ || Document() == nullptr) return;
+        CommitEdit();
+        const QPoint p = event->position().toPoint();
+        Display::CLayout* element = ElementAt(p);
+        if (element == nullptr || dynamic_cast<Display::CColumnHeaders*>(element) != nullptr ||
+            dynamic_cast<Display::CLineHeader*>(element) != nullptr) {
             SelectAddress(EntityAddress());
             return;
         }
-        if (element->Box().Hit(p.x(), p.y()) && element->Box().Toggle()) {
-            RequestRebuild();
+        if (auto* note = dynamic_cast<Display::CNoteBox*>(element)) {
+            const EntityAddress address = note->Address();
+            SelectNote(address);
+            emit EditorRequested(kEditNote, address);
             return;
         }
-        // Tabs, rows and totals can be selected.
-        if (dynamic_cast<Display::CTab*>(element) != nullptr ||
-            dynamic_cast<Display::CLine*>(element) != nullptr ||
-            dynamic_cast<Display::CTotal*>(element) != nullptr) {
-            SelectAddress(element->Address());
+        const EntityAddress address = element->Address();
+        const auto* tab = dynamic_cast<Display::CTab*>(element);
+        const int level = tab != nullptr ? tab->Level() : -1;
+        SelectAddress(address);
+        if (tab != nullptr) {
+            const auto& a = address;
+            switch (level) {
+                case 0:
+                    emit EditorRequested(kEditView, a);
+                    break;
+                case 1:
+                    if (a.scenario >= 0) emit EditorRequested(kEditScenario, a);
+                    break;
+                case 2:
+                    if (a.scenario >= 0 && a.company >= 0) emit EditorRequested(kEditCompany, a);
+                    break;
+                case 3: {
+                    // Only the first and the last year can be edited.
+                    const auto* company = Root()->FindCompany(a.view, a.scenario, a.company);
+                    const int last = company != nullptr ? company->GetYearCount() - 1 : -1;
+                    if (a.scenario >= 0 && a.company >= 0 && (a.year == 0 || a.year == last))
+                        emit EditorRequested(kEditYear, a);
+                    break;
+                }
+                case 4:
+                    if (a.scenario >= 0 && a.company >= 0 && a.graph >= 0)
+                        emit EditorRequested(kEditGraph, a);
+                    break;
+                default:
+                    break;
+            }
+            return;
         }
+        const EntityAddress& selected = Selection();
+        if (selected.type != kNo) {
+            emit EditorRequested(kItemEditor, selected);
+        } else if (selected.graph != kNo) {
+            emit EditorRequested(kGraphSetup, selected);
+        }
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        event->accept();
+        int delta = event->angleDelta().y();
+        if (delta == 0) delta = event->angleDelta().x();
+        const bool zoom = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0 ||
+                          event->buttons() != Qt::NoButton;
+        if (zoom) {
+            if (const int step = Display::ZoomStep(delta); step != 0) emit ZoomStepRequested(step);
+            return;
+        }
+        keepBottom_ = false;
+        const int lines = WheelScrollLines();
+        QScrollBar* v = verticalScrollBar();
+        v->setValue(Display::WheelScroll(v->value(), v->maximum(), delta, lines,
+                                         page_.Geometry().rowHeight));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        Display::SheetKey key;
+        const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+        switch (event->key()) {
+            case Qt::Key_Escape:
+                key = Display::SheetKey::Escape;
+                break;
+            case Qt::Key_PageUp:
+                key = Display::SheetKey::PageUp;
+                break;
+            case Qt::Key_PageDown:
+                key = Display::SheetKey::PageDown;
+                break;
+            case Qt::Key_Left:
+                key = Display::SheetKey::Left;
+                break;
+            case Qt::Key_Right:
+                key = Display::SheetKey::Right;
+                break;
+            case Qt::Key_Up:
+                key = Display::SheetKey::Up;
+                break;
+            case Qt::Key_Down:
+                key = Display::SheetKey::Down;
+                break;
+            case Qt::Key_Tab:
+                key = shift ? Display::SheetKey::BackTab : Display::SheetKey::Tab;
+                break;
+            case Qt::Key_Backtab:
+                key = Display::SheetKey::BackTab;
+                break;
+            default:
+                event->ignore();
+                return;
+        }
+        event->accept();
+        if (Document() == nullptr) return;
+        QScrollBar* h = horizontalScrollBar();
+        QScrollBar* v = verticalScrollBar();
+        const Display::KeyOutcome out =
+            Display::SheetKeyOutcome(Document()->Calculated(), Position(), Selection(), key, shift,
+                                     h->pageStep(), v->pageStep());
+        using Action = Display::KeyOutcome::Action;
+        switch (out.action) {
+            case Action::None:
+                break;
+            case Action::ClearSelection:
+                SelectAddress(EntityAddress());
+                break;
+            case Action::ScrollHorizontal:
+                h->setValue(h->value() + out.scroll);
+                break;
+            case Action::ScrollVertical:
+                v->setValue(v->value() + out.scroll);
+                break;
+            case Action::Select:
+                SelectAddress(out.select);
+                if (out.bringIntoSight) scrollToSelection_ = true;
+                viewport()->update();
+                break;
+        }
+    }
+
+    // Tab and Shift+Tab walk the sheet's focus stops instead of the window's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() == panTimer_.timerId()) {
+            PanTick();
+            return;
+        }
+        ScrollingSheetView::timerEvent(event);
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override {
         CommitEdit();
         const QPoint p = event->pos();
-        Display::CLayout* element = page_.ElementAt(p.x(), p.y());
+        Display::CLayout* element = ElementAt(p);
         MenuArea area = kSheetArea;
         if (auto* tab = dynamic_cast<Display::CTab*>(element)) {
-            SelectAddress(tab->Address());
+            const EntityAddress address = tab->Address();
             area = TabArea(static_cast<Database::Level>(
                 std::clamp(tab->Level(), 0, static_cast<int>(Database::Level::Graph))));
-        } else if (dynamic_cast<Display::CNoteBox*>(element) != nullptr) {
+            SelectAddress(address);
+        } else if (auto* note = dynamic_cast<Display::CNoteBox*>(element)) {
+            SelectNote(note->Address());
             area = kNoteArea;
         } else if (element != nullptr && dynamic_cast<Display::CPage*>(element) == nullptr &&
                    dynamic_cast<Display::CColumnHeaders*>(element) == nullptr) {
@@ -110,10 +387,281 @@ class AdvancedSheetView final : public ScrollingSheetView {
     }
 
   private:
+    static bool ReachesEnd(const QScrollBar& bar, int value) {
+        return bar.maximum() > 0 && value >= bar.maximum();
+    }
+
+    Display::AdvancedPage::Input MakeInput(bool scrollToSelection) {
+        return Display::AdvancedPage::Input{
+            Document()->Calculated(),
+            *Fields(),
+            Display::Rect{0, 0, viewport()->width(), viewport()->height()},
+            horizontalScrollBar()->value(),
+            verticalScrollBar()->value(),
+            Zoom(),
+            false,
+            Position(),
+            Selection(),
+            NoteSelection(),
+            scrollToSelection,
+            0};
+    }
+
+    // Hands a requested rebuild on to the page. A drag survives it: its image is apart from the
+    // trees.
+    void TakeRebuild() {
+        if (RebuildRequested()) {
+            page_.RequestRebuild();
+            RebuildDone();
+        }
+    }
+
+    // The element under a point of the viewport, on trees laid out for the current position
+    // and selection (laid out now when a change since the last paint asked for a rebuild).
+    Display::CLayout* ElementAt(const QPoint& p) {
+        if (Document() == nullptr || Fields() == nullptr) return nullptr;
+        if (RebuildRequested() || page_.RebuildPending()) {
+            TakeRebuild();
+            QImage& image = buffer_.Prepare(*viewport());
+            QPainter painter(&image);
+            Platform::QtDeviceContext dc(painter, false);
+            page_.Layout(dc, MakeInput(false));
+        }
+        return page_.ElementAt(p.x(), p.y());
+    }
+
+    // Runs an edit through the document and tells the window.
+    Doc::EditResult Apply(const Doc::Edit& edit) {
+        const Doc::EditResult result = Document()->Apply(edit);
+        emit Edited(result);
+        return result;
+    }
+
+    // The position's year, for the edits of its display settings and expand states.
+    EntityAddress YearAddress() const {
+        const EntityAddress& p = Position();
+        return EntityAddress(p.view, p.scenario, p.company, p.year, kNo, kNo);
+    }
+
+    void LeftPress(const QPoint& p) {
+        CommitEdit();
+        if (panning_) {
+            EndPanning();
+            return;
+        }
+        Display::CLayout* element = ElementAt(p);
+        if (element == nullptr || dynamic_cast<Display::CPage*>(element) != nullptr) {
+            SelectAddress(EntityAddress());
+            return;
+        }
+        if (auto* note = dynamic_cast<Display::CNoteBox*>(element)) {
+            SelectNote(note->Address());
+            return;
+        }
+        if (auto* heading = dynamic_cast<Display::CLineHeader*>(element)) {
+            if (heading->Box().Hit(p.x(), p.y())) ExpandBoxClicked(*heading);
+            return;
+        }
+        if (auto* headers = dynamic_cast<Display::CColumnHeaders*>(element)) {
+            const int toggle = headers->ToggleHit(p.x(), p.y());
+            if (toggle >= 0) {
+                ColumnToggled(toggle / 3, toggle % 3);
+            } else {
+                SelectAddress(EntityAddress());
+            }
+            return;
+        }
+        if (auto* tab = dynamic_cast<Display::CTab*>(element)) {
+            const EntityAddress address = tab->Address();
+            const int level = tab->Level();
+            auto image = Display::CTab::DragImage(address, level, tab->Bounds(), tab->Caption(),
+                                                  tab->IsCurrent());
+            SelectAddress(address);
+            // The combined scenario, the consolidated company and years stay where they are.
+            const bool draggable =
+                level == 0 || ((level == 1 || level == 2 || level == 4) &&
+                               address.At(static_cast<Database::Level>(level)) >= 0);
+            if (draggable) StartPress(p, Display::DragSource{address, level}, std::move(image));
+            return;
+        }
+        if (auto* line = dynamic_cast<Display::CLine*>(element)) {
+            LinePressed(*line, p);
+            return;
+        }
+        if (auto* total = dynamic_cast<Display::CTotal*>(element)) SelectAddress(total->Address());
+    }
+
+    void LinePressed(Display::CLine& line, const QPoint& p) {
+        const EntityAddress address = line.Address();
+        const int kind = line.LineKind();
+        const int cell = line.CellHit(p.x(), p.y());
+        const int tax = line.TaxColumnHit(p.x(), p.y());
+        const QRect cellRect = ToQRect(cell >= 0 ? line.CellRect(cell) : line.TaxCellRect(tax));
+        // Item rows, and the interest, advance and principal rows of investments and loans, can
+        // be dragged by their description.
+        const bool itemRow = kind == Sheet::kItemRow && address.type >= Item::Income &&
+                             address.type <= Item::CapitalPayment;
+        const bool blockRow = kind >= Sheet::kLoanInterest && kind <= Sheet::kLoanPrincipal &&
+                              (address.type == Item::Investment || address.type == Item::Loan);
+        std::unique_ptr<Display::CTab> image;
+        if ((itemRow || blockRow) && line.DragHandleHit(p.x(), p.y())) {
+            image = Display::CTab::DragImage(address, Display::kRowImageLevel,
+                                             line.DescriptionRect(), line.Caption(), true);
+        }
+        SelectAddress(address);
+        if (image)
+            StartPress(p, Display::DragSource{address, Display::kRowImageLevel}, std::move(image));
+        if (cell >= 0 && cell < 24) {
+            emit CellEditRequested(address, kind, FiscalColumn(cell), cellRect);
+        } else if (tax >= 0 && itemRow) {
+            emit TaxCodeEditRequested(address, tax, cellRect);
+        }
+    }
+
+    // A cell index (calendar month + 12 x kind) as the column of the cell editor (fiscal
+    // position + 12 x kind).
+    int FiscalColumn(int cell) const {
+        const auto* year = Root()->FindYear(Position().view, Position().scenario,
+                                            Position().company, Position().year);
+        const int start = year != nullptr ? year->startMonth : 0;
+        const int month = cell % 12;
+        return (month - start + 12) % 12 + 12 * (cell / 12);
+    }
+
+    void ExpandBoxClicked(Display::CLineHeader& heading) {
+        const Sheet::Expand target = heading.ExpandTarget();
+        const int state = heading.GetBoxState();
+        if (state < 0 || state > 3 || target.of == Sheet::Expand::Of::None) return;
+        const int opened = state ^ 1;
+        Display::LayoutTree::Node* node = page_.SheetTree().Find(&heading);
+        SelectAddress(EntityAddress());
+        const Doc::EditResult result =
+            target.of == Sheet::Expand::Of::Section
+                ? Apply(Doc::SetExpandState::Section(YearAddress(), target.section, opened))
+                : Apply(Doc::SetExpandState::Item(heading.Address(), opened));
+        if (!result.ok) return;
+        // The stored state changed under the heading's box; its rows follow without a rebuild.
+        Display::SetSubtreeCollapsed(node, Display::IsCollapsedBox(opened), false);
+        viewport()->update();
+    }
+
+    void ColumnToggled(int group, int kind) {
+        const EntityAddress year = YearAddress();
+        const bool shown = Doc::SetColumnShown::Shown(*Document(), year, group, kind);
+        Apply(Doc::SetColumnShown(year, group, kind, !shown));
+        viewport()->update();
+    }
+
+    // ---- dragging ----
+
+    void StartPress(const QPoint& p, const Display::DragSource& source,
+                    std::unique_ptr<Display::CTab> image) {
+        pressed_ = true;
+        dragging_ = false;
+        pressPoint_ = p;
+        dragSource_ = source;
+        imageOrigin_ = image->Bounds();
+        dragImage_ = std::move(image);
+    }
+
+    void EndDrag() {
+        pressed_ = dragging_ = false;
+        page_.SetOverlay(nullptr);
+        dragImage_.reset();
+        viewport()->update();
+    }
+
+    void Drop(const QPoint& p) {
+        const bool row = dragSource_.level == Display::kRowImageLevel;
+        const bool vertical = row || dragSource_.level == 0;
+        const bool beyond = vertical ? p.y() > pressPoint_.y() : p.x() > pressPoint_.x();
+        // A row lands where its image's centre is; a tab where the mouse is.
+        QPoint probe = p;
+        if (row) {
+            const Display::Rect& b = dragImage_->Bounds();
+            probe = QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        }
+        page_.SetOverlay(nullptr);
+        const Display::CLayout* under = ElementAt(probe);
+        const auto move = Display::DropTarget(Document()->Calculated(), dragSource_, under,
+                                              NoteSelection(), beyond);
+        if (!move) return;
+        const Doc::EditResult result = Apply(Doc::MoveEntity(dragSource_.address, move->target));
+        if (!result.ok) return;
+        // The selection follows the moved entity to its new place.
+        EntityAddress moved = dragSource_.address;
+        if (row) {
+            moved.item = move->newIndex;
+        } else {
+            moved.At(static_cast<Database::Level>(dragSource_.level)) = move->newIndex;
+        }
+        SelectAddress(moved);
+    }
+
+    // ---- panning ----
+
+    void MiddlePress(const QPoint& p) {
+        CommitEdit();
+        if (panning_) return;
+        if (!page_.Geometry().sheet.Contains(p.x(), p.y())) return;
+        SelectAddress(EntityAddress());
+        panAnchor_ = panPoint_ = p;
+        panning_ = true;
+        panStarted_ = false;
+        viewport()->setMouseTracking(true);
+        viewport()->setCursor(PanCursors()[static_cast<size_t>(Display::PanCursor::Neutral)]);
+        panTimer_.start(kPanInterval, this);
+    }
+
+    void PanTick() {
+        if (!panning_) return;
+        panStarted_ = true;
+        const QPoint d = panPoint_ - panAnchor_;
+        const int stepX = Display::PanStep(d.x());
+        const int stepY = Display::PanStep(d.y());
+        viewport()->setCursor(
+            PanCursors()[static_cast<size_t>(Display::PanCursorFor(stepX, stepY))]);
+        const auto pan = [this](QScrollBar* bar, int step, bool& keep) {
+            const Display::AxisScroll moved = Display::PanAxis(bar->value(), bar->maximum(), step);
+            adjusting_ = true;
+            bar->setValue(moved.position);
+            adjusting_ = false;
+            if (moved.keep == Display::AxisScroll::Keep::Set) keep = true;
+            if (moved.keep == Display::AxisScroll::Keep::Clear) keep = false;
+        };
+        pan(horizontalScrollBar(), stepX, keepRight_);
+        pan(verticalScrollBar(), stepY, keepBottom_);
+    }
+
+    void EndPanning() {
+        panTimer_.stop();
+        viewport()->setMouseTracking(false);
+        viewport()->setCursor(Qt::ArrowCursor);
+        panning_ = panStarted_ = false;
+        viewport()->update();
+    }
+
     Display::AdvancedPage page_;
+    // Left button: a drag candidate and the drag under way.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressPoint_;
+    Display::DragSource dragSource_;
+    Display::Rect imageOrigin_;
+    std::unique_ptr<Display::CTab> dragImage_;
+    // Middle button.
+    bool panning_ = false;
+    bool panStarted_ = false;
+    QPoint panAnchor_;
+    QPoint panPoint_;
+    QBasicTimer panTimer_;
+    // Scrolling.
+    bool keepRight_ = false;
+    bool keepBottom_ = false;
+    bool adjusting_ = false;
+    bool scrollToSelection_ = false;
 };
 
-// The Standard and Basic sheet.
 }  // namespace
 
 std::unique_ptr<SheetView> CreateAdvancedSheetView(QWidget* parent) {

@@ -47,6 +47,7 @@ void SheetView::SetDocument(Doc::Document* document) {
     Database::CPERT* root = Root();
     position_ = EntityAddress();
     selection_ = EntityAddress();
+    noteSelection_ = EntityAddress();
     if (root != nullptr && root->GetViewCount() > 0) {
         const int v = FirstShown(
             0, root->GetViewCount(), [&](int i) { return root->FindView(i); }, 0);
@@ -120,6 +121,12 @@ void SheetView::SelectAddress(const EntityAddress& address) {
         }
         selection_ = address;
     }
+    noteSelection_ = EntityAddress();
+    viewport()->update();
+}
+
+void SheetView::SelectNote(const EntityAddress& note) {
+    noteSelection_ = note;
     viewport()->update();
 }
 

@@ -94,8 +94,11 @@ class SheetView : public QAbstractScrollArea {
     void SelectYear(int i);
     void SelectGraph(int i);
     // Switches the position to the address and selects it; a default address clears the
-    // selection only.
+    // selection only. Both clear the note selection.
     void SelectAddress(const EntityAddress& address);
+    // Selects a note (a default address: none) and repaints.
+    void SelectNote(const EntityAddress& note);
+    const EntityAddress& NoteSelection() const { return noteSelection_; }
     // Accepts and closes an open in-place editor (none yet).
     virtual void CommitEdit() {}
 
@@ -142,7 +145,11 @@ class SheetView : public QAbstractScrollArea {
     Doc::Document* document_ = nullptr;
     EntityAddress position_;
     EntityAddress selection_;
+    EntityAddress noteSelection_;
     bool rebuild_ = true;
 };
 
 }  // namespace View
+
+// Addresses travel in the view's signals and in test data.
+Q_DECLARE_METATYPE(Database::EntityAddress)

@@ -16,7 +16,7 @@
 #include "document/StructureEdits.h"
 #include "model/PERT.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "view/WheelLines.h"
+#include "view/SystemSettings.h"
 
 namespace View {
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -268,6 +269,39 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+    }
+
+    // Ctrl+wheel over the Advanced sheet steps the zoom box as if an entry was chosen, and stops
+    // at its first and last entries.
+    void ctrlWheelStepsTheZoomBoxWithinItsEntries() {
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->NewDocument());
+        QWidget* port = frame->SheetView().viewport();
+        const auto wheel = [port](int delta) {
+            const QPointF p(200, 200);
+            QWheelEvent event(p, port->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(port, &event);
+        };
+        QComboBox* zoom = frame->Box(Box::Zoom);
+        Choose(zoom, QStringLiteral("150%"));
+        frame->Document().SetModifiedFlag(false);
+        wheel(120);
+        QCOMPARE(frame->Document().Fields().zoom, 150);
+        QCOMPARE(zoom->currentText(), QStringLiteral("150%"));
+        QVERIFY(!frame->Document().IsModified());
+        wheel(-120);
+        QCOMPARE(frame->Document().Fields().zoom, 140);
+        QCOMPARE(zoom->currentText(), QStringLiteral("140%"));
+        QVERIFY(frame->Document().IsModified());
+        Choose(zoom, QStringLiteral("50%"));
+        frame->Document().SetModifiedFlag(false);
+        wheel(-120);
+        QCOMPARE(frame->Document().Fields().zoom, 50);
+        QVERIFY(!frame->Document().IsModified());
+        wheel(120);
+        QCOMPARE(frame->Document().Fields().zoom, 60);
+        QCOMPARE(zoom->currentText(), QStringLiteral("60%"));
     }
 
     void saveAndOpenRoundTrip_data() {

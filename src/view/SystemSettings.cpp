@@ -1,4 +1,4 @@
-#include "view/WheelLines.h"
+#include "view/SystemSettings.h"
 
 #include <QApplication>
 
