@@ -20,7 +20,7 @@ Database::CExcelThreadData Request(const Database::CPERT& root, const std::strin
 }
 
 // Sheets, and value cells written (rows x value columns), per iteration.
-void Report(benchmark::State& state, const Excel::Workbook& book) {
+void Report(benchmark::State& state, const ExcelExport::Workbook& book) {
     double cells = 0;
     for (int i = 0; i < book.SheetCount(); ++i)
         cells += static_cast<double>(book.Sheet(i).LastRow()) * book.Sheet(i).LastColumn();
@@ -35,7 +35,7 @@ void BuildInMemory(benchmark::State& state) {
     root->Calculate();
     auto data = Request(*root, "");
     for (auto _ : state) {
-        Excel::Workbook book;
+        ExcelExport::Workbook book;
         const auto result = ExcelExport::BuildWorkbook(data, book);
         if (!result.ok) state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(book.SheetCount());

@@ -133,7 +133,7 @@ inline void BuildWorkbook(const CPERT& root, const Persistence::DocumentFields& 
     data.m_tLastModified = fields.lastModified;
     data.m_bAdvanced = advanced;
     data.m_nView = v;
-    Excel::Workbook workbook;
+    ExcelExport::Workbook workbook;
     (void)ExcelExport::BuildWorkbook(data, workbook);
 }
 

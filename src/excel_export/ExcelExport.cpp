@@ -29,11 +29,11 @@ Counts CountsOf(const Database::CPERT& root) {
 }
 
 // A sheet name not used yet: a name met before gets " (2)", " (3)" ... within 31 characters.
-std::string UniqueName(const Excel::Workbook& workbook, const std::string& name) {
+std::string UniqueName(const ExcelExport::Workbook& workbook, const std::string& name) {
     if (workbook.FindSheet(name) == nullptr) return name;
     for (int n = 2;; ++n) {
         const std::string suffix = " (" + std::to_string(n) + ")";
-        std::string candidate = Excel::Utf8Prefix(name, 31 - suffix.size());
+        std::string candidate = ExcelExport::Utf8Prefix(name, 31 - suffix.size());
         while (!candidate.empty() && candidate.back() == '\'')
             candidate.pop_back();
         candidate += suffix;
@@ -48,7 +48,7 @@ int ExportSheetCount(const Database::CPERT& root) {
     return c.scenarios * c.companies * c.years;
 }
 
-ExportResult BuildWorkbook(const Database::CExcelThreadData& data, Excel::Workbook& workbook) {
+ExportResult BuildWorkbook(const Database::CExcelThreadData& data, ExcelExport::Workbook& workbook) {
     ExportResult result;
     if (data.m_pPERT == nullptr) {
         result.error = kWorkbookFailed;
@@ -82,7 +82,7 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data, Excel::Workbo
                     Database::CScenario& scenario = view->GetScenario(s);
                     Database::CCompany& company = scenario.GetCompany(c);
                     Database::CYear& year = company.GetYear(y);
-                    Excel::Worksheet& sheet = workbook.AddSheet();
+                    ExcelExport::Worksheet& sheet = workbook.AddSheet();
                     const std::string name = UniqueName(
                         workbook, SheetName(year.year, scenario.GetName(), company.GetName()));
                     if (!workbook.RenameSheet(sheet, name)) throw Database::ModelError("name");
@@ -120,11 +120,11 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data, Excel::Workbo
 }
 
 ExportResult ExcelExportThread(const Database::CExcelThreadData& data) {
-    Excel::Workbook workbook;
+    ExcelExport::Workbook workbook;
     ExportResult result = BuildWorkbook(data, workbook);
     if (!result.ok) return result;
     std::string why;
-    if (!Excel::SaveXlsx(workbook, data.m_path, &why)) {
+    if (!ExcelExport::SaveXlsx(workbook, data.m_path, &why)) {
         result.ok = false;
         result.error = kWorkbookFailed;
         result.detail = why;

@@ -50,7 +50,7 @@ struct ExportResult {
 int ExportSheetCount(const Database::CPERT& root);
 
 // Builds every sheet of the export in memory, reporting progress for all but the final step.
-ExportResult BuildWorkbook(const Database::CExcelThreadData& data, Excel::Workbook& workbook);
+ExportResult BuildWorkbook(const Database::CExcelThreadData& data, ExcelExport::Workbook& workbook);
 
 // The export run: builds the workbook and writes it to data.m_path, replacing the file there only
 // when the whole workbook has been written. Never changes the forecast.

@@ -13,10 +13,10 @@
 namespace ExcelExport {
 
 using Database::Money;
-using Excel::HAlign;
-using Excel::Range;
-using Excel::StylePatch;
-using Excel::VAlign;
+using ExcelExport::HAlign;
+using ExcelExport::Range;
+using ExcelExport::StylePatch;
+using ExcelExport::VAlign;
 using Item::Months;
 
 std::string ValueNumberFormat(bool brackets, bool cents) {
@@ -32,7 +32,7 @@ std::string SheetName(int yearNumber, const std::string& scenario, const std::st
         // ':' cannot stand in a sheet name either: a spreadsheet program refuses it.
         if (std::string_view("\\/?*[]:").find(c) == std::string_view::npos) name += c;
     }
-    name = Excel::Utf8Prefix(name, 31);
+    name = ExcelExport::Utf8Prefix(name, 31);
     // Nor can a sheet name end with an apostrophe.
     while (!name.empty() && name.back() == '\'')
         name.pop_back();
@@ -137,7 +137,7 @@ struct SheetBuilder::Columns {
     int last = 0;  // last value column
 };
 
-SheetBuilder::SheetBuilder(Excel::Worksheet& sheet, const SheetSource& source,
+SheetBuilder::SheetBuilder(ExcelExport::Worksheet& sheet, const SheetSource& source,
                            std::vector<std::string>& messages)
     : sheet_(sheet),
       source_(source),
@@ -396,9 +396,9 @@ bool SheetBuilder::HideColumn(int column) {
     return SeparatorColumn(column, 0.0);
 }
 
-bool SheetBuilder::ColumnFill(int column, Excel::Rgb fill) {
+bool SheetBuilder::ColumnFill(int column, ExcelExport::Rgb fill) {
     StylePatch patch;
-    patch.fill = std::optional<Excel::Rgb>(fill);
+    patch.fill = std::optional<ExcelExport::Rgb>(fill);
     if (sheet_.ApplyStyle(Range::Columns(column, column), patch)) return true;
     Report(kFillFailed);
     return false;
@@ -754,7 +754,7 @@ void SheetBuilder::FormatValueColumns() {
             ColumnFill(group[2], kVarianceFill);
         }
         StylePatch noFill;
-        noFill.fill = std::optional<Excel::Rgb>();
+        noFill.fill = std::optional<ExcelExport::Rgb>();
         if (!sheet_.ApplyStyle(Range::Rows(1, 7), noFill)) Report(kFillFailed);
     }
     sheet_.AutoFitColumns(c.dataStart, c.last);

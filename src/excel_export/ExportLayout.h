@@ -11,12 +11,12 @@
 namespace ExcelExport {
 
 // Colours of the exported sheet (0xRRGGBB).
-inline constexpr Excel::Rgb kHeaderColour = Excel::MakeRgb(100, 100, 255);
-inline constexpr Excel::Rgb kHeadingColour = Excel::MakeRgb(200, 0, 0);
-inline constexpr Excel::Rgb kNotesColour = Excel::MakeRgb(255, 0, 0);
-inline constexpr Excel::Rgb kActualFill = Excel::MakeRgb(200, 255, 200);
-inline constexpr Excel::Rgb kExpectedFill = Excel::MakeRgb(255, 255, 200);
-inline constexpr Excel::Rgb kVarianceFill = Excel::MakeRgb(200, 200, 255);
+inline constexpr ExcelExport::Rgb kHeaderColour = ExcelExport::MakeRgb(100, 100, 255);
+inline constexpr ExcelExport::Rgb kHeadingColour = ExcelExport::MakeRgb(200, 0, 0);
+inline constexpr ExcelExport::Rgb kNotesColour = ExcelExport::MakeRgb(255, 0, 0);
+inline constexpr ExcelExport::Rgb kActualFill = ExcelExport::MakeRgb(200, 255, 200);
+inline constexpr ExcelExport::Rgb kExpectedFill = ExcelExport::MakeRgb(255, 255, 200);
+inline constexpr ExcelExport::Rgb kVarianceFill = ExcelExport::MakeRgb(200, 200, 255);
 
 // Failure messages of the sheet operations.
 inline constexpr const char* kAddSheetFailed = "Could not add sheet.";
@@ -58,7 +58,7 @@ struct SheetSource {
 // report a failure that ends the export by returning -1.
 class SheetBuilder {
   public:
-    SheetBuilder(Excel::Worksheet& sheet, const SheetSource& source,
+    SheetBuilder(ExcelExport::Worksheet& sheet, const SheetSource& source,
                  std::vector<std::string>& messages);
     ~SheetBuilder();
     SheetBuilder(const SheetBuilder&) = delete;
@@ -89,14 +89,14 @@ class SheetBuilder {
     int SumRow(int row, int rowsAbove, bool percentages);
     int CombineRow(int row, const std::vector<int>& entries, bool percentages, bool border);
     bool FillRow(int row, const std::string& formula, bool border, bool percentages);
-    bool HeaderStyle(const Excel::Range& range);
+    bool HeaderStyle(const ExcelExport::Range& range);
     bool BoldRow(int row);
-    bool TopBorder(const Excel::Range& range);
+    bool TopBorder(const ExcelExport::Range& range);
     bool SeparatorColumn(int column, double width);
     bool HideColumn(int column);
-    bool ColumnFill(int column, Excel::Rgb fill);
+    bool ColumnFill(int column, ExcelExport::Rgb fill);
 
-    Excel::Worksheet& sheet_;
+    ExcelExport::Worksheet& sheet_;
     SheetSource source_;
     std::vector<std::string>& messages_;
     std::unique_ptr<Plan> plan_;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Excel {
+namespace ExcelExport {
 
 std::string ColumnName(int column) {
     std::string name;
@@ -451,4 +451,4 @@ Value Formula::Eval(int node, int row, int column, CellReader& cells) const {
     return Value::Fail(Value::Error::Value);
 }
 
-}  // namespace Excel
+}  // namespace ExcelExport

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Excel {
+namespace ExcelExport {
 
 // Excel's row and column limits (1-based).
 inline constexpr int kMaxRows = 1'048'576;
@@ -99,4 +99,4 @@ class Formula {
     int root_ = -1;
 };
 
-}  // namespace Excel
+}  // namespace ExcelExport

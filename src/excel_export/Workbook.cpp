@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-namespace Excel {
+namespace ExcelExport {
 
 size_t Utf8Length(std::string_view text) {
     size_t count = 0;
@@ -487,4 +487,4 @@ std::uint16_t Workbook::NumberFormatIndex(std::string_view format) {
     return static_cast<std::uint16_t>(formats_.size() - 1);
 }
 
-}  // namespace Excel
+}  // namespace ExcelExport

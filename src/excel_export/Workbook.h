@@ -11,7 +11,7 @@
 
 #include "excel_export/Formula.h"
 
-namespace Excel {
+namespace ExcelExport {
 
 // A colour as 0xRRGGBB.
 using Rgb = std::uint32_t;
@@ -252,4 +252,4 @@ size_t Utf8Length(std::string_view text);
 // The first count characters (code points) of UTF-8 text.
 std::string Utf8Prefix(std::string_view text, size_t count);
 
-}  // namespace Excel
+}  // namespace ExcelExport

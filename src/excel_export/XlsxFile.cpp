@@ -12,7 +12,7 @@
 #include <random>
 #include <tuple>
 
-namespace Excel {
+namespace ExcelExport {
 namespace {
 
 // Excel's limit on the characters of one cell.
@@ -279,4 +279,4 @@ bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* er
     return true;
 }
 
-}  // namespace Excel
+}  // namespace ExcelExport

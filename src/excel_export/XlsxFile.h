@@ -4,7 +4,7 @@
 
 #include "excel_export/Workbook.h"
 
-namespace Excel {
+namespace ExcelExport {
 
 // Writes the workbook as an .xlsx file at path. Formulas are stored in A1 notation, each with its
 // computed value, so a program that does not recalculate shows the same figures. The file is
@@ -13,4 +13,4 @@ namespace Excel {
 // On failure returns false with a reason in error.
 bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error = nullptr);
 
-}  // namespace Excel
+}  // namespace ExcelExport

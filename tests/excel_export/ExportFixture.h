@@ -45,24 +45,24 @@ inline Database::CExcelThreadData Request(const CPERT& root, bool advanced, int 
 }
 
 // Builds the workbook of an export in memory; the build must succeed without messages.
-inline void Build(const CPERT& root, bool advanced, Excel::Workbook& workbook) {
+inline void Build(const CPERT& root, bool advanced, ExcelExport::Workbook& workbook) {
     const auto result = ExcelExport::BuildWorkbook(Request(root, advanced), workbook);
     ASSERT_TRUE(result.ok) << result.error << " " << result.detail;
     ASSERT_TRUE(result.warnings.empty()) << result.warnings.front();
 }
 
 // The first row at or below from whose cell in column holds exactly this text; 0 when none.
-inline int FindRow(const Excel::Worksheet& sheet, int column, const std::string& text,
+inline int FindRow(const ExcelExport::Worksheet& sheet, int column, const std::string& text,
                    int from = 1) {
     for (int r = from; r <= sheet.LastRow(); ++r) {
         const auto cell = sheet.Cell(r, column);
-        if (cell.kind == Excel::CellView::Kind::Text && cell.text == text) return r;
+        if (cell.kind == ExcelExport::CellView::Kind::Text && cell.text == text) return r;
     }
     return 0;
 }
 
 // Texts of a column from row first to the last row, empty cells as "".
-inline std::vector<std::string> ColumnTexts(const Excel::Worksheet& sheet, int column, int first) {
+inline std::vector<std::string> ColumnTexts(const ExcelExport::Worksheet& sheet, int column, int first) {
     std::vector<std::string> texts;
     for (int r = first; r <= sheet.LastRow(); ++r)
         texts.push_back(sheet.Cell(r, column).text);

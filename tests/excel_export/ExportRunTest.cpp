@@ -26,7 +26,7 @@ std::unique_ptr<CPERT> Grid() {
 TEST(ExportRunTest, SheetsFollowScenarioCompanyYearWithTheAggregatesFirst) {
     auto root = Grid();
     EXPECT_EQ(ExcelExport::ExportSheetCount(*root), 24);
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     Build(*root, true, book);
     ASSERT_EQ(book.SheetCount(), 24);
     std::vector<std::string> expected;
@@ -43,7 +43,7 @@ TEST(ExportRunTest, SheetsFollowScenarioCompanyYearWithTheAggregatesFirst) {
     auto single = Forecast(true);
     single->AddYear(2012, 3, 12, 0);
     single->Calculate();
-    Excel::Workbook small;
+    ExcelExport::Workbook small;
     Build(*single, false, small);
     ASSERT_EQ(small.SheetCount(), 2);
     EXPECT_EQ(small.Sheet(0).Name(), "2011;Scenario 1;Company 1");
@@ -99,7 +99,7 @@ TEST(ExportRunTest, AdvancedExportsTheChosenViewAndStandardViewZero) {
         .expected[4] = 123'400;
     root->Calculate();
     for (bool advanced : {true, false}) {
-        Excel::Workbook book;
+        ExcelExport::Workbook book;
         auto data = Request(*root, advanced, 1);
         ASSERT_TRUE(ExcelExport::BuildWorkbook(data, book).ok);
         const auto& sheet = book.Sheet(0);
@@ -118,7 +118,7 @@ TEST(ExportRunTest, AdvancedExportsTheChosenViewAndStandardViewZero) {
 TEST(ExportRunTest, ComputedFormulaValuesEqualTheCalculation) {
     for (bool advanced : {true, false}) {
         auto root = RichForecast(advanced);
-        Excel::Workbook book;
+        ExcelExport::Workbook book;
         Build(*root, advanced, book);
         CheckStats stats;
         ForEachExportedSheet(*root, 0, [&](int index, int, int, const Database::CYear& year) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-using Excel::Formula;
-using Excel::Value;
+using ExcelExport::Formula;
+using ExcelExport::Value;
 
 struct A1Case {
     const char* r1c1;
@@ -40,7 +40,7 @@ TEST(FormulaTest, ReferencesOutsideTheSheetHaveNoA1Form) {
     ASSERT_TRUE(formula);
     EXPECT_FALSE(formula->ToA1(5, 1));
     EXPECT_EQ(formula->ToA1(6, 1).value_or(""), "=A1");
-    EXPECT_FALSE(Formula::Parse("=R1C[1]")->ToA1(1, Excel::kMaxColumns));
+    EXPECT_FALSE(Formula::Parse("=R1C[1]")->ToA1(1, ExcelExport::kMaxColumns));
 }
 
 TEST(FormulaTest, RejectsWhatItCannotRead) {
@@ -53,15 +53,15 @@ TEST(FormulaTest, RejectsWhatItCannotRead) {
 }
 
 // Cells for evaluation: numbers and texts by position.
-class Cells final : public Excel::CellReader {
+class Cells final : public ExcelExport::CellReader {
   public:
     std::map<std::pair<int, int>, double> numbers;
     std::map<std::pair<int, int>, bool> texts;
-    Excel::CellContent Read(int row, int column) override {
-        Excel::CellContent content;
-        if (texts.count({row, column})) content.kind = Excel::CellContent::Kind::Text;
+    ExcelExport::CellContent Read(int row, int column) override {
+        ExcelExport::CellContent content;
+        if (texts.count({row, column})) content.kind = ExcelExport::CellContent::Kind::Text;
         if (auto it = numbers.find({row, column}); it != numbers.end()) {
-            content.kind = Excel::CellContent::Kind::Number;
+            content.kind = ExcelExport::CellContent::Kind::Number;
             content.value = Value::Of(it->second);
         }
         return content;

@@ -6,7 +6,7 @@
 namespace {
 
 using namespace exporttest;
-using Excel::CellView;
+using ExcelExport::CellView;
 
 // One scenario and company of New Zealand 2011 (April to March): Sales (GST "S") 1,000.00
 // expected and 1,100.00 actual every month, Materials 400.00 expected, Rent, a car loan, a term
@@ -34,8 +34,8 @@ std::unique_ptr<CPERT> Small(bool advanced = true) {
 }
 
 struct Built {
-    Excel::Workbook book;
-    const Excel::Worksheet& Sheet(int i = 0) const { return book.Sheet(i); }
+    ExcelExport::Workbook book;
+    const ExcelExport::Worksheet& Sheet(int i = 0) const { return book.Sheet(i); }
 };
 
 std::unique_ptr<Built> Export(CPERT& root, bool advanced) {
@@ -160,7 +160,7 @@ TEST(AdvancedLayoutTest, TitleBlockHeadingsAndColumns) {
     // Year, months, totals and percentages.
     EXPECT_EQ(s.Cell(6, kApr).number, 2011);
     EXPECT_EQ(s.StyleAt(6, kApr).numberFormat, "0");
-    EXPECT_EQ(s.StyleAt(6, kApr).hAlign, Excel::HAlign::Center);
+    EXPECT_EQ(s.StyleAt(6, kApr).hAlign, ExcelExport::HAlign::Center);
     const std::vector<std::string> months = {"Apr", "May", "Jun", "Jul", "Aug", "Sep",
                                              "Oct", "Nov", "Dec", "Jan", "Feb", "Mar"};
     for (int k = 0; k < 12; ++k) {
@@ -172,7 +172,7 @@ TEST(AdvancedLayoutTest, TitleBlockHeadingsAndColumns) {
     }
     EXPECT_EQ(s.Cell(7, kTotal).text, "Total");
     EXPECT_EQ(s.Cell(7, kPercent).text, "Percentage");
-    const std::vector<Excel::Merge> merges = {{6, kApr, 6, kPercent + 2},
+    const std::vector<ExcelExport::Merge> merges = {{6, kApr, 6, kPercent + 2},
                                               {7, kApr, 7, kApr + 2},
                                               {7, kTotal, 7, kTotal + 2},
                                               {7, kPercent, 7, kPercent + 2}};
@@ -272,8 +272,8 @@ TEST(AdvancedLayoutTest, StylesMirrorTheSheet) {
     EXPECT_FALSE(s.StyleAt(FindRow(s, 2, "Net Movement"), kApr).topBorder);
     // Notes column: left-aligned red text; tax columns centred.
     EXPECT_EQ(s.StyleAt(11, 4).fontColor, ExcelExport::kNotesColour);
-    EXPECT_EQ(s.StyleAt(11, 6).hAlign, Excel::HAlign::Center);
-    EXPECT_EQ(s.StyleAt(93, 1).vAlign, Excel::VAlign::Top);
+    EXPECT_EQ(s.StyleAt(11, 6).hAlign, ExcelExport::HAlign::Center);
+    EXPECT_EQ(s.StyleAt(93, 1).vAlign, ExcelExport::VAlign::Top);
 }
 
 TEST(AdvancedLayoutTest, NumberFormatFollowsBracketsAndCents) {

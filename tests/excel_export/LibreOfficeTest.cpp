@@ -163,7 +163,7 @@ TEST_F(LibreOfficeTest, RecalculatedWorkbooksAgreeWithTheCalculationToTheCent) {
         const char* stem;
         bool advanced;
         std::unique_ptr<CPERT> root;
-        Excel::Workbook book;
+        ExcelExport::Workbook book;
     };
     Export exports[2] = {{"advanced", true, RichForecast(true), {}},
                          {"standard", false, RichForecast(false), {}}};
@@ -214,14 +214,14 @@ TEST_F(LibreOfficeTest, RecalculatedWorkbooksAgreeWithTheCalculationToTheCent) {
             for (int r = 1; r <= sheet.LastRow(); ++r) {
                 for (int c = 1; c <= sheet.LastColumn(); ++c) {
                     const auto cell = sheet.Cell(r, c);
-                    if (cell.kind != Excel::CellView::Kind::Formula) continue;
+                    if (cell.kind != ExcelExport::CellView::Kind::Formula) continue;
                     ++formulas;
                     const auto value = recalculated.Number(r, c);
-                    ASSERT_TRUE(value) << sheet.Name() << " " << Excel::CellName(r, c) << " "
+                    ASSERT_TRUE(value) << sheet.Name() << " " << ExcelExport::CellName(r, c) << " "
                                        << cell.text << ": '" << recalculated.Text(r, c) << "'";
                     EXPECT_NEAR(*value, cell.value.number,
                                 1e-9 * std::max(1.0, std::fabs(cell.value.number)))
-                        << sheet.Name() << " " << Excel::CellName(r, c) << " " << cell.text;
+                        << sheet.Name() << " " << ExcelExport::CellName(r, c) << " " << cell.text;
                 }
             }
             // Every total, derived line, variance and percentage: the calculation's figure.

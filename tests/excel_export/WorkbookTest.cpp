@@ -8,18 +8,18 @@
 
 namespace {
 
-using Excel::Range;
-using Excel::StylePatch;
+using ExcelExport::Range;
+using ExcelExport::StylePatch;
 namespace fs = std::filesystem;
 
-StylePatch Fill(std::optional<Excel::Rgb> fill) {
+StylePatch Fill(std::optional<ExcelExport::Rgb> fill) {
     StylePatch p;
     p.fill = fill;
     return p;
 }
 
 TEST(WorkbookTest, LaterFormattingWinsWhetherOnCellsRowsOrColumns) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     auto& sheet = book.AddSheet();
     ASSERT_TRUE(sheet.SetNumber(3, 2, 1.0));
     StylePatch bold;
@@ -36,7 +36,7 @@ TEST(WorkbookTest, LaterFormattingWinsWhetherOnCellsRowsOrColumns) {
     EXPECT_TRUE(sheet.StyleAt(3, 40).bold);
     // A cell's own later change beats its column; a later column change beats the cell.
     StylePatch centre;
-    centre.hAlign = Excel::HAlign::Center;
+    centre.hAlign = ExcelExport::HAlign::Center;
     centre.numberFormat = "0";
     ASSERT_TRUE(sheet.ApplyStyle(Range::Cell(4, 2), centre));
     EXPECT_EQ(sheet.StyleAt(4, 2).numberFormat, "0");
@@ -44,12 +44,12 @@ TEST(WorkbookTest, LaterFormattingWinsWhetherOnCellsRowsOrColumns) {
     money.numberFormat = "#,##0.00";
     ASSERT_TRUE(sheet.ApplyStyle(Range::Columns(1, 3), money));
     EXPECT_EQ(sheet.StyleAt(4, 2).numberFormat, "#,##0.00");
-    EXPECT_EQ(sheet.StyleAt(4, 2).hAlign, Excel::HAlign::Center);
+    EXPECT_EQ(sheet.StyleAt(4, 2).hAlign, ExcelExport::HAlign::Center);
     EXPECT_EQ(sheet.StyleAt(4, 4).numberFormat, "General");
 }
 
 TEST(WorkbookTest, FormulasKeepTheirTextAndComputeTheirValue) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     auto& sheet = book.AddSheet();
     const double block[] = {1.5, 2.0, 3.25, 4.0};
     ASSERT_TRUE(sheet.SetBlock(2, 3, 2, 2, block));  // C2:D3
@@ -65,7 +65,7 @@ TEST(WorkbookTest, FormulasKeepTheirTextAndComputeTheirValue) {
     // Referring to itself is caught, not followed for ever.
     ASSERT_TRUE(sheet.SetFormula(Range::Cell(8, 1), "=R[1]C+1"));
     ASSERT_TRUE(sheet.SetFormula(Range::Cell(9, 1), "=R[-1]C+1"));
-    EXPECT_EQ(sheet.ValueAt(8, 1).error, Excel::Value::Error::Circular);
+    EXPECT_EQ(sheet.ValueAt(8, 1).error, ExcelExport::Value::Error::Circular);
     // A formula that cannot stand writes nothing.
     EXPECT_FALSE(sheet.SetFormula(Range::Cells(1, 1, 2, 1), "=R[-1]C"));
     EXPECT_FALSE(sheet.SetFormula(Range::Cell(1, 1), "=bad("));
@@ -74,7 +74,7 @@ TEST(WorkbookTest, FormulasKeepTheirTextAndComputeTheirValue) {
 }
 
 TEST(WorkbookTest, WidthsAutoFitMergesAndPanes) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     auto& sheet = book.AddSheet();
     sheet.SetText(1, 1, "a much longer heading");
     ASSERT_TRUE(sheet.MergeCells(1, 1, 1, 2));
@@ -93,11 +93,11 @@ TEST(WorkbookTest, WidthsAutoFitMergesAndPanes) {
     ASSERT_TRUE(sheet.FreezePanes(9, 8));
     EXPECT_EQ(sheet.FrozenPane(), std::make_pair(9, 8));
     EXPECT_FALSE(sheet.SetNumber(0, 1, 1.0));
-    EXPECT_FALSE(sheet.SetNumber(1, Excel::kMaxColumns + 1, 1.0));
+    EXPECT_FALSE(sheet.SetNumber(1, ExcelExport::kMaxColumns + 1, 1.0));
 }
 
 TEST(WorkbookTest, SheetNamesFollowTheSpreadsheetRules) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     auto& first = book.AddSheet();
     auto& second = book.AddSheet();
     EXPECT_EQ(second.Name(), "Sheet2");
@@ -128,14 +128,14 @@ class XlsxFileTest : public testing::Test {
 };
 
 TEST_F(XlsxFileTest, WritesAZipPackageAndReplacesTheOldFileAtomically) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     auto& sheet = book.AddSheet();
     sheet.SetNumber(1, 1, 2.5);
     sheet.SetFormula(Range::Cell(2, 1), "=R[-1]C*2");
     const fs::path target = dir_ / "out.xlsx";
     { std::ofstream(target) << "old contents"; }
     std::string error;
-    ASSERT_TRUE(Excel::SaveXlsx(book, target.string(), &error)) << error;
+    ASSERT_TRUE(ExcelExport::SaveXlsx(book, target.string(), &error)) << error;
     std::ifstream in(target, std::ios::binary);
     char magic[2] = {};
     in.read(magic, 2);
@@ -145,13 +145,13 @@ TEST_F(XlsxFileTest, WritesAZipPackageAndReplacesTheOldFileAtomically) {
 }
 
 TEST_F(XlsxFileTest, AFailedSaveReportsWhyAndLeavesNothingBehind) {
-    Excel::Workbook book;
+    ExcelExport::Workbook book;
     book.AddSheet().SetNumber(1, 1, 1.0);
     std::string error;
-    EXPECT_FALSE(Excel::SaveXlsx(book, (dir_ / "missing" / "out.xlsx").string(), &error));
+    EXPECT_FALSE(ExcelExport::SaveXlsx(book, (dir_ / "missing" / "out.xlsx").string(), &error));
     EXPECT_FALSE(error.empty());
     fs::create_directories(dir_ / "folder.xlsx");
-    EXPECT_FALSE(Excel::SaveXlsx(book, (dir_ / "folder.xlsx").string(), &error));
+    EXPECT_FALSE(ExcelExport::SaveXlsx(book, (dir_ / "folder.xlsx").string(), &error));
     EXPECT_EQ(FilesIn(), 1u);
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.xlsx"));
 }

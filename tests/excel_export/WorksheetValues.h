@@ -8,15 +8,15 @@ namespace exporttest {
 // The values this program computed for the formulas of an in-memory sheet.
 class WorksheetValues final : public SheetValues {
   public:
-    explicit WorksheetValues(const Excel::Worksheet& sheet) : sheet_(sheet) {}
+    explicit WorksheetValues(const ExcelExport::Worksheet& sheet) : sheet_(sheet) {}
     std::string Text(int row, int column) const override {
         const auto cell = sheet_.Cell(row, column);
-        return cell.kind == Excel::CellView::Kind::Text ? cell.text : std::string();
+        return cell.kind == ExcelExport::CellView::Kind::Text ? cell.text : std::string();
     }
     std::optional<double> Number(int row, int column) const override {
         const auto cell = sheet_.Cell(row, column);
-        if (cell.kind != Excel::CellView::Kind::Number &&
-            cell.kind != Excel::CellView::Kind::Formula)
+        if (cell.kind != ExcelExport::CellView::Kind::Number &&
+            cell.kind != ExcelExport::CellView::Kind::Formula)
             return std::nullopt;
         if (!cell.value.Ok()) return std::nullopt;
         return cell.value.number;
@@ -25,7 +25,7 @@ class WorksheetValues final : public SheetValues {
     int LastColumn() const override { return sheet_.LastColumn(); }
 
   private:
-    const Excel::Worksheet& sheet_;
+    const ExcelExport::Worksheet& sheet_;
 };
 
 // Visits the (scenario, company, year) of every exported sheet in export order.
