@@ -22,6 +22,32 @@ constexpr Colour kDragFill = Rgb(230, 230, 230);
 
 }  // namespace
 
+// What one paint works with: the device, the input, the units at the zoom, the sheet font and its
+// row height, and the columns once they are laid out.
+struct SimplePage::Pass {
+    Pass(DeviceContext& dc_, const Input& in_) : dc(dc_), in(in_), screen(!in_.printing) {}
+
+    DeviceContext& dc;
+    const Input& in;
+    bool screen;
+    int u05x = 0, u05y = 0, u1x = 0, u1y = 0, u15x = 0, u15y = 0, u25x = 0, u25y = 0;
+    FontSpec font;
+    int textHeight = 0;
+    int rowHeight = 0;
+    const Database::CCompany* company = nullptr;
+    const Database::CYear* year = nullptr;
+    // The columns: description, tax, twelve months, total, percentage.
+    int descLeft = 0, descRight = 0, taxLeft = 0, taxRight = 0, fixedRight = 0, contentRight = 0;
+    std::array<std::pair<int, int>, 14> columns{};
+    std::string taxName;
+    Rect rowArea;
+    Rect valueArea;
+
+    Rect Cell(size_t c, int top) const {
+        return Rect{columns[c].first, top, columns[c].second - u05x, top + rowHeight};
+    }
+};
+
 SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     Result result;
     tabs_.clear();
@@ -32,50 +58,96 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     taxColumn_ = {0, 0};
     position_ = in.position;
     edition_ = in.edition;
-    const bool screen = !in.printing;
-    const auto& root = in.root;
     const int zoom = in.printing ? 100 : std::clamp(in.zoom, 10, 400);
-    const int u05x = UnitsAtZoom(0.5, zoom, dc.UnitsPerMmX()),
-              u05y = UnitsAtZoom(0.5, zoom, dc.UnitsPerMmY());
-    const int u1x = UnitsAtZoom(1, zoom, dc.UnitsPerMmX()),
-              u1y = UnitsAtZoom(1, zoom, dc.UnitsPerMmY());
-    const int u15x = UnitsAtZoom(1.5, zoom, dc.UnitsPerMmX()),
-              u15y = UnitsAtZoom(1.5, zoom, dc.UnitsPerMmY());
-    const int u25x = UnitsAtZoom(2.5, zoom, dc.UnitsPerMmX()),
-              u25y = UnitsAtZoom(2.5, zoom, dc.UnitsPerMmY());
+    const auto units = [&](double mm, double perMm) { return UnitsAtZoom(mm, zoom, perMm); };
+    const double mx = dc.UnitsPerMmX();
+    const double my = dc.UnitsPerMmY();
     const FontSpec font{in.fields.fontName, std::max(10, in.fields.fontSize) * zoom / 100, 400, 0};
     dc.SetClip(Rect{});
     dc.SelectFont(font);
     const int textHeight = dc.FontHeight();
-    const int rowHeight = textHeight + u1y;
-    dc.FillRect(in.client, kBackground);
-
-    const auto& pos = in.position;
     // The position's company and year; none when they do not resolve.
-    const Database::CCompany* company = root.FindCompany(0, pos.scenario, pos.company);
+    const auto& pos = in.position;
+    const Database::CCompany* company = in.root.FindCompany(0, pos.scenario, pos.company);
     const Database::CYear* year =
         company != nullptr && pos.year != kNo ? company->FindYear(pos.year) : nullptr;
+    Pass pass(dc, in);
+    pass.u05x = units(0.5, mx);
+    pass.u05y = units(0.5, my);
+    pass.u1x = units(1, mx);
+    pass.u1y = units(1, my);
+    pass.u15x = units(1.5, mx);
+    pass.u15y = units(1.5, my);
+    pass.u25x = units(2.5, mx);
+    pass.u25y = units(2.5, my);
+    pass.font = font;
+    pass.textHeight = textHeight;
+    pass.rowHeight = textHeight + pass.u1y;
+    pass.company = company;
+    pass.year = year;
+    dc.FillRect(in.client, kBackground);
+    DrawHeader(pass);
+    Rect area = DrawStrips(pass);
+    sheet_ = area.Deflate(pass.u15x - pass.u1x, pass.u15y - pass.u1y);
+    result.rowHeight = pass.rowHeight;
+    if (year == nullptr || company == nullptr || sheet_.Empty()) {
+        DrawDragImage(pass);
+        return result;
+    }
+    Sheet::Options options;
+    options.edition = in.edition;
+    options.taxMode = in.root.GetTaxMode(0);
+    const Sheet::Plan plan = Sheet::BuildPlan(*company, pos.year, options);
+    const auto values = Sheet::Evaluate(plan);
+    LayOutColumns(pass, plan, values);
+    DrawHeadings(pass);
+    const int bottom = DrawRows(pass, plan, values);
+    // The current row (the keyboard's and the mouse's place) in a frame.
+    if (in.current != nullptr) {
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            if (!SameRow(rows_[r], *in.current)) continue;
+            result.currentRow = static_cast<int>(r);
+            if (pass.screen) {
+                dc.SetClip(pass.rowArea);
+                dc.FrameRect(rows_[r].rect, in.focus == Strip::Rows ? kFocus : kTabPen);
+                dc.SetClip(Rect{});
+            }
+            break;
+        }
+    }
+    DrawDragImage(pass);
+    result.visibleWidth = pass.valueArea.Width();
+    result.visibleHeight = pass.rowArea.Height();
+    result.contentWidth = std::max(0, pass.contentRight + in.scrollX - pass.fixedRight);
+    result.contentHeight = std::max(0, bottom + in.scrollY - pass.rowArea.top);
+    return result;
+}
 
+void SimplePage::DrawHeader(const Pass& p) {
+    DeviceContext& dc = p.dc;
+    const Input& in = p.in;
+    const auto& root = in.root;
+    const auto& pos = in.position;
     // Header: tax text, the position, the modification time.
-    const FontSpec title{font.face, DerivedFontSize(dc, textHeight, 150), 900, 0};
+    const FontSpec title{p.font.face, DerivedFontSize(dc, p.textHeight, 150), 900, 0};
     dc.SelectFont(title);
     const int titleHeight = dc.TextExtent("Fg").cy;
-    header_ = Rect{in.client.left + u15x, in.client.top + u05y, in.client.right - u15x,
-                   in.client.top + u05y + titleHeight};
+    header_ = Rect{in.client.left + p.u15x, in.client.top + p.u05y, in.client.right - p.u15x,
+                   in.client.top + p.u05y + titleHeight};
     // The position path: scenario > company > year (or "Graphs"), as far as it resolves.
     std::string path;
     if (const auto* scenario = pos.scenario != kNo ? root.FindScenario(0, pos.scenario) : nullptr) {
         path = scenario->GetName() + " > ";
-        if (company != nullptr) {
-            path += company->GetName() + " > ";
-            if (year != nullptr) {
-                path += std::to_string(year->year);
+        if (p.company != nullptr) {
+            path += p.company->GetName() + " > ";
+            if (p.year != nullptr) {
+                path += std::to_string(p.year->year);
             } else if (pos.graph != kNo) {
                 path += "Graphs";
             }
         }
     }
-    dc.SelectFont(font);
+    dc.SelectFont(p.font);
     std::string tax = "No Tax";
     if (const auto* setup = root.FindTaxSetup(0)) {
         tax = "Figures are " + setup->GetName() +
@@ -87,14 +159,21 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     const int taxTextWidth = dc.TextExtent(tax).cx;
     const int modifiedWidth = modified.empty() ? 0 : dc.TextExtent(modified).cx;
     dc.SelectFont(title);
-    const PlacedTitle placed = PlaceTitle(dc, header_, taxTextWidth, modifiedWidth, path, u25x);
+    const PlacedTitle placed = PlaceTitle(dc, header_, taxTextWidth, modifiedWidth, path, p.u25x);
     dc.Text(placed.cell, placed.cell, placed.text, Align::Centre, Colours::kTitle);
-    dc.SelectFont(font);
+    dc.SelectFont(p.font);
+}
 
+Rect SimplePage::DrawStrips(const Pass& p) {
+    DeviceContext& dc = p.dc;
+    const Input& in = p.in;
+    const auto& pos = in.position;
+    const int u05x = p.u05x, u05y = p.u05y, u1x = p.u1x, u1y = p.u1y, u15x = p.u15x, u25x = p.u25x,
+              u25y = p.u25y;
     // Tab strips, each over its frame.
     Rect area{in.client.left + u15x, header_.bottom + u05y, in.client.right - u15x,
-              in.client.bottom - u15y};
-    const int tabHeight = textHeight + 3 * u05y;
+              in.client.bottom - p.u15y};
+    const int tabHeight = p.textHeight + 3 * u05y;
     const auto strip = [&](Strip level,
                            const std::vector<std::pair<std::string, EntityAddress>>& tabs,
                            auto&& isCurrent) {
@@ -130,7 +209,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
             dc.FillRect(Rect{active.left + 1, frame.top, active.right - 1, frame.top + 2},
                         frameFill);
             // The keyboard's place: a frame inside the current tab of the focused strip.
-            if (screen && in.focus == level)
+            if (p.screen && in.focus == level)
                 dc.FrameRect(Rect{active.left + u05x, active.top + u05y, active.right - u05x,
                                   area.top + tabHeight - u05y},
                              kFocus);
@@ -141,7 +220,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     // position's scenario (Standard only), each strip led by the combined scenario or the
     // consolidated company (index -1) unless it is hidden, then the shown years of the
     // position's company and "Graphs".
-    const auto* view = root.FindView(0);
+    const auto* view = in.root.FindView(0);
     if (view != nullptr && in.edition == Database::Edition::Standard) {
         std::vector<std::pair<std::string, EntityAddress>> tabs;
         for (int s = -1; s < view->GetScenarioCount(); ++s) {
@@ -165,7 +244,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         strip(Strip::Company, tabs,
               [&](const EntityAddress& a) { return a.company == pos.company; });
     }
-    if (company != nullptr) {
+    if (const Database::CCompany* company = p.company) {
         std::vector<std::pair<std::string, EntityAddress>> tabs;
         for (int y = 0; y < company->GetYearCount(); ++y) {
             const auto* shown = company->FindYear(y);
@@ -179,29 +258,24 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
             return a.year != kNo ? a.year == pos.year : pos.year == kNo && pos.graph != kNo;
         });
     }
-    sheet_ = area.Deflate(u15x - u1x, u15y - u1y);
-    result.rowHeight = rowHeight;
-    const auto drawDragImage = [&] {
-        if (!screen || !in.drag.shown) return;
-        // The dragged row or tab over everything, in a box.
-        dc.RoundRect(in.drag.rect, u1x, u1y, kFocus, kDragFill);
-        dc.Text(in.drag.rect.Deflate(u05x, 0), in.client, in.drag.caption, Align::Left,
-                Colours::kBlack);
-    };
-    if (year == nullptr || company == nullptr || sheet_.Empty()) {
-        drawDragImage();
-        return result;
-    }
+    return area;
+}
 
-    // Columns: description, tax, twelve months, total, percentage.
+void SimplePage::DrawDragImage(const Pass& p) {
+    if (!p.screen || !p.in.drag.shown) return;
+    // The dragged row or tab over everything, in a box.
+    p.dc.RoundRect(p.in.drag.rect, p.u1x, p.u1y, kFocus, kDragFill);
+    p.dc.Text(p.in.drag.rect.Deflate(p.u05x, 0), p.in.client, p.in.drag.caption, Align::Left,
+              Colours::kBlack);
+}
+
+void SimplePage::LayOutColumns(Pass& p, const Sheet::Plan& plan,
+                               const std::vector<Sheet::RowValues>& values) {
+    DeviceContext& dc = p.dc;
+    const auto& root = p.in.root;
     const bool brackets = root.GetBrackets() != 0;
     const bool cents = root.GetCents() != 0;
     const bool percentColumn = root.GetPercentageColumn() != 0;
-    Sheet::Options options;
-    options.edition = in.edition;
-    options.taxMode = root.GetTaxMode(0);
-    const Sheet::Plan plan = Sheet::BuildPlan(*company, pos.year, options);
-    const auto values = Sheet::Evaluate(plan);
     int descriptionWidth = dc.TextExtent("Description").cx;
     int valueWidth = dc.TextExtent("00,000.00").cx;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
@@ -219,63 +293,74 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
                     .cx);
         }
     }
-    std::string taxName;
-    if (company->GetTaxSetupCount() > 0) taxName = company->taxSetups.At(0).Name();
-    const int taxWidth = taxName.empty() ? 0 : std::max(dc.TextExtent(taxName).cx, textHeight * 2);
-    const int descLeft = sheet_.left + u05x;
-    const int descRight = descLeft + descriptionWidth;
-    const int taxLeft = descRight + u25x;
-    const int taxRight = taxLeft + taxWidth;
-    const int fixedRight = taxRight + u15x;
-    const Rect valueArea{fixedRight, sheet_.top, sheet_.right, sheet_.bottom};
-    std::array<std::pair<int, int>, 14> columns{};
-    int x = fixedRight - in.scrollX;
+    if (p.company->GetTaxSetupCount() > 0) p.taxName = p.company->taxSetups.At(0).Name();
+    const int taxWidth =
+        p.taxName.empty() ? 0 : std::max(dc.TextExtent(p.taxName).cx, p.textHeight * 2);
+    p.descLeft = sheet_.left + p.u05x;
+    p.descRight = p.descLeft + descriptionWidth;
+    p.taxLeft = p.descRight + p.u25x;
+    p.taxRight = p.taxLeft + taxWidth;
+    p.fixedRight = p.taxRight + p.u15x;
+    p.valueArea = Rect{p.fixedRight, sheet_.top, sheet_.right, sheet_.bottom};
+    int x = p.fixedRight - p.in.scrollX;
     for (size_t c = 0; c < 14; ++c) {
         if (c == 13 && !percentColumn) break;
-        columns[c] = {x, x + valueWidth};
-        x += valueWidth + u25x;
+        p.columns[c] = {x, x + valueWidth};
+        x += valueWidth + p.u25x;
     }
-    const int contentRight = x;
-    const int headerHeight = rowHeight + u05y;
-    const Rect rowArea{sheet_.left, sheet_.top + headerHeight, sheet_.right, sheet_.bottom};
-    const Rect valueClip = valueArea.Intersect(rowArea);
-    const auto cell = [&](size_t c, int top) {
-        return Rect{columns[c].first, top, columns[c].second - u05x, top + rowHeight};
-    };
-    rowArea_ = rowArea;
-    valueArea_ = valueArea;
-    startMonth_ = year->startMonth;
+    p.contentRight = x;
+    const int headerHeight = p.rowHeight + p.u05y;
+    p.rowArea = Rect{sheet_.left, sheet_.top + headerHeight, sheet_.right, sheet_.bottom};
+    rowArea_ = p.rowArea;
+    valueArea_ = p.valueArea;
+    startMonth_ = p.year->startMonth;
     for (size_t m = 0; m < 12; ++m) {
-        months_[m] = {columns[m].first, columns[m].second - u05x};
-        holds_[m] = year->ContainsMonth(static_cast<int>(m));
+        months_[m] = {p.columns[m].first, p.columns[m].second - p.u05x};
+        holds_[m] = p.year->ContainsMonth(static_cast<int>(m));
     }
-    if (!taxName.empty()) taxColumn_ = {taxLeft, taxRight};
+    if (!p.taxName.empty()) taxColumn_ = {p.taxLeft, p.taxRight};
+}
 
+void SimplePage::DrawHeadings(const Pass& p) {
+    DeviceContext& dc = p.dc;
+    const int headerHeight = p.rowArea.top - sheet_.top;
     // Headings in red on white.
     dc.FillRect(Rect{sheet_.left, sheet_.top, sheet_.right, sheet_.top + headerHeight},
                 Colours::kWhite);
     const Rect headClip{sheet_.left, sheet_.top, sheet_.right, sheet_.top + headerHeight};
-    dc.Text(Rect{descLeft, sheet_.top, descRight, sheet_.top + rowHeight}, headClip, "Description",
-            Align::Left, Colours::kRed);
-    if (!taxName.empty()) {
-        dc.Text(Rect{taxLeft, sheet_.top, taxRight, sheet_.top + rowHeight}, headClip, taxName,
-                Align::Centre, Colours::kRed);
+    dc.Text(Rect{p.descLeft, sheet_.top, p.descRight, sheet_.top + p.rowHeight}, headClip,
+            "Description", Align::Left, Colours::kRed);
+    if (!p.taxName.empty()) {
+        dc.Text(Rect{p.taxLeft, sheet_.top, p.taxRight, sheet_.top + p.rowHeight}, headClip,
+                p.taxName, Align::Centre, Colours::kRed);
     }
-    const Rect valueHeadClip = headClip.Intersect(valueArea);
+    const Rect valueHeadClip = headClip.Intersect(p.valueArea);
     for (size_t c = 0; c < 14; ++c) {
-        if (columns[c].second <= columns[c].first) continue;
-        const char* heading = c < 12 ? Database::kMonthAbbreviations[static_cast<size_t>(c)].data()
+        if (p.columns[c].second <= p.columns[c].first) continue;
+        const char* heading = c < 12    ? Database::kMonthAbbreviations[c].data()
                               : c == 12 ? "Total"
                                         : "%";
-        dc.Text(cell(c, sheet_.top), valueHeadClip, heading, Align::Right, Colours::kRed);
+        dc.Text(p.Cell(c, sheet_.top), valueHeadClip, heading, Align::Right, Colours::kRed);
     }
     dc.FillRect(
         Rect{sheet_.left, sheet_.top + headerHeight - 1, sheet_.right, sheet_.top + headerHeight},
         Rgb(128, 128, 128));
+}
 
-    // Rows: every shown row is kept with its place, also when it is scrolled out of sight.
-    const int rowRight = std::min(contentRight, sheet_.right);
-    int top = rowArea.top - in.scrollY;
+int SimplePage::DrawRows(const Pass& p, const Sheet::Plan& plan,
+                         const std::vector<Sheet::RowValues>& values) {
+    DeviceContext& dc = p.dc;
+    const auto& root = p.in.root;
+    const bool brackets = root.GetBrackets() != 0;
+    const bool cents = root.GetCents() != 0;
+    const bool percentColumn = root.GetPercentageColumn() != 0;
+    const Rect& rowArea = p.rowArea;
+    const Rect valueClip = p.valueArea.Intersect(rowArea);
+    const int rowHeight = p.rowHeight;
+    const int descLeft = p.descLeft, descRight = p.descRight;
+    // Every shown row is kept with its place, also when it is scrolled out of sight.
+    const int rowRight = std::min(p.contentRight, sheet_.right);
+    int top = rowArea.top - p.in.scrollY;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const auto& row = plan.rows[i];
         if (!row.Shown()) continue;
@@ -314,10 +399,10 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         }
         dc.Text(description, rowArea, caption, Align::Left, Colours::kBlack);
         if (row.role == Sheet::Role::ItemLine) {
-            if (const auto* item = Item::As<Item::CItem>(year->Items(row.type).Find(row.item))) {
-                const std::string codes = Sheet::TaxCodes(*company, *item);
+            if (const auto* item = Item::As<Item::CItem>(p.year->Items(row.type).Find(row.item))) {
+                const std::string codes = Sheet::TaxCodes(*p.company, *item);
                 if (!codes.empty())
-                    dc.Text(Rect{taxLeft, rowTop, taxRight, rowTop + rowHeight}, rowArea, codes,
+                    dc.Text(Rect{p.taxLeft, rowTop, p.taxRight, rowTop + rowHeight}, rowArea, codes,
                             Align::Centre, Colours::kBlack);
             }
         }
@@ -328,40 +413,23 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
         const auto& v = values[i];
         for (size_t m = 0; m < 12; ++m) {
             const Money amount = v.months[Sheet::kExpected][m];
-            if (!year->ContainsMonth(static_cast<int>(m))) continue;
-            dc.Text(cell(m, rowTop), valueClip, Database::FormatAmount(amount, brackets, cents),
+            if (!p.year->ContainsMonth(static_cast<int>(m))) continue;
+            dc.Text(p.Cell(m, rowTop), valueClip, Database::FormatAmount(amount, brackets, cents),
                     Align::Right, colour(amount));
         }
         if (v.hasTotal[Sheet::kExpected]) {
             const Money sum = v.totals[Sheet::kExpected];
-            dc.Text(cell(12, rowTop), valueClip, Database::FormatAmount(sum, brackets, cents),
+            dc.Text(p.Cell(12, rowTop), valueClip, Database::FormatAmount(sum, brackets, cents),
                     Align::Right, colour(sum));
             if (percentColumn && v.hasPercent[Sheet::kExpected]) {
-                const Money p = v.percents[Sheet::kExpected];
-                dc.Text(cell(13, rowTop), valueClip, Database::FormatAmount(p, brackets, cents),
-                        Align::Right, colour(p));
+                const Money percent = v.percents[Sheet::kExpected];
+                dc.Text(p.Cell(13, rowTop), valueClip,
+                        Database::FormatAmount(percent, brackets, cents), Align::Right,
+                        colour(percent));
             }
         }
     }
-    // The current row (the keyboard's and the mouse's place) in a frame.
-    if (in.current != nullptr) {
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            if (!SameRow(rows_[r], *in.current)) continue;
-            result.currentRow = static_cast<int>(r);
-            if (screen) {
-                dc.SetClip(rowArea);
-                dc.FrameRect(rows_[r].rect, in.focus == Strip::Rows ? kFocus : kTabPen);
-                dc.SetClip(Rect{});
-            }
-            break;
-        }
-    }
-    drawDragImage();
-    result.visibleWidth = valueArea.Width();
-    result.visibleHeight = rowArea.Height();
-    result.contentWidth = std::max(0, contentRight + in.scrollX - fixedRight);
-    result.contentHeight = std::max(0, top + in.scrollY - rowArea.top);
-    return result;
+    return top;
 }
 
 bool SimplePage::SameRow(const DrawnRow& a, const DrawnRow& b) {

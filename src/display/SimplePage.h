@@ -8,6 +8,7 @@
 #include "model/EntityAddress.h"
 #include "model/Names.h"
 #include "sheet/Plan.h"
+#include "sheet/Values.h"
 
 namespace Database {
 class CPERT;
@@ -104,6 +105,18 @@ class SimplePage {
     Database::Edition GetEdition() const { return edition_; }
 
   private:
+    struct Pass;
+    void DrawHeader(const Pass& pass);
+    // The tab strips; returns the area inside the innermost frame.
+    Rect DrawStrips(const Pass& pass);
+    void DrawDragImage(const Pass& pass);
+    void LayOutColumns(Pass& pass, const Sheet::Plan& plan,
+                       const std::vector<Sheet::RowValues>& values);
+    void DrawHeadings(const Pass& pass);
+    // Draws the rows and keeps where each went; returns the bottom of the last one.
+    int DrawRows(const Pass& pass, const Sheet::Plan& plan,
+                 const std::vector<Sheet::RowValues>& values);
+
     std::vector<TabHit> tabs_;
     std::vector<DrawnRow> rows_;
     Rect header_;
