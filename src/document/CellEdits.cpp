@@ -292,6 +292,8 @@ CellEditState::CellEditState(Document& document, const SheetCell& cell)
     offer(static_cast<CellButton>(mode_), true);
     text_ = FormatHundredths(shown);
     lastShown_[static_cast<size_t>(mode_)] = text_;
+    anchorMode_ = mode_;
+    anchorText_ = text_;
     lineName_ = LineNameOf(row, a.type, cell.subRow);
     monthName_ = MonthNameOf(*found.company, a.year, position);
 }
@@ -335,19 +337,33 @@ std::optional<Message> CellEditState::ChangeMode(int mode, std::string_view boxT
         return std::nullopt;
     const auto number = ParseHundredths(boxText);
     if (!number) return NotANumberMessage();
+    const std::string shown = FormatHundredths(*number);
+    // A number the user typed is where the conversions start from; while it stands unchanged,
+    // every conversion starts from it, so that going back to its mode gives it back exactly and
+    // the roundings of the modes in between do not add up.
+    if (shown != text_) {
+        anchorMode_ = mode_;
+        anchorText_ = shown;
+    }
+    lastShown_[static_cast<size_t>(mode_)] = shown;
     if (mode == mode_) {
-        text_ = FormatHundredths(*number);
+        text_ = shown;
         return std::nullopt;
     }
-    lastShown_[static_cast<size_t>(mode_)] = FormatHundredths(*number);
-    // The amount the number stands for ...
-    std::optional<Money> amount;
-    if (mode_ == 0) {
-        amount = *number;
-    } else if (const auto base = Base(mode_); base && *base != 0) {
-        amount = Calc::PercentOf(*base, *number);
+    if (mode == anchorMode_) {
+        text_ = anchorText_;
+        mode_ = mode;
+        return std::nullopt;
     }
-    // ... in the new mode.
+    // The amount the number stands for ...
+    const Money anchor = ParseHundredths(anchorText_).value_or(0);
+    std::optional<Money> amount;
+    if (anchorMode_ == 0) {
+        amount = anchor;
+    } else if (const auto base = Base(anchorMode_); base && *base != 0) {
+        amount = Calc::PercentOf(*base, anchor);
+    }
+    // ... in the new mode; without a base, the number last shown in that mode.
     std::optional<std::int64_t> converted;
     if (amount && mode == 0) {
         converted = amount;
@@ -382,6 +398,8 @@ void CellEditState::TakePreviousExpected(std::string_view boxText) {
         text_ = FormatHundredths(ReadSlot(*before, cell_.subRow, false, calendarMonth_));
     }
     lastShown_[static_cast<size_t>(mode_)] = text_;
+    anchorMode_ = mode_;
+    anchorText_ = text_;
 }
 
 void CellEditState::TakePreviousActual(std::string_view boxText) {
@@ -396,6 +414,8 @@ void CellEditState::TakePreviousActual(std::string_view boxText) {
     mode_ = 0;
     text_ = FormatHundredths(ReadSlot(*before, cell_.subRow, true, calendarMonth_));
     lastShown_[0] = text_;
+    anchorMode_ = mode_;
+    anchorText_ = text_;
 }
 
 std::unique_ptr<Edit> CellEditState::MakeWrite(std::string_view boxText, CellScope scope) const {

@@ -113,8 +113,9 @@ class CellEditState {
     // A mode button: converts the box's number so that the amount it stands for is unchanged
     // (amount <-> percentage of the base of the mode). When a base is zero or there is no
     // previous year, the number last shown in the new mode comes back instead (at first the
-    // row's stored amount or percentage). A box that does not hold a number changes nothing and
-    // gives the message.
+    // row's stored amount or percentage). Conversions start from the number the user last typed
+    // (or the cell's own): back in its mode it returns exactly, whatever the roundings between.
+    // A box that does not hold a number changes nothing and gives the message.
     std::optional<Message> ChangeMode(int mode, std::string_view boxText);
     // "E->": the previous year's expected figure of the same calendar month, in its entry mode.
     // "A->": the previous year's actual figure, as an amount. Nothing when not offered.
@@ -140,6 +141,9 @@ class CellEditState {
     std::string text_;
     // The number last shown in each mode.
     std::array<std::string, 4> lastShown_;
+    // The number the conversions start from (typed, loaded or taken) and its mode.
+    int anchorMode_ = 0;
+    std::string anchorText_;
     std::string lineName_;
     std::string monthName_;
 };

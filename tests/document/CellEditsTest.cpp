@@ -349,6 +349,20 @@ TEST_F(CellEditsTest, PercentOfIncomeConvertsBothWaysAndTheCalculationFollows) {
     EXPECT_EQ(state.Mode(), 0);
     EXPECT_EQ(state.Text(), "500.00");
 
+    // An amount that no percentage of hundredths gives exactly comes back as it was: 333.33 is
+    // 16.67 % of 2,000.00, which stands for 333.40.
+    EXPECT_FALSE(state.ChangeMode(1, "333.33").has_value());
+    EXPECT_EQ(state.Text(), "16.67");
+    EXPECT_FALSE(state.ChangeMode(0, state.Text()).has_value());
+    EXPECT_EQ(state.Text(), "333.33");
+    // A percentage typed in the percentage mode is where the next conversion starts.
+    EXPECT_FALSE(state.ChangeMode(1, state.Text()).has_value());
+    EXPECT_FALSE(state.ChangeMode(0, "16.67").has_value());
+    EXPECT_EQ(state.Text(), "333.33");
+    EXPECT_FALSE(state.ChangeMode(1, "16.670").has_value());
+    EXPECT_FALSE(state.ChangeMode(0, "16.5").has_value());
+    EXPECT_EQ(state.Text(), "330.00");
+
     // A typed number converts as it stands: 640 is 32 % of 2,000.
     EXPECT_FALSE(state.ChangeMode(1, "640").has_value());
     EXPECT_EQ(state.Text(), "32.00");
