@@ -702,6 +702,8 @@ void CLine::Layout(LayoutContext& ctx) {
     description_ = Rect{geo.descriptionLeft, row.top, geo.descriptionRight, row.bottom};
     dragHandle_ = description_;
     PlaceCells(geo, year, row, cells_, totalCells_, percentCells_);
+    // Amounts scrolled under the fixed columns or the headings cannot be hit.
+    valueClip_ = geo.printing ? Rect{} : geo.valueArea.Intersect(geo.rowArea);
     for (size_t t = 0; t < taxes; ++t)
         taxCells_[t] = Rect{geo.taxColumns[t].first, row.top, geo.taxColumns[t].second, row.bottom};
     visible_ = true;
@@ -713,7 +715,7 @@ bool CLine::HitTest(int x, int y) const {
 }
 
 int CLine::CellHit(int x, int y) const {
-    if (!visible_) return -1;
+    if (!visible_ || !valueClip_.Contains(x, y)) return -1;
     for (int i = 0; i < 36; ++i) {
         if (cells_[static_cast<size_t>(i)].Contains(x, y)) return i;
     }

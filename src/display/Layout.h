@@ -337,8 +337,10 @@ class CLine final : public CLayout {
     int TaxColumnHit(int x, int y) const;
     bool DragHandleHit(int x, int y) const { return visible_ && dragHandle_.Contains(x, y); }
     // The rectangle of amount cell month + 12 * kind, of a tax column and of the description.
+    // The cell, cut to the visible amounts (empty when it is scrolled out of sight).
     Rect CellRect(int index) const {
-        return index >= 0 && index < 36 ? cells_[static_cast<size_t>(index)] : Rect{};
+        return index >= 0 && index < 36 ? cells_[static_cast<size_t>(index)].Intersect(valueClip_)
+                                        : Rect{};
     }
     Rect TaxCellRect(int tax) const {
         return tax >= 0 && static_cast<size_t>(tax) < taxCells_.size()
@@ -370,6 +372,7 @@ class CLine final : public CLayout {
     std::array<Rect, 3> totalCells_{};
     std::array<Rect, 3> percentCells_{};
     std::vector<Rect> taxCells_;
+    Rect valueClip_;  // where the amounts show: right of the fixed columns, below the headings
     std::vector<std::string> taxTexts_;
     Rect description_;
     Rect dragHandle_;

@@ -89,6 +89,7 @@ void CommandTable::Run(int id) {
     const auto entry = entries_.find(id);
     if (entry == entries_.end() || !entry->body) return;
     if (entry->enabled && !Holds(entry->enabled)) return;
+    if (precondition_ && !precondition_()) return;
     // A copy: the body may replace its own entry while it runs.
     const Body body = entry->body;
     Guard(body);

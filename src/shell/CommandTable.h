@@ -58,6 +58,9 @@ class CommandTable final : public QObject {
     // Commands with an action that nothing handles and nobody marked pending (a wiring fault).
     QList<int> Unrouted() const;
 
+    // What must hold before any command runs (an open in-place edit accepted); a command does
+    // not run when it returns false.
+    void SetPrecondition(Rule rule) { precondition_ = std::move(rule); }
     // Runs a handled, enabled command inside the boundary, then updates the states.
     void Run(int id);
     // Runs body inside the boundary; false when it failed (the message has been shown). After a
@@ -84,6 +87,7 @@ class CommandTable final : public QObject {
     QWidget* owner_;
     QHash<int, QAction*> actions_;
     QHash<int, Entry> entries_;
+    Rule precondition_;
 };
 
 }  // namespace Shell

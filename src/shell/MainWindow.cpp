@@ -100,6 +100,8 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
         UpdateTitle();
         UpdateCommands();
     });
+    // A command first accepts an open in-place edit; a refused value stops it.
+    commands_->SetPrecondition([this] { return view_->CommitEdit(); });
     // Whatever a failed command changed before it failed is shown.
     connect(commands_, &CommandTable::Failed, this, [this] { Refresh(Change::Forecast); });
 

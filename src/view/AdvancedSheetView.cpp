@@ -32,10 +32,6 @@ namespace {
 constexpr int kNo = Database::EntityAddress::NoIndex;
 constexpr int kPanInterval = 100;  // milliseconds between pan steps
 
-QRect ToQRect(const Display::Rect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
 Display::Rect Shifted(const Display::Rect& r, int dx, int dy) {
     return r.Offset(dx, dy);
 }
@@ -151,6 +147,34 @@ class AdvancedSheetView final : public ScrollingSheetView {
             keepBottom_ = false;
         }
         adjusting_ = false;
+        FollowOpenEditor();
+    }
+
+    QRect CellRectOf(const CellTarget& target) const override {
+        const auto* line = LineAt(target.line, target.subRow);
+        const auto* year = Root()->FindYear(target.line.view, target.line.scenario,
+                                            target.line.company, target.line.year);
+        if (line == nullptr || year == nullptr) return {};
+        // The column is the fiscal position + 12 x kind; the line's cells go by calendar month.
+        const int month = (target.column % 12 + year->startMonth) % 12;
+        return ToQRect(line->CellRect(month + 12 * (target.column / 12)));
+    }
+
+    QRect TaxCellRectOf(const TaxCodeTarget& target) const override {
+        const auto* line = LineAt(target.line, Sheet::kItemRow);
+        return line != nullptr ? ToQRect(line->TaxCellRect(target.setup)) : QRect();
+    }
+
+    // The visible line of the sheet with this address and sub-row, or nullptr.
+    const Display::CLine* LineAt(const EntityAddress& address, int subRow) const {
+        const Display::CLine* found = nullptr;
+        page_.SheetTree().ForEach([&](Display::CLayout& element) {
+            const auto* line = dynamic_cast<const Display::CLine*>(&element);
+            if (found == nullptr && line != nullptr && line->Address() == address &&
+                line->LineKind() == subRow && line->IsVisible())
+                found = line;
+        });
+        return found;
     }
 
     void mousePressEvent(QMouseEvent* event) override {

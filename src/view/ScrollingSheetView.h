@@ -4,10 +4,16 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "display/DeviceContext.h"
 #include "persistence/DocumentFields.h"
 #include "view/SheetView.h"
 
 namespace View {
+
+// A rectangle of the sheet's drawing in Qt's terms.
+inline QRect ToQRect(const Display::Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 // The back buffer of a view: the page is drawn into it and copied to the window in one go.
 class BackBuffer {

@@ -1,7 +1,10 @@
 #include "view/SheetView.h"
 
+#include <algorithm>
+
 #include "document/Document.h"
 #include "model/PERT.h"
+#include "persistence/DocumentFields.h"
 #include "view/AdvancedSheetView.h"
 #include "view/SimpleSheetView.h"
 
@@ -14,7 +17,56 @@ constexpr Level kLevels[] = {Level::View, Level::Scenario, Level::Company, Level
                              Level::Graph};
 
 SheetView::SheetView(Database::Edition edition, QWidget* parent)
-    : QAbstractScrollArea(parent), edition_(edition) {}
+    : QAbstractScrollArea(parent),
+      edition_(edition),
+      editors_(new InPlaceEditors(viewport(), this)) {
+    // A press on a cell or a tax column opens its in-place editor.
+    connect(this, &SheetView::CellEditRequested, this,
+            [this](const EntityAddress& line, int subRow, int column, const QRect& cell) {
+                if (!cell.isEmpty()) editors_->OpenCell({line, subRow, column}, cell, SheetFont());
+            });
+    connect(this, &SheetView::TaxCodeEditRequested, this,
+            [this](const EntityAddress& line, int setup, const QRect& cell) {
+                if (!cell.isEmpty()) editors_->OpenTaxCode({line, setup}, cell, SheetFont());
+            });
+    // What an editor wrote is shown at once (the document recalculates at the paint); the
+    // window presents the edit's messages.
+    connect(editors_, &InPlaceEditors::Edited, this, [this](const Doc::EditResult& result) {
+        viewport()->update();
+        emit Edited(result);
+    });
+    connect(editors_, &InPlaceEditors::Closed, this, [this] {
+        setFocus();
+        viewport()->update();
+    });
+}
+
+bool SheetView::CommitEdit() {
+    if (!editors_->IsOpen()) return true;
+    editors_->Commit();
+    return !editors_->IsOpen();
+}
+
+QFont SheetView::SheetFont() const {
+    const auto* fields = Fields();
+    QFont font(QString::fromStdString(fields != nullptr ? fields->fontName : std::string()));
+    const int size = fields != nullptr ? std::max(10, fields->fontSize) : 100;
+    const int zoom = fields != nullptr ? std::clamp(fields->zoom, 10, 400) : 100;
+    font.setPointSizeF(size * zoom / 100 / 10.0);
+    return font;
+}
+
+void SheetView::FollowOpenEditor() {
+    if (!editors_->IsOpen()) return;
+    const CellTarget cell = editors_->OpenCellTarget();
+    const QRect rect =
+        cell.line.type != kNo ? CellRectOf(cell) : TaxCellRectOf(editors_->OpenTaxCodeTarget());
+    if (rect.isEmpty()) {
+        editors_->Commit();
+        return;
+    }
+    editors_->Reposition(rect, SheetFont());
+}
 
 SheetView::~SheetView() = default;
 
@@ -43,6 +95,8 @@ const Persistence::DocumentFields* SheetView::Fields() const {
 }
 
 void SheetView::SetDocument(Doc::Document* document) {
+    editors_->Close();
+    editors_->SetDocument(document);
     document_ = document;
     Database::CPERT* root = Root();
     position_ = EntityAddress();

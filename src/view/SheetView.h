@@ -7,6 +7,7 @@
 #include "document/Edit.h"
 #include "model/EntityAddress.h"
 #include "model/Names.h"
+#include "view/InPlaceEditors.h"
 
 namespace Database {
 class CPERT;
@@ -99,8 +100,13 @@ class SheetView : public QAbstractScrollArea {
     // Selects a note (a default address: none) and repaints.
     void SelectNote(const EntityAddress& note);
     const EntityAddress& NoteSelection() const { return noteSelection_; }
-    // Accepts and closes an open in-place editor (none yet).
-    virtual void CommitEdit() {}
+    // Accepts an open in-place editor as Enter does and closes it; false when its value was
+    // refused (it stays open with the message shown), so the command that asked should stop.
+    bool CommitEdit();
+    // The cell editor and the tax code box over this sheet.
+    InPlaceEditors& Editors() { return *editors_; }
+    // The sheet font at the document's zoom, as the page draws it.
+    QFont SheetFont() const;
 
     // Rebuilds the element trees at the next paint (after a change of the model's structure,
     // of the font or of the zoom) and repaints.
@@ -134,6 +140,13 @@ class SheetView : public QAbstractScrollArea {
     SheetView(Database::Edition edition, QWidget* parent);
     // The document changed: the edition view drops what it built from the old one.
     virtual void DocumentChanged() {}
+    // Where the last paint placed the open editor's cell (viewport coordinates, cut to the
+    // visible amounts); empty when the cell is gone or out of sight.
+    virtual QRect CellRectOf(const CellTarget& target) const = 0;
+    virtual QRect TaxCellRectOf(const TaxCodeTarget& target) const = 0;
+    // After a paint: moves an open editor over its cell (after a scroll, a zoom or a font
+    // change), or accepts it when its cell has left the sight.
+    void FollowOpenEditor();
     bool RebuildRequested() const { return rebuild_; }
     void RebuildDone() { rebuild_ = false; }
 
@@ -143,6 +156,7 @@ class SheetView : public QAbstractScrollArea {
 
     Database::Edition edition_;
     Doc::Document* document_ = nullptr;
+    InPlaceEditors* editors_;
     EntityAddress position_;
     EntityAddress selection_;
     EntityAddress noteSelection_;

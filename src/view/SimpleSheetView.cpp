@@ -28,10 +28,6 @@ using DrawnRow = Display::SimplePage::DrawnRow;
 using Database::EntityAddress;
 constexpr int kNo = EntityAddress::NoIndex;
 
-QRect ToQRect(const Display::Rect& r) {
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
 std::optional<Simple::Key> KeyOf(const QKeyEvent& event) {
     switch (event.key()) {
         case Qt::Key_Escape:
@@ -131,6 +127,36 @@ class SimpleSheetView final : public ScrollingSheetView {
         // Scrolled to an end, the page stays there when it grows.
         if (keepRight_) horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
         if (keepBottom_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        FollowOpenEditor();
+    }
+
+    QRect CellRectOf(const CellTarget& target) const override {
+        const auto* year =
+            Root()->FindYear(0, target.line.scenario, target.line.company, target.line.year);
+        if (year == nullptr || target.line.year != Position().year) return {};
+        const int month = (target.column % 12 + year->startMonth) % 12;
+        const auto [left, right] = page_.MonthColumn(month);
+        const Display::Rect visible = page_.ValueArea().Intersect(page_.RowArea());
+        for (const auto& row : page_.Rows()) {
+            if (row.type != target.line.type || row.item != target.line.item ||
+                row.sub != target.subRow)
+                continue;
+            return ToQRect(
+                Display::Rect{left, row.rect.top, right, row.rect.bottom}.Intersect(visible));
+        }
+        return {};
+    }
+
+    QRect TaxCellRectOf(const TaxCodeTarget& target) const override {
+        const auto [left, right] = page_.TaxColumn();
+        for (const auto& row : page_.Rows()) {
+            if (row.type != target.line.type || row.item != target.line.item ||
+                row.sub != Sheet::kItemRow)
+                continue;
+            return ToQRect(Display::Rect{left, row.rect.top, right, row.rect.bottom}.Intersect(
+                page_.RowArea()));
+        }
+        return {};
     }
 
     void scrollContentsBy(int, int) override {

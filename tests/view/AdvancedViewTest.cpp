@@ -9,6 +9,8 @@
 #include "document/Document.h"
 #include "model/Items.h"
 #include "persistence/DocumentFields.h"
+#include "view/CellEditor.h"
+#include "view/NumberEdit.h"
 #include "view/SheetView.h"
 
 using Database::EntityAddress;
@@ -158,6 +160,9 @@ class AdvancedViewTest : public QObject {
     void pressesOnCellsAskForTheInPlaceEditors();
     void aPageScrolledToTheBottomStaysThere();
     void rowsNeverShowHalfUnderTheColumnHeadings();
+    void aFigureTypedIntoACellReachesTheTotalsAndTheRecoveryCopy();
+    void editorsOpenOverTheirCells_data();
+    void editorsOpenOverTheirCells();
 };
 
 void AdvancedViewTest::combinedAndConsolidatedTabsClickButDoNotDrag() {
@@ -558,7 +563,8 @@ void AdvancedViewTest::doubleClicksAskForTheirEditors() {
 }
 
 void AdvancedViewTest::pressesOnCellsAskForTheInPlaceEditors() {
-    Window w;
+    // Wide enough to show January, the tenth month: a cell out of sight cannot be pressed.
+    Window w(QSize(4200, 900));
     QSignalSpy cells(w.view.get(), &View::SheetView::CellEditRequested);
     QSignalSpy taxes(w.view.get(), &View::SheetView::TaxCodeEditRequested);
     const SheetMap map = w.Map();
@@ -635,4 +641,98 @@ void AdvancedViewTest::rowsNeverShowHalfUnderTheColumnHeadings() {
 }
 
 QTEST_MAIN(AdvancedViewTest)
+// The whole path of an in-place edit on the real window: a press on Rent's Expected April cell
+// opens the editor over that cell; a figure typed and Enter reach the row in both views, the
+// section total and the bank, and the document is modified with its recovery copy; Escape writes
+// nothing; scrolling the cell out of sight accepts an open editor.
+void AdvancedViewTest::aFigureTypedIntoACellReachesTheTotalsAndTheRecoveryCopy() {
+    Window w;
+    const SheetMap map = w.Map();
+    const QRect rentApril = map.Cell("Rent", 3 + 12);  // calendar April, Expected
+    QVERIFY(!rentApril.isEmpty());
+    w.Press(rentApril.center());
+    w.Release(rentApril.center());
+    QVERIFY(w.view->Editors().IsOpen());
+    auto* editor = w.view->viewport()->findChild<View::CellEditor*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    QVERIFY(editor->geometry().intersects(rentApril));
+    const auto& root = w.document->Root();
+    const auto rent = [&](int view) -> const Item::CItem& {
+        return root.GetCompany(view, 0, 0).GetYear(0).GetItemAs<Item::CItem>(Item::Expense, 1);
+    };
+    const Database::Money before = rent(0).expected[3];
+    const Database::Money totalBefore =
+        w.document->Calculated()
+            .GetCompany(0, 0, 0)
+            .GetYear(0)
+            .GetItemAs<Item::CItem>(Item::Total, Item::TotalExpenses)
+            .expected[3];
+    editor->Box()->selectAll();
+    QTest::keyClicks(editor->Box(), "6,000.5");
+    QTest::keyClick(editor->Box(), Qt::Key_Return);
+    QVERIFY(!w.view->Editors().IsOpen());
+    QCOMPARE(rent(0).expected[3], Database::Money{600'050});
+    QCOMPARE(rent(1).expected[3], Database::Money{600'050});  // the second view's copy
+    QVERIFY(w.document->IsModified());
+    QVERIFY(QFileInfo::exists(QString::fromStdString(w.document->RecordedCopy())));
+    const Database::Money totalAfter = w.document->Calculated()
+                                           .GetCompany(0, 0, 0)
+                                           .GetYear(0)
+                                           .GetItemAs<Item::CItem>(Item::Total, Item::TotalExpenses)
+                                           .expected[3];
+    QCOMPARE(totalAfter - totalBefore, 600'050 - before);
+    QVERIFY(w.view->hasFocus());
+
+    // Escape writes nothing.
+    w.Press(rentApril.center());
+    w.Release(rentApril.center());
+    editor = w.view->viewport()->findChild<View::CellEditor*>();
+    QVERIFY(w.view->Editors().IsOpen() && editor != nullptr);
+    editor->Box()->selectAll();
+    QTest::keyClicks(editor->Box(), "1");
+    QTest::keyClick(editor->Box(), Qt::Key_Escape);
+    QVERIFY(!w.view->Editors().IsOpen());
+    QCOMPARE(rent(0).expected[3], Database::Money{600'050});
+
+    // An open editor whose cell scrolls out of sight is accepted.
+    w.Press(rentApril.center());
+    w.Release(rentApril.center());
+    editor = w.view->viewport()->findChild<View::CellEditor*>();
+    QVERIFY(w.view->Editors().IsOpen() && editor != nullptr);
+    editor->Box()->selectAll();
+    QTest::keyClicks(editor->Box(), "7");
+    w.view->horizontalScrollBar()->setValue(w.view->horizontalScrollBar()->maximum());
+    w.Paint();
+    QVERIFY(!w.view->Editors().IsOpen());
+    QCOMPARE(rent(0).expected[3], Database::Money{700});
+}
+
+void AdvancedViewTest::editorsOpenOverTheirCells_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100%") << 100;
+    QTest::newRow("150%") << 150;
+}
+
+// The cell editor and the tax code box as a user sees them after a press (pictures for a look).
+void AdvancedViewTest::editorsOpenOverTheirCells() {
+    QFETCH(int, zoom);
+    Window w(QSize(1400, 900), zoom);
+    const SheetMap map = w.Map();
+    const QRect cell = map.Cell("Food sales", 4 + 12);  // May, Expected
+    QVERIFY(!cell.isEmpty());
+    w.Press(cell.center());
+    w.Release(cell.center());
+    auto* editor = w.view->viewport()->findChild<View::CellEditor*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    QVERIFY(editor->geometry().contains(cell.center()));
+    Shoot(w, QStringLiteral("cell-editor-open-%1").arg(zoom));
+    QTest::keyClick(editor->Box(), Qt::Key_Escape);
+    const QRect gst = map.TaxCell("Food sales", 0);
+    w.Press(gst.center());
+    w.Release(gst.center());
+    QVERIFY(w.view->Editors().IsOpen());
+    Shoot(w, QStringLiteral("tax-code-box-open-%1").arg(zoom));
+    w.view->Editors().Close();
+}
+
 #include "AdvancedViewTest.moc"

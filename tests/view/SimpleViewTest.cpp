@@ -11,7 +11,10 @@
 #include "SampleForecast.h"
 #include "SimpleLayout.h"
 #include "document/Document.h"
+#include "model/Items.h"
 #include "persistence/DocumentFields.h"
+#include "view/CellEditor.h"
+#include "view/NumberEdit.h"
 #include "view/SheetView.h"
 
 using Database::Edition;
@@ -114,6 +117,7 @@ class SimpleViewTest : public QObject {
     void wheelScrollsOrZooms();
     void draggingARowMovesItThroughTheDocument();
     void draggingTabsMovesScenariosAndCompanies();
+    void aFigureTypedIntoACellReachesTheTotal();
 };
 
 void SimpleViewTest::screenshots_data() {
@@ -510,4 +514,38 @@ void SimpleViewTest::draggingTabsMovesScenariosAndCompanies() {
 }
 
 QTEST_MAIN(SimpleViewTest)
+// A press on an Expected month cell of the Standard sheet opens the cell editor over it; a figure
+// typed and Enter reach the row of that scenario and company and the sheet's total.
+void SimpleViewTest::aFigureTypedIntoACellReachesTheTotal() {
+    const Window w = Open(Edition::Standard, QSize(1400, 800));
+    const QPoint may = w.Layout().MonthCell(QStringLiteral("Rent"), 4);
+    QVERIFY(may.x() > 0);
+    w.Click(may);
+    QVERIFY(w.view->Editors().IsOpen());
+    auto* editor = w.Viewport()->findChild<View::CellEditor*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    editor->Box()->selectAll();
+    QTest::keyClicks(editor->Box(), "1234.567");
+    QTest::keyClick(editor->Box(), Qt::Key_Return);
+    QVERIFY(!w.view->Editors().IsOpen());
+    const auto& year = w.Root().GetCompany(0, 0, 0).GetYear(0);
+    QCOMPARE(year.GetItemAs<Item::CItem>(Item::Expense, 1).expected[4], Database::Money{123'457});
+    // The other scenario keeps its figure.
+    QVERIFY(w.Root()
+                .GetCompany(0, 1, 0)
+                .GetYear(0)
+                .GetItemAs<Item::CItem>(Item::Expense, 1)
+                .expected[4] != 123'457);
+    QVERIFY(w.document->IsModified());
+    w.Settle();
+    const auto& total =
+        w.document->Calculated().GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CItem>(
+            Item::Total, Item::TotalExpenses);
+    QCOMPARE(total.expected[4], year.GetItemAs<Item::CItem>(Item::Expense, 0).expected[4] +
+                                    123'457 +
+                                    year.GetItemAs<Item::CItem>(Item::Expense, 2).expected[4] +
+                                    year.GetItemAs<Item::CItem>(Item::Expense, 3).expected[4] +
+                                    year.GetItemAs<Item::CItem>(Item::Expense, 4).expected[4]);
+}
+
 #include "SimpleViewTest.moc"
