@@ -380,13 +380,15 @@ std::optional<Message> CellEditState::ChangeMode(int mode, std::string_view boxT
     return std::nullopt;
 }
 
+const CBaseItem* CellEditState::PreviousYearRow() const {
+    const Located found = Locate(document_->Calculated(), cell_.line);
+    const CYear* previous = found.company->FindYear(cell_.line.year - 1);
+    return previous != nullptr ? previous->FindItem(cell_.line.type, cell_.line.item) : nullptr;
+}
+
 void CellEditState::TakePreviousExpected(std::string_view boxText) {
     if (!editable_ || !Offers(CellButton::TakePreviousExpected)) return;
-    const CPERT& root = document_->Calculated();
-    const Located found = Locate(root, cell_.line);
-    const CYear* previous = found.company->FindYear(cell_.line.year - 1);
-    const CBaseItem* before =
-        previous != nullptr ? previous->FindItem(cell_.line.type, cell_.line.item) : nullptr;
+    const CBaseItem* before = PreviousYearRow();
     if (before == nullptr) return;
     Leave(boxText);
     const auto m = static_cast<size_t>(calendarMonth_);
@@ -404,11 +406,7 @@ void CellEditState::TakePreviousExpected(std::string_view boxText) {
 
 void CellEditState::TakePreviousActual(std::string_view boxText) {
     if (!editable_ || !Offers(CellButton::TakePreviousActual)) return;
-    const CPERT& root = document_->Calculated();
-    const Located found = Locate(root, cell_.line);
-    const CYear* previous = found.company->FindYear(cell_.line.year - 1);
-    const CBaseItem* before =
-        previous != nullptr ? previous->FindItem(cell_.line.type, cell_.line.item) : nullptr;
+    const CBaseItem* before = PreviousYearRow();
     if (before == nullptr) return;
     Leave(boxText);
     mode_ = 0;

@@ -128,6 +128,8 @@ class CellEditState {
 
   private:
     void Leave(std::string_view boxText);
+    // The same row in the previous year, or nullptr.
+    const Item::CBaseItem* PreviousYearRow() const;
     // The base of a percentage mode in cents; none when there is no previous year.
     std::optional<Database::Money> Base(int mode) const;
 

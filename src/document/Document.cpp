@@ -150,15 +150,7 @@ void Document::DeleteRecordedCopy() {
 }
 
 int Document::NewDocument(int region) {
-    DeleteRecordedCopy();
-    restored_ = false;
-    restoredPath_.clear();
-    loadedCopyName_.clear();
-    path_.clear();
-    modified_ = false;
-    fields_ = DocumentFields{};
-    root_ = std::make_unique<Database::CPERT>();
-    stale_ = true;
+    Replace(std::make_unique<Database::CPERT>());
     if (region < 0 || region > 9) region = Database::NewZealand;
     return Database::NewForecast(*root_, region, edition_, clock_->Today()) == 0 ? 0 : 1;
 }
