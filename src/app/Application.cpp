@@ -7,6 +7,7 @@
 #include "app/QtPrompts.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
+#include "dialogs/UpdateDialog.h"
 #include "shell/Edition.h"
 
 namespace App {
@@ -64,14 +65,15 @@ bool Application::InitInstance(const QStringList& arguments) {
     }
     settings_ = std::make_unique<QSettings>(Shell::OrganisationName(), Shell::ApplicationTitle());
 
-    if (AdvanceUpdateCount(*settings_) == 0 && RunUpdateCheck()) {
-        exitCode_ = 0;
-        return false;
-    }
-
     folder_ = options_.recoveryFolder.isEmpty() ? RecoveryFolder() : options_.recoveryFolder;
     if (!folder_.isEmpty() && !folder_.endsWith(QLatin1Char('/'))) folder_ += QLatin1Char('/');
     if (!folder_.isEmpty()) MakePrivateFolder(folder_);
+
+    // Every eighth start asks the update server; a started installer ends this start.
+    if (AdvanceUpdateCount(*settings_) == 0 && Dialog::RunUpdateCheck(*settings_, folder_)) {
+        exitCode_ = 0;
+        return false;
+    }
 
     const CommandLine commandLine = ParseCommandLine(arguments);
     std::optional<Database::Edition> chosen = commandLine.edition;

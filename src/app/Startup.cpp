@@ -65,10 +65,6 @@ int AdvanceUpdateCount(QSettings& settings) {
     return count;
 }
 
-bool RunUpdateCheck() {
-    return false;
-}
-
 bool MakePrivateFolder(const QString& folder) {
     QFileInfo info(folder);
     if (info.isDir()) return info.isWritable();

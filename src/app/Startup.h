@@ -25,10 +25,6 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // values 0 to 7) and returns the new value; the check runs when it is 0.
 int AdvanceUpdateCount(QSettings& settings);
 
-// The update check (a later addition): true would mean a newer version was launched and this
-// start ends. Does nothing yet.
-bool RunUpdateCheck();
-
 // The per-user recovery folder, ending with "/": the user's data folder followed by
 // "Quorvel-Adv", created (private to the user) when missing. When no data folder is known, a
 // private folder under the temporary folder is used.

@@ -113,7 +113,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     AddHandler(new NoteCommands(Context(), this));
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(tools_);
-    AddHandler(new HelpCommands(Context(), this));
+    AddHandler(new HelpCommands(Context(), settings_, this));
 
     BuildMenus();
     BuildToolbars();

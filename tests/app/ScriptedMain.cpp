@@ -5,6 +5,7 @@
 //   saving
 #include <QApplication>
 #include <QComboBox>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
     const QString script = arguments.isEmpty() ? QString() : arguments.takeFirst();
 
+    // The update check stays off: no start-up of a test asks the real update server.
+    QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"))
+        .setValue(QStringLiteral("Update/BaseUrl"), QString());
     test::ScriptedPrompts prompts;
     prompts.answers = {Shell::Prompts::Answer::Yes};  // the removal's confirmation
     App::Application app(prompts);

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <memory>
 
@@ -113,6 +115,20 @@ class StartupTest : public QObject {
     // question, a new forecast, the window shown, the splash gone, the counter advanced.
     void startWithTheAdvancedChoice() {
         prompts_.region = 1;
+        // An update server that hangs up at once: the first start asks it and goes on.
+        QTcpServer server;
+        int asked = 0;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, &asked] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++asked;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"))
+            .setValue(QStringLiteral("Update/BaseUrl"),
+                      QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
         auto app = MakeApp();
         QVERIFY(app->InitInstance({QStringLiteral("/\"Adv\"")}));
         QCOMPARE(app->GetEdition(), Database::Edition::Advanced);
@@ -125,12 +141,15 @@ class StartupTest : public QObject {
         QCOMPARE(frame->Document().Root().GetCompany(0, 0, 0).GetYear(0).startMonth, 6);
         QCOMPARE(app->Settings().value(QStringLiteral("client/Region")).toInt(), 1);
         QCOMPARE(UpdateCount(), 0);
+        const int firstStart = asked;  // Qt tries once more when the server hangs up
+        QVERIFY(firstStart >= 1);
         QVERIFY(App::InstanceLock::AnyInstanceRunning());
         // A second instance starts normally.
         auto second = MakeApp();
         QVERIFY(second->InitInstance({QStringLiteral("--edition=bas")}));
         QCOMPARE(second->Frame()->windowTitle(), QStringLiteral("Untitled[*] - Quorvel Basic"));
         QCOMPARE(UpdateCount(), 1);
+        QCOMPARE(asked, firstStart);  // only every eighth start asks
         // The lock exists while any instance runs.
         app.reset();
         QVERIFY(App::InstanceLock::AnyInstanceRunning());

@@ -24,7 +24,10 @@ struct PrivateFolders {
         QDir().mkpath(data());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir());
-        QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced")).clear();
+        QSettings settings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"));
+        settings.clear();
+        // No start-up of a test asks the real update server; the check has its own test.
+        settings.setValue(QStringLiteral("Update/BaseUrl"), QString());
     }
     QStringList RecoveryFiles() const {
         return QDir(recovery()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -20,6 +20,7 @@
 #include "persistence/FileIO.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
+#include "shell/HelpCommands.h"
 #include "shell/MainWindow.h"
 #include "view/SheetView.h"
 
@@ -393,6 +394,37 @@ class MainWindowTest : public QObject {
         QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
     }
 
+    // Help > Check For Updates: a started installer closes the window as Exit does (asking to
+    // save first); no installer keeps it open; the check with no server address shows nothing.
+    void checkForUpdatesClosesAfterAnInstaller() {
+        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        QVERIFY(test::SaveForecast(shop));
+        auto frame = MakeFrame(2);
+        QVERIFY(frame->OpenDocument(shop));
+        frame->show();
+        auto* help = frame->findChild<Shell::HelpCommands*>();
+        QVERIFY(help != nullptr);
+        QVERIFY(frame->Command(Cmd::CheckForUpdates)->isEnabled());
+        QVERIFY(!frame->PendingCommands().contains(Cmd::CheckForUpdates));
+        frame->Command(Cmd::CheckForUpdates)->trigger();  // the address is empty in tests
+        QVERIFY(frame->isVisible());
+
+        bool started = false;
+        help->checkForUpdates = [&started] { return started; };
+        frame->Command(Cmd::CheckForUpdates)->trigger();
+        QVERIFY(frame->isVisible());
+        Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
+        started = true;
+        prompts_.answers = {Answer::Cancel};
+        frame->Command(Cmd::CheckForUpdates)->trigger();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(prompts_.asked.last(),
+                 QStringLiteral("Quorvel Advanced: Save changes to ") + shop + QStringLiteral("?"));
+        prompts_.answers = {Answer::No};
+        frame->Command(Cmd::CheckForUpdates)->trigger();
+        QVERIFY(!frame->isVisible());
+    }
+
     // Closing: Cancel keeps the window and the copy; No leaves nothing behind; Yes saves.
     void closeBehaviour() {
         const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
@@ -616,11 +648,12 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("handled");
-        const QList<int> common{
-            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
-            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
-            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
-            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear};
+        const QList<int> common{Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,
+                                Cmd::FileSaveAs,      Cmd::RecentFile1,     Cmd::RecentFile1 + 1,
+                                Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3, Cmd::AppExit,
+                                Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
+                                Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,
+                                Cmd::RemoveYear,      Cmd::CheckForUpdates};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1
                                   << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <QFile>
+#include <QString>
+#include <QUrl>
+
+class QLabel;
+class QSettings;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace Dialog {
+
+// Where the update check looks and what it trusts.
+struct UpdateSource {
+    QUrl baseUrl;              // a folder URL ending in "/"; empty: no check
+    QByteArray publicKey;      // the installer signer's public key (PEM, Ed25519)
+    QString folder;            // the recovery folder, where the files land
+    int stallLimitMs = 10000;  // a transfer without progress for this long fails
+};
+
+// Asks the update server whether a newer version exists and, when the user agrees, downloads
+// the installer with its detached signature, checks the signature and starts the installer.
+// Accepted only when a verified installer was started; every failure ends it silently with
+// Cancel (rejected), removing what it downloaded.
+class UpdateDialog final : public QDialog {
+    Q_OBJECT
+  public:
+    explicit UpdateDialog(UpdateSource source, QWidget* parent = nullptr);
+    ~UpdateDialog() override;
+
+    // The version the server named ("V1.0.25.0"), empty until it is read.
+    QString VersionShown() const;
+
+  protected:
+    void reject() override;
+
+  private:
+    void Check();
+    void VersionArrived();
+    void Download();
+    void InstallerArrived();
+    void SignatureArrived();
+    void Progress(qint64 received, qint64 total);
+    // Ends with Cancel after removing the version file and the installer.
+    void Fail();
+    QNetworkReply* Get(const QUrl& url);
+    QString FolderPath(const QString& name) const;
+
+    UpdateSource source_;
+    QNetworkAccessManager* network_;
+    QNetworkReply* reply_ = nullptr;  // the running transfer, or none
+    QFile installer_;
+    QByteArray installerBytes_;
+    QString installerName_;
+    QString versionText_;
+    QTimer* start_;
+
+    QLabel* checking_;
+    QLabel* found_;
+    QLabel* version_;
+    QLabel* question_;
+    QPushButton* yes_;
+    QPushButton* no_;
+    QLabel* progressLabel_;
+    QProgressBar* progress_;
+    QPushButton* cancel_;
+};
+
+// The settings of the update check: "Update/BaseUrl" (an empty value turns the check off) and
+// "Update/PublicKey" (PEM), each with the program's own default.
+UpdateSource UpdateSourceFrom(QSettings& settings, const QString& folder);
+
+// Runs the check as a modal dialog; true when a verified installer was started and the program
+// should end. Nothing is shown when the check is turned off.
+bool RunUpdateCheck(QSettings& settings, const QString& folder, QWidget* parent = nullptr);
+
+}  // namespace Dialog
