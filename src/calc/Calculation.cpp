@@ -443,8 +443,12 @@ struct Aggregates {
     bool equalWeights;   // the user scenarios weigh nothing: each counts once
 };
 
+double ScenarioWeight(const Aggregates& agg, const CScenario& scenario) {
+    return agg.equalWeights ? 1.0 : static_cast<double>(scenario.weight);
+}
+
 double ScenarioShare(const Aggregates& agg, const CScenario& scenario) {
-    return (agg.equalWeights ? 1.0 : static_cast<double>(scenario.weight)) / agg.totalWeight;
+    return ScenarioWeight(agg, scenario) / agg.totalWeight;
 }
 
 // Adds year y of company k of scenario j into the consolidated company of scenario j (B), company
@@ -463,8 +467,11 @@ void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y
     const auto add = [](Money& target, Money value, double factor) {
         target += Truncate(static_cast<double>(value) * factor);
     };
-    add(d.expectedIncomeBase, v.expectedIncomeBase, share * companyWeight);
-    add(d.actualIncomeBase, v.actualIncomeBase, share * companyWeight);
+    // The scenario weight times the company weight, then divided by the total weight: the order
+    // decides how the product truncates.
+    const double bothShares = ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
+    add(d.expectedIncomeBase, v.expectedIncomeBase, bothShares);
+    add(d.actualIncomeBase, v.actualIncomeBase, bothShares);
     add(c.expectedIncomeBase, v.expectedIncomeBase, share);
     // The combined scenario's actual amounts are scenario 0's; so is its actual base.
     if (j == 0) c.actualIncomeBase += v.actualIncomeBase;

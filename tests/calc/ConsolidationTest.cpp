@@ -65,6 +65,23 @@ TEST(ConsolidationTest, ScenarioWeightsAverageTheExpectedAndTakeScenarioZerosAct
     EXPECT_EQ(Sales(*root, -1, -1).actual[kMay], 2'222);
 }
 
+// The consolidated company of the combined scenario takes trunc(V x (sw x cw / W)) of each
+// income base: 3 x 0.7 / 5 of 100 cents is 41.999... cents, so 41, where (3 / 5) x 0.7 gives 42.
+TEST(ConsolidationTest, TheCombinedConsolidatedIncomeBaseWeighsBeforeItDivides) {
+    auto root = WithSales();
+    root->AddScenario("Other", 2, 1);
+    root->GetView(0).GetScenario(0).weight = 3;
+    for (int j = 0; j < 2; ++j)
+        root->GetView(0).GetScenario(j).GetCompany(0).weight = 0.7;
+    Sales(*root, 0, 0).expected[kMay] = 100;
+    Sales(*root, 0, 0).actual[kMay] = 100;
+    root->Calculate();
+    EXPECT_EQ(Year(*root, -1, -1).expectedIncomeBase, 41);
+    EXPECT_EQ(Year(*root, -1, -1).actualIncomeBase, 41);
+    EXPECT_EQ(Year(*root, -1, 0).expectedIncomeBase, 60);  // trunc(100 x 3 / 5)
+    EXPECT_EQ(Year(*root, 0, -1).expectedIncomeBase, 70);  // trunc(100 x 0.7)
+}
+
 TEST(ConsolidationTest, AggregatesRoundOnlyAtTheEnd) {
     auto root = WithSales();
     root->AddCompany("B", 0.5, 1);
