@@ -40,6 +40,7 @@ std::string SheetName(int yearNumber, const std::string& scenario, const std::st
 }
 
 std::string LastModifiedText(std::int64_t seconds) {
+    if (seconds < 0) return {};  // never modified
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&t, &local);
@@ -433,7 +434,9 @@ bool SheetBuilder::WriteTitleBlock() {
                  (source_.view->taxMode != 0 ? " Exclusive" : " Inclusive"),
              true);
     }
-    line("Last Modified: " + LastModifiedText(source_.lastModified), true);
+    // A forecast never modified shows no time, as the sheet does.
+    if (const std::string time = LastModifiedText(source_.lastModified); !time.empty())
+        line("Last Modified: " + time, true);
     return ok;
 }
 

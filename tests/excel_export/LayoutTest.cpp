@@ -173,9 +173,9 @@ TEST(AdvancedLayoutTest, TitleBlockHeadingsAndColumns) {
     EXPECT_EQ(s.Cell(7, kTotal).text, "Total");
     EXPECT_EQ(s.Cell(7, kPercent).text, "Percentage");
     const std::vector<ExcelExport::Merge> merges = {{6, kApr, 6, kPercent + 2},
-                                              {7, kApr, 7, kApr + 2},
-                                              {7, kTotal, 7, kTotal + 2},
-                                              {7, kPercent, 7, kPercent + 2}};
+                                                    {7, kApr, 7, kApr + 2},
+                                                    {7, kTotal, 7, kTotal + 2},
+                                                    {7, kPercent, 7, kPercent + 2}};
     for (const auto& m : merges) {
         EXPECT_NE(std::find(s.Merges().begin(), s.Merges().end(), m), s.Merges().end())
             << m.firstRow << "," << m.firstColumn;
@@ -364,6 +364,28 @@ TEST(AdvancedLayoutTest, SwitchedOffColumnsAreHiddenOrLeftOut) {
          at = formula.find("+R[0]C", at + 1))
         ++references;
     EXPECT_EQ(references, 11u);
+}
+
+// A forecast never modified (time -1) shows no "Last Modified" line, in both layouts; the
+// headings stay where they are.
+TEST(AdvancedLayoutTest, NeverModifiedShowsNoTime) {
+    auto root = Small();
+    root->Calculate();
+    for (const bool advanced : {true, false}) {
+        ExcelExport::Workbook modified;
+        Build(*root, advanced, modified);
+        auto request = Request(*root, advanced);
+        request.m_tLastModified = -1;
+        ExcelExport::Workbook book;
+        ASSERT_TRUE(ExcelExport::BuildWorkbook(request, book).ok);
+        const auto& s = book.Sheet(0);
+        const int column = advanced ? 2 : 1;
+        EXPECT_EQ(modified.Sheet(0).Cell(5, column).text.rfind("Last Modified: ", 0), 0u);
+        EXPECT_EQ(s.Cell(4, column).text, "Figures are GST Exclusive");
+        EXPECT_TRUE(s.Cell(5, column).IsEmpty()) << s.Cell(5, column).text;
+        EXPECT_EQ(FindRow(s, column, "Description"),
+                  FindRow(modified.Sheet(0), column, "Description"));
+    }
 }
 
 TEST(AdvancedLayoutTest, AForecastWithoutTaxHasNoTaxRowsOrColumns) {
