@@ -579,7 +579,8 @@ int SheetBuilder::SetData(int blockIndex) {
         formula(flowFrom, last, c.totalColumn, "=sum(R[0]C[" + from + "]:R[0]C[-2])");
         if (!block.flow) formula(block.first, block.first, c.totalColumn, "=R[0]C[" + from + "]");
         if (r != 0 && c.percentColumn != 0) {
-            // Guarded like the Advanced percentages: a zero total income gives 0, not #DIV/0!.
+            // A zero total income gives 0, not #DIV/0!; a negative one gives its percentage, as
+            // the sheet does (the same guard as the Advanced layout).
             const std::string base = "R" + std::to_string(r) + "C[-1]";
             formula(block.first, last, c.percentColumn,
                     "=if(" + base + "<>0,R[0]C[-1]/" + base + "*100,)");
@@ -623,7 +624,9 @@ int SheetBuilder::SetData(int blockIndex) {
         formula(block.first, last, c.total[2], "=R[0]C[-2]-R[0]C[-1]");
         if (r != 0) {
             const std::string base = "R" + std::to_string(r) + "C[-4]";
-            const std::string percent = "=if(" + base + ">0,R[0]C[-4]/" + base + "*100,)";
+            // Only a zero total income is left out, as the sheet does: a negative one (refunds
+            // above sales) still gives percentages.
+            const std::string percent = "=if(" + base + "<>0,R[0]C[-4]/" + base + "*100,)";
             formula(block.first, last, c.percent[0], percent);
             formula(block.first, last, c.percent[1], percent);
             formula(block.first, last, c.percent[2], "=R[0]C[-2]-R[0]C[-1]");

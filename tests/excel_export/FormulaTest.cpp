@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formulas, FormulaToA1,
     testing::Values(
         A1Case{"=sum(R[-3]C[0]:R[-1]C[0])", 12, 8, "=SUM(H9:H11)"},
-        A1Case{"=if(R12C[-4]>0,R[0]C[-4]/R12C[-4]*100,)", 11, 60, "=IF(BD$12>0,BD11/BD$12*100,)"},
+        A1Case{"=if(R12C[-4]<>0,R[0]C[-4]/R12C[-4]*100,)", 11, 60, "=IF(BD$12<>0,BD11/BD$12*100,)"},
         A1Case{"=0+R[0]C8+R[0]C12", 11, 56, "=0+$H11+$L11"},
         A1Case{"=+R[-6]C[0]-R[-2]C[0]", 18, 9, "=+I12-I16"}, A1Case{"=R5C3", 1, 1, "=$C$5"},
         A1Case{"=RC[-1]", 4, 2, "=A4"}, A1Case{"=r[1]c[1]*2", 1, 26, "=AA2*2"},
@@ -99,13 +99,13 @@ TEST(FormulaTest, SumSkipsTextAndBlanksButArithmeticOnTextFails) {
 TEST(FormulaTest, PercentageGuardGivesZeroForAZeroBase) {
     Cells cells;
     cells.numbers[{5, 1}] = 50;  // the row's total, four columns to the left
-    const char* percent = "=if(R12C[-4]>0,R[0]C[-4]/R12C[-4]*100,)";
+    const char* percent = "=if(R12C[-4]<>0,R[0]C[-4]/R12C[-4]*100,)";
     EXPECT_EQ(Eval(percent, cells).number, 0.0);
     EXPECT_TRUE(Eval(percent, cells).Ok());
     cells.numbers[{12, 1}] = 200;
     EXPECT_DOUBLE_EQ(Eval(percent, cells).number, 25.0);
-    cells.numbers[{12, 1}] = -200;  // only a positive base is divided by
-    EXPECT_EQ(Eval(percent, cells).number, 0.0);
+    cells.numbers[{12, 1}] = -200;  // a negative base is divided by, as the sheet does
+    EXPECT_DOUBLE_EQ(Eval(percent, cells).number, -25.0);
 }
 
 }  // namespace

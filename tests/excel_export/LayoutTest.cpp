@@ -205,8 +205,8 @@ TEST(AdvancedLayoutTest, ValuesCarryTheirSignsAndTotalsAreFormulas) {
     EXPECT_EQ(s.Cell(11, kTotal).text, actualTotal);
     EXPECT_EQ(s.Cell(11, kTotal + 1).text, expectedTotal);
     EXPECT_EQ(s.Cell(11, kTotal + 2).text, "=R[0]C[-2]-R[0]C[-1]");
-    EXPECT_EQ(s.Cell(11, kPercent).text, "=if(R12C[-4]>0,R[0]C[-4]/R12C[-4]*100,)");
-    EXPECT_EQ(s.Cell(11, kPercent + 1).text, "=if(R12C[-4]>0,R[0]C[-4]/R12C[-4]*100,)");
+    EXPECT_EQ(s.Cell(11, kPercent).text, "=if(R12C[-4]<>0,R[0]C[-4]/R12C[-4]*100,)");
+    EXPECT_EQ(s.Cell(11, kPercent + 1).text, "=if(R12C[-4]<>0,R[0]C[-4]/R12C[-4]*100,)");
     EXPECT_EQ(s.Cell(11, kPercent + 2).text, "=R[0]C[-2]-R[0]C[-1]");
     EXPECT_EQ(s.Cell(11, kPercent).value.number, 100.0);
     // Section totals, derived lines and their percentage cells.
@@ -430,7 +430,7 @@ TEST(AdvancedLayoutTest, HiddenItemsLeaveTheirSectionWithATotalOfZero) {
     EXPECT_EQ(s.Cell(11, kTotal).value.number, 0.0);
     // Percentages of a zero income come out as 0, not as an error.
     const int materials = FindRow(s, 2, "Materials");
-    EXPECT_EQ(s.Cell(materials, kPercent + 1).text, "=if(R11C[-4]>0,R[0]C[-4]/R11C[-4]*100,)");
+    EXPECT_EQ(s.Cell(materials, kPercent + 1).text, "=if(R11C[-4]<>0,R[0]C[-4]/R11C[-4]*100,)");
     EXPECT_TRUE(s.Cell(materials, kPercent + 1).value.Ok());
     EXPECT_EQ(s.Cell(materials, kPercent + 1).value.number, 0.0);
 }

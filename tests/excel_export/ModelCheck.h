@@ -292,8 +292,7 @@ class ModelCheck {
         if (percent_.expected == 0 || !sheet_->Number(row, percent_.expected)) return;
         auto percent = [&](double total, Database::Money base) {
             const double b = static_cast<double>(base) * 0.01;
-            const bool divide = advanced_ ? b > 0 : b != 0;
-            return divide ? total * 100.0 / b : 0.0;
+            return b != 0 ? total * 100.0 / b : 0.0;  // as the sheet: only a zero base is left out
         };
         const double pa = percent(totals[0], year_.actualIncomeBase);
         const double pe = percent(totals[1], year_.expectedIncomeBase);
