@@ -339,7 +339,10 @@ TEST_F(WriteFiguresTest, AdvancedWritesActualsOfTheMonthInEveryViewAndScenario) 
         EXPECT_EQ(company.matchingList.matchings.size(), 3u);
     }
     EXPECT_EQ(copies, 6);  // 2 views x (combined + 2 scenarios)
-    EXPECT_EQ(calculations, copies + 1);
+    // One calculation per copy for the tax step; for each user scenario's copy two more to check
+    // the bank's movement (the stand-in calculation moves no bank: the correction is taken
+    // back); one at the end.
+    EXPECT_EQ(calculations, copies + 4 * 2 + 1);
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -472,7 +475,7 @@ TEST_F(WriteFiguresTest, StandardWritesExpectedFiguresOfViewZerosScenarios) {
     EXPECT_EQ(test::RowOf(*root, 0, -1, 0, 0, Item::Income, 0).expected[3], 0);
     EXPECT_EQ(root->GetCompany(0, 0, 0).importFormat, "Generic");
     EXPECT_EQ(root->GetCompany(0, 0, 0).matchingList.matchings.size(), 7u);
-    EXPECT_EQ(calculations, 2 + 1);
+    EXPECT_EQ(calculations, 2 * 3 + 1);  // as in the Advanced case: three per copy, one at the end
 }
 
 }  // namespace
@@ -518,6 +521,70 @@ TEST_F(WriteFiguresTest, WithTheCalculationTheBankMovesByTheImportedNetMovement)
     import(false);  // no Net Movement matched: the bank does not move
     const auto& bank = test::YearOf(*root, 0, 0, 0).GetItemAs<Item::CBank>(Item::BankAC, 0);
     EXPECT_EQ(bank.actualBalance[kJul], bank.actualBalance[kJun]);
+}
+
+// The bank's promise where the running total of the written rows cannot see everything the
+// calculation books: a tax-inclusive forecast, two taxes on every row, the first tax row hidden,
+// interest the calculation computes on the bank's balance (the Standard edition's expected
+// figures) and interest of a second bank. In every scenario the first bank moves by exactly the
+// imported Net Movement.
+TEST(BankPromiseTest, TheFirstBankMovesByTheNetMovementWhateverTheCalculationBooks) {
+    for (const Edition edition : {Edition::Advanced, Edition::Standard}) {
+        const bool advanced = edition == Edition::Advanced;
+        SCOPED_TRACE(advanced ? "Advanced" : "Standard");
+        auto root = MakeImportForecast();
+        root->AddScenario("Scenario 2", 1, 1);
+        AddGst(*root);
+        for (auto* company : root->CollectCompanies()) {
+            auto& setup = company->taxSetups.Append(std::make_unique<Database::CTaxSetup>("PST"));
+            auto& rate = setup.rates.Append(std::make_unique<Database::CTaxRate>("P"));
+            rate.subRates.Append(std::make_unique<Database::CTaxSubRate>(1990, 0, 800));
+        }
+        root->AddItem("PST", Item::Tax);
+        root->AddItem("Savings", Item::BankAC);
+        root->SetTaxMode(0);  // figures include tax
+        test::ForEveryYear(*root, [](Database::CYear& year) {
+            for (int type = Item::Income; type <= Item::CapitalPayment; ++type) {
+                for (const auto& row : year.Items(type))
+                    dynamic_cast<Item::CItem&>(*row).taxSlots.assign(2, 0);
+            }
+            year.GetItem(Item::Tax, 0).SetHidden(true);
+            auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+            bank.openingExpected = bank.openingActual = 1'000'000;
+            bank.expectedCreditRate.fill(500);
+            bank.expectedOverdraftRate.fill(1200);
+        });
+        ImportSession session(*root, 0, 0, edition);
+        session.SelectPackage("Generic");
+        session.taxInclusive = true;
+        const std::vector<std::pair<const char*, std::int64_t>> ledgers = {
+            {"Sales", -1'234'567}, {"Rent", 345'678},   {"GST", -80'000},
+            {"PST", -12'345},      {"Bank", 9'000'000}, {"Savings interest", -4'321},
+            {"Loan", 40'000}};
+        const std::vector<const char*> rows = {"Sales",
+                                               "Rent",
+                                               "GST",
+                                               "PST",
+                                               advanced ? "Bank A/C - Net Movement" : "Bank A/C",
+                                               advanced ? "Savings - Interest Received" : "Savings",
+                                               advanced ? "Bank Loan - Payments" : "Bank Loan"};
+        for (size_t i = 0; i < ledgers.size(); ++i) {
+            AddLedger(session, ledgers[i].first, ledgers[i].second);
+            session.Match(ledgers[i].first, RowNamed(session, rows[i]));
+        }
+        session.WriteFigures(
+            2, [&] { root->Calculate(); }, nullptr);  // June
+        root->Calculate();
+        constexpr int kJun = 5;
+        for (int s = advanced ? -1 : 0; s < 2; ++s) {
+            auto& year = test::YearOf(*root, 0, s, 0);
+            const auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+            const auto& closing = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+            const Money moved = advanced ? closing.actual[kJun] - bank.actualBalance[kJun]
+                                         : closing.expected[kJun] - bank.expectedBalance[kJun];
+            EXPECT_EQ(moved, 90'000) << "scenario " << s;
+        }
+    }
 }
 
 }  // namespace

@@ -322,20 +322,20 @@ void ImportSession::SaveMatchings() {
 
 std::vector<ImportSession::YearCopy> ImportSession::TargetYears() const {
     std::vector<YearCopy> result;
-    const auto add = [&](Database::CScenario& scenario) {
+    const auto add = [&](Database::CScenario& scenario, bool combined) {
         Database::CCompany* company = scenario.FindCompany(company_);
         if (company == nullptr || !company->years.Has(yearIndex)) return;
-        result.push_back({company, &company->GetYear(yearIndex)});
+        result.push_back({company, &company->GetYear(yearIndex), combined});
     };
     if (edition_ == Edition::Advanced) {
         for (const auto& view : root_.views) {
             for (const auto& scenario : view->scenarios)
-                add(*scenario);
+                add(*scenario, scenario.get() == view->FindScenario(-1));
         }
     } else if (root_.views.Has(0)) {
         const auto& view = root_.GetView(0);
         for (int s = 0; s < view.GetScenarioCount(); ++s)
-            add(view.GetScenario(s));
+            add(view.GetScenario(s), false);
     }
     return result;
 }
@@ -388,8 +388,9 @@ void ImportSession::WriteYear(const YearCopy& copy, int k, const std::function<v
     const Database::MonthDate date = copy.company->DateOf(yearIndex, k);
 
     year.ClearMonthPart(t, actual);
-    Money total = 0;  // the cash effect of the written figures (T)
-    Money tax = 0;    // the imported tax movement (W)
+    Money total = 0;        // the cash effect of the written figures (T)
+    Money tax = 0;          // the imported tax movement (W)
+    Money netMovement = 0;  // the imported movement of the first bank (N)
 
     for (const QuorvelLedger& row : rows) {
         if (!year.Items(row.type).Has(row.rowPosition)) continue;  // not in this copy
@@ -428,6 +429,7 @@ void ImportSession::WriteYear(const YearCopy& copy, int k, const std::function<v
             if (bank == nullptr) continue;
             if (!actual || row.subRow == 1) {
                 (actual ? bank->actualAdjustments : bank->expectedAdjustments)[t] += Cents(a);
+                if (row.rowPosition == 0) netMovement += Cents(a);
             } else if (row.subRow == 2) {
                 bank->actualCreditInterest[t] -= Cents(a);
                 total -= Cents(a);
@@ -473,9 +475,37 @@ void ImportSession::WriteYear(const YearCopy& copy, int k, const std::function<v
                 summary.expectedPayments[t] - summary.expectedRefunds[t];
         }
     }
-    if (year.GetItemCount(Item::BankAC) > 0) {
-        auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
-        (actual ? bank.actualAdjustments : bank.expectedAdjustments)[t] -= total;
+    if (year.GetItemCount(Item::BankAC) == 0) return;
+    auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+    auto& adjustments = actual ? bank.actualAdjustments : bank.expectedAdjustments;
+    adjustments[t] -= total;
+
+    // The running total above does not see everything the calculation books (the tax of a
+    // tax-inclusive forecast, further taxes, a hidden tax row, the bank interest the calculation
+    // computes, the interest of another bank). The movement the calculation gives the bank for
+    // the month, closing minus opening balance, is measured and the adjustment corrected by the
+    // difference, so that the bank moves by exactly the imported Net Movement. The month's own
+    // interest depends only on its opening balance, so one correction settles it; the further
+    // passes guard against a calculation that answers otherwise. The combined scenario's copy is
+    // refilled from scenario 0 by the calculation and follows it.
+    // A month the display does not count never moves the bank: a correction that changes
+    // nothing is taken back.
+    if (!calculate || copy.combined) return;
+    Money corrected = 0;
+    Money before = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        calculate();
+        const auto& closing = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+        const Money moved = actual ? closing.actual[t] - bank.actualBalance[t]
+                                   : closing.expected[t] - bank.expectedBalance[t];
+        if (moved == netMovement) break;
+        if (pass > 0 && moved == before) {
+            adjustments[t] -= corrected;
+            break;
+        }
+        adjustments[t] += netMovement - moved;
+        corrected += netMovement - moved;
+        before = moved;
     }
 }
 

@@ -122,6 +122,7 @@ class ImportSession {
     struct YearCopy {
         Database::CCompany* company;
         Database::CYear* year;
+        bool combined = false;  // the combined scenario's copy, which the calculation refills
     };
     // The copies of the import year that receive figures, in processing order.
     std::vector<YearCopy> TargetYears() const;
