@@ -247,13 +247,15 @@ Plan Planner::Build() {
                                         ? "NET MOVEMENT BEFORE " + allTaxNames_
                                         : "NET MOVEMENT BEFORE TAX";
 
-    // The Standard and Basic layouts have no OTHER INCOME: each investment's interest is
-    // income, in a row after the Income rows ("Interest " + name on the sheet, the bare name in
-    // the workbook).
+    // The Standard and Basic layouts have no OTHER INCOME: each investment's interest and the
+    // bank's credit interest are income, in rows after the Income rows ("Interest " + name on the
+    // sheet, the investment's bare name in the workbook; "CR Interest").
     const bool investmentIncome = !advanced_;
+    const bool creditInterest = investmentIncome && hasBank && !bank_->hideCreditInterest;
     const int totalIncome = Section(
         1, "INCOME", Item::Income, "Total Income", true, Item::TotalIncome,
-        Count(Item::Income) > 0 || (investmentIncome && investments > 0), [&](int heading) {
+        Count(Item::Income) > 0 || (investmentIncome && investments > 0) || creditInterest,
+        [&](int heading) {
             auto lines = Items(heading, Item::Income);
             if (investmentIncome) {
                 for (const int line : Lines(heading, Item::Investment, kLoanInterest)) {
@@ -263,11 +265,14 @@ Plan Planner::Build() {
                     lines.push_back(line);
                 }
             }
+            if (creditInterest)
+                lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest));
             return lines;
         });
     // The calculation books that interest under Other Income, which reaches the net surplus:
     // the sheet's Total Income and the lines down to the net surplus before interest add the
-    // interest of the investments shown, so that the section and the lines add up.
+    // interest of the investments shown and the bank's credit interest, so that the section and
+    // the lines add up.
     std::vector<Term> investmentInterest;
     if (investmentIncome) {
         for (int i = 0; i < investments; ++i) {
@@ -277,6 +282,9 @@ Plan Planner::Build() {
                 {&investment.actualInterestPaid, &investment.expectedInterestPaid, 1});
         }
     }
+    if (creditInterest)
+        investmentInterest.push_back(
+            {&bank_->actualCreditInterest, &bank_->expectedCreditInterest, 1});
     AddStandardTerms(totalIncome, investmentInterest);
     Section(2, "DIRECT COSTS", Item::DirectCost, "Total Direct Costs", false,
             Item::TotalDirectCosts, Count(Item::DirectCost) > 0,
@@ -616,8 +624,8 @@ bool ResolveLine(const Item::CBaseItem& item, int type, SubRow sub, Database::Ed
                 lineHidden = bank->hideOverdraftInterest;
                 break;
             case kBankCreditInterest:
-                take("CR Interest " + name, bank->actualCreditInterest,
-                     bank->expectedCreditInterest);
+                take(sheet && !advanced ? "CR Interest" : "CR Interest " + name,
+                     bank->actualCreditInterest, bank->expectedCreditInterest);
                 lineHidden = bank->hideCreditInterest;
                 break;
             case kBankOpening:

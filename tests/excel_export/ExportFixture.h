@@ -62,7 +62,8 @@ inline int FindRow(const ExcelExport::Worksheet& sheet, int column, const std::s
 }
 
 // Texts of a column from row first to the last row, empty cells as "".
-inline std::vector<std::string> ColumnTexts(const ExcelExport::Worksheet& sheet, int column, int first) {
+inline std::vector<std::string> ColumnTexts(const ExcelExport::Worksheet& sheet, int column,
+                                            int first) {
     std::vector<std::string> texts;
     for (int r = first; r <= sheet.LastRow(); ++r)
         texts.push_back(sheet.Cell(r, column).text);

@@ -504,6 +504,7 @@ TEST(StandardLayoutTest, OneExpectedColumnPerMonthWithTotalAndPercentage) {
     const std::vector<std::string> expected = {"INCOME",
                                                "Sales",
                                                "Term deposit",
+                                               "CR Interest Bank A/C",
                                                "Total Income",
                                                "",
                                                "DIRECT COSTS",
@@ -580,13 +581,13 @@ TEST(StandardLayoutTest, OneExpectedColumnPerMonthWithTotalAndPercentage) {
     // Sales: expected values, the total of the months, the guarded percentage.
     EXPECT_EQ(s.Cell(10, 5).number, 1000.0);
     EXPECT_EQ(s.Cell(10, 18).text, "=sum(R[0]C[-13]:R[0]C[-2])");
-    EXPECT_EQ(s.Cell(10, 19).text, "=if(R12C[-1]<>0,R[0]C[-1]/R12C[-1]*100,)");
+    EXPECT_EQ(s.Cell(10, 19).text, "=if(R13C[-1]<>0,R[0]C[-1]/R13C[-1]*100,)");
     EXPECT_EQ(s.Cell(10, 19).value.number, 100.0);
-    // Total Income: one formula over months, total and percentage; the separator stays empty.
+    // Total Income (the bank's credit interest is income here): one formula over months, total and percentage; the separator stays empty.
     for (int c : {5, 16, 18, 19})
-        EXPECT_EQ(s.Cell(12, c).text, "=sum(R[-3]C[0]:R[-1]C[0])") << c;
-    EXPECT_TRUE(s.Cell(12, 17).IsEmpty());
-    EXPECT_TRUE(s.StyleAt(12, 5).topBorder);
+        EXPECT_EQ(s.Cell(13, c).text, "=sum(R[-4]C[0]:R[-1]C[0])") << c;
+    EXPECT_TRUE(s.Cell(13, 17).IsEmpty());
+    EXPECT_TRUE(s.StyleAt(13, 5).topBorder);
     // A balance row totals its first month.
     const int opening = FindRow(s, 1, "Opening Balance");
     EXPECT_EQ(s.Cell(opening, 18).text, "=R[0]C[-13]");

@@ -47,6 +47,14 @@ class ModelCheck {
             Fail(0, "no value columns found");
             return;
         }
+        // The Standard layout's percentages are of its Total Income row, which also holds the
+        // interest the Standard sheet counts as income; the Advanced layout's Total Income is the
+        // calculation's income base.
+        standardBase_.reset();
+        for (int r = 1; !advanced_ && r <= sheet_->LastRow(); ++r) {
+            if (sheet_->Text(r, 1) == "Total Income")
+                standardBase_ = sheet_->Number(r, total_.expected);
+        }
         WalkRows();
     }
 
@@ -145,7 +153,28 @@ class ModelCheck {
                                                              {"Total Capital Payments", 11},
                                                              {"NET CASH MOVEMENT", 14},
                                                              {"Net Movement", 14}};
-        if (auto it = kCaptions.find(label); it != kCaptions.end()) return FromCaption(it->second);
+        if (auto it = kCaptions.find(label); it != kCaptions.end()) {
+            Expect e = FromCaption(it->second);
+            // The Standard layout counts the investments' interest and the bank's credit interest
+            // (Other Income to the calculation) as income, down to the net surplus before
+            // interest.
+            if (!advanced_ && it->second <= 4 && it->second != 1 && it->second != 3) {
+                for (int i = 0; i < year_.GetItemCount(Item::Investment); ++i) {
+                    const auto& l = year_.GetItemAs<Item::CLoan>(Item::Investment, i);
+                    if (l.IsHidden()) continue;
+                    for (int m = 0; m < 12; ++m) {
+                        e.actual[m] += l.actualInterestPaid[m];
+                        e.expected[m] += l.expectedInterestPaid[m];
+                    }
+                }
+                const auto& bank = year_.GetItemAs<Item::CBank>(Item::BankAC, 0);
+                for (int m = 0; m < 12 && !bank.hideCreditInterest; ++m) {
+                    e.actual[m] += bank.actualCreditInterest[m];
+                    e.expected[m] += bank.expectedCreditInterest[m];
+                }
+            }
+            return e;
+        }
         if (label.rfind("NET MOVEMENT BEFORE ", 0) == 0) return FromCaption(12);
         if (label == "Total Investments" || label == "Total Loans") {
             Expect e = FromCaption(label == "Total Loans" ? 17 : 16);
@@ -295,7 +324,9 @@ class ModelCheck {
             return b != 0 ? total * 100.0 / b : 0.0;  // as the sheet: only a zero base is left out
         };
         const double pa = percent(totals[0], year_.actualIncomeBase);
-        const double pe = percent(totals[1], year_.expectedIncomeBase);
+        const double pe = standardBase_
+                              ? (*standardBase_ != 0 ? totals[1] * 100.0 / *standardBase_ : 0.0)
+                              : percent(totals[1], year_.expectedIncomeBase);
         Compare(row, percent_.actual, pa, "actual percentage");
         Compare(row, percent_.expected, pe, "expected percentage");
         Compare(row, percent_.variance, pa - pe, "variance percentage");
@@ -359,6 +390,7 @@ class ModelCheck {
     std::vector<std::pair<int, Group>> months_;
     Group total_, percent_;
     std::string section_, member_, label_;
+    std::optional<double> standardBase_;
 };
 
 }  // namespace exporttest

@@ -14,8 +14,9 @@ namespace exporttest {
 //
 // Weights are chosen so that the weighted sheets add up exactly: company weights 1, 2 and 1 and
 // scenario weights 1 and 0 keep every aggregated row a whole number of cents, so the totals of a
-// consolidated or combined sheet equal the sums of its rows. The Standard variant has nothing the
-// Standard sheet does not show (no other income, investments or credit interest).
+// consolidated or combined sheet equal the sums of its rows. The Standard variant has no other
+// income (the Standard edition cannot add it); its investment's interest and the bank's credit
+// interest are income rows of its sheet.
 inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
     auto root =
         Forecast(true, advanced ? Database::Edition::Advanced : Database::Edition::Standard);
@@ -47,8 +48,8 @@ inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
     }
     if (advanced) root->EditItem(Item::Income, 1, "", 1, 0, -1);  // Consulting also carries PST
     root->AddItem("Car loan", Item::Loan);
+    root->AddItem("Term deposit", Item::Investment);
     if (advanced) {
-        root->AddItem("Term deposit", Item::Investment);
         root->AddItem("1", Item::Note);
         root->AttachNote(0, Item::Income, 0);
         root->EditNote(0, "Sales follow the spring season");
@@ -109,7 +110,6 @@ inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
                 tax.expectedAdjustments[9] = 12'345;
                 tax.actualAdjustments[9] = -2'500;
                 auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
-                bank.hideCreditInterest = !advanced;
                 bank.expectedAdjustments[4] = 33'333;
                 bank.actualAdjustments[4] = 11'111;
                 for (int m = 0; m < 12; ++m) {

@@ -507,3 +507,50 @@ TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
     EXPECT_NE(workbook.find("INCOME|Sales|Deposit|Bonds|Total Income"), std::string::npos)
         << workbook;
 }
+
+namespace {
+
+// The Standard and Basic sheets show the bank's credit interest as income, so that the sheet adds
+// up from its own rows: Total Income is its lines, and the net surplus is the net surplus before
+// interest less the interest (the forecast has no other income these editions could not show).
+TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
+    auto root = Full();
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    auto& fees = year.GetItemAs<Item::CItem>(Item::OtherIncome, 0);
+    fees.expected.fill(0);
+    fees.actual.fill(0);
+    auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+    bank.openingExpected = 2'000'000;
+    bank.expectedCreditRate.fill(400);
+    root->Calculate();
+    ASSERT_GT(bank.expectedCreditInterest[4], 0);
+    for (const Edition edition : {Edition::Standard, Edition::Basic}) {
+        SCOPED_TRACE(static_cast<int>(edition));
+        for (const bool hidden : {false, true}) {
+            bank.hideCreditInterest = hidden;
+            root->Calculate();
+            const auto rows = ShownRows(root->GetCompany(0, 0, 0), 0, edition, 1);
+            const std::string income =
+                hidden ? "INCOME|Sales|Interest Deposit|Total Income"
+                       : "INCOME|Sales|Interest Deposit|CR Interest|Total Income";
+            EXPECT_EQ(Captions(rows).rfind(income, 0), 0u) << Captions(rows);
+            std::map<std::string, Database::Money> total;
+            for (const auto& row : rows) {
+                if (const auto t = ExpectedTotal(row)) total[row.caption] = *t;
+            }
+            Database::Money credit = 0;
+            for (const auto v : bank.expectedCreditInterest)
+                credit += v;
+            EXPECT_EQ(credit > 0, !hidden);
+            EXPECT_EQ(total.at("Total Income"), total.at("Sales") + total.at("Interest Deposit") +
+                                                    (hidden ? 0 : total.at("CR Interest")));
+            if (!hidden) {
+                EXPECT_EQ(total.at("CR Interest"), credit);
+            }
+            EXPECT_EQ(total.at("NET SURPLUS"),
+                      total.at("NET SURPLUS BEFORE INTEREST") - total.at("Total Interest"));
+        }
+    }
+}
+
+}  // namespace
