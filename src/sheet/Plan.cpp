@@ -463,7 +463,6 @@ void Planner::BankBlock() {
     Feed({opening, movement, adjustments}, closing);
     const int limit = Line(-1, Item::BankAC, 0, kBankOverdraftLimit);
     At(limit).spaceBefore = true;
-    At(limit).spaceAfter = !workbook_ && !advanced_;
     ++nonEmpty_;
 }
 
