@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/RadioGroup.h"
 #include "document/ItemEdits.h"
 #include "model/Items.h"
 
@@ -30,6 +31,7 @@ AddItemDialog::AddItemDialog(Database::Edition edition, QWidget* parent)
         radios->addWidget(radio);
     }
     types_->buttons().constFirst()->setChecked(true);
+    OneTabStop(types_);
 
     auto* label = new QLabel(QStringLiteral("Name"), this);
     label->setBuddy(name_);

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/RadioGroup.h"
+
 namespace Dialog {
 
 using Doc::ScopeChoice;
@@ -30,6 +32,7 @@ ScopeBox::ScopeBox(Database::Edition edition, const Doc::ScopeGroups& enabled, Q
         choice->addButton(all, static_cast<int>(ScopeChoice::All));
         choice->addButton(current, static_cast<int>(ScopeChoice::Current));
         current->setChecked(true);
+        OneTabStop(choice);
         auto* row = new QHBoxLayout(group);
         row->addWidget(all);
         row->addWidget(current);
