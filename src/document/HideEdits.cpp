@@ -132,7 +132,10 @@ bool SetHiddenAt(const Database::CPERT& root, const std::vector<EntityAddress>& 
     return changed;
 }
 
+// A year's name as its tab shows it: the number when the name is blank.
 std::string YearName(const Database::CYear& year) {
+    const std::string& name = year.GetName();
+    if (name.find_first_not_of(' ') != std::string::npos) return name;
     char text[16];
     std::snprintf(text, sizeof text, "%d", year.year);
     return text;

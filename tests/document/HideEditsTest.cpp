@@ -286,7 +286,8 @@ TEST(HideEditsTest, TheUnhideListHoldsTheHiddenEntitiesOfTheOwnerInEnumerationOr
     year.GetItem(Item::Tax, 0).SetHidden(true);  // hidden elsewhere: listed with its type
     root.GetCompany(0, 1, 0).GetYear(0).SetHidden(true);
     root.GetCompany(0, 1, 0).GetYear(2).SetHidden(true);
-    root.GetScenario(0, 1).GetCompany(-1).SetHidden(true);  // not a user company: not listed
+    root.GetCompany(0, 1, 0).GetYear(2).SetName("Last year");  // listed by its name
+    root.GetScenario(0, 1).GetCompany(-1).SetHidden(true);     // not a user company: not listed
     root.GetScenario(0, 1).GetCompany(1).SetHidden(true);
     root.GetView(0).GetScenario(0).SetHidden(true);
     root.GetView(1).SetHidden(true);
@@ -307,7 +308,7 @@ TEST(HideEditsTest, TheUnhideListHoldsTheHiddenEntitiesOfTheOwnerInEnumerationOr
 
     EXPECT_EQ(HiddenEntries(root, Hideable::Year, {0, 1, 0, kNo, kNo, kNo}),
               (Entries{{std::to_string(firstYear), "", {0, 1, 0, 0, kNo, kNo}},
-                       {std::to_string(firstYear + 2), "", {0, 1, 0, 2, kNo, kNo}}}));
+                       {"Last year", "", {0, 1, 0, 2, kNo, kNo}}}));
     EXPECT_EQ(HiddenEntries(root, Hideable::Company, {0, 1, kNo, kNo, kNo, kNo}),
               (Entries{{"Company 2", "", {0, 1, 1, kNo, kNo, kNo}}}));
     EXPECT_EQ(HiddenEntries(root, Hideable::Scenario, {0, kNo, kNo, kNo, kNo, kNo}),
