@@ -33,7 +33,11 @@ void ItemCommands::Register(CommandTable& table) {
         [this, &document] { return Doc::MergeItems::Enabled(document, SelectedRow()); });
     table.Handle(
         Cmd::HideItem, [this] { HideItem(); },
-        [this, &document] { return Doc::HideEntity::Enabled(document, SelectedRow()); });
+        [this, &document] {
+            // Without a selected row the address would name the year.
+            const EntityAddress row = SelectedRow();
+            return Doc::IsEditableType(row.type) && Doc::HideEntity::Enabled(document, row);
+        });
     table.Handle(
         Cmd::UnhideItem, [this] { UnhideItem(); },
         [&document, &view] {
