@@ -42,6 +42,8 @@ ScopeBox::ScopeBox(Database::Edition edition, const Doc::ScopeGroups& enabled, Q
         groups_[i] = group;
         choices_[i] = choice;
     }
+    // The groups keep their height at the top when the dialog is taller than they are.
+    layout->addStretch(1);
 }
 
 Doc::HideScope ScopeBox::Scope() const {
