@@ -24,9 +24,9 @@ std::optional<Doc::EditResult> HideFor(const CommandContext& context,
                                        const ApplyEdit& apply);
 
 // The Unhide dialog over the hidden entities of the kind below the owner; each Unhide runs
-// through apply and the list is filled anew. (Notes are no kind here: their commands give the
-// Hide For and Unhide dialogs their own groups, list and unhide edit.) A run that fails outside the document's unhide
-// shows "Failed to Unhide" (caption "Error") and leaves the dialog open.
+// through apply and the list is filled anew. A run that fails outside the document's unhide
+// shows "Failed to Unhide" (caption "Error") and leaves the dialog open. (Notes are no kind
+// here: their commands give the Hide For and Unhide dialogs their own groups, list and edit.)
 void Unhide(const CommandContext& context, Doc::Hideable kind, const Database::EntityAddress& owner,
             const ApplyEdit& apply);
 
