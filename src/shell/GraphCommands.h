@@ -5,7 +5,7 @@
 namespace Shell {
 
 // The Graph menu of the Advanced edition: graph setup, add, edit, remove, hide and unhide. The
-// removal works; the commands of dialogs to come are pending.
+// removal, hide and unhide work; the commands of dialogs to come are pending.
 class GraphCommands final : public CommandHandler {
     Q_OBJECT
   public:

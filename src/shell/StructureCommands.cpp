@@ -2,6 +2,7 @@
 
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
+#include "shell/HideAndUnhide.h"
 #include "shell/MenuLayout.h"
 
 namespace Shell {
@@ -15,8 +16,8 @@ void StructureCommands::Register(CommandTable& table) {
         table.Pending(ids.add);
         table.Pending(ids.edit);
         if (IsAdvanced()) {
-            table.Pending(ids.hide);
-            table.Pending(ids.unhide);
+            HandleHiding(table, context_, level,
+                         [this](const Doc::Edit& edit) { return Apply(edit); });
         }
     }
     if (IsAdvanced()) table.Pending(Cmd::OffsetZeridodo);

@@ -653,15 +653,19 @@ class MainWindowTest : public QObject {
                                 Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3, Cmd::AppExit,
                                 Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
                                 Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,
-                                Cmd::RemoveYear,      Cmd::CheckForUpdates};
+                                Cmd::RemoveYear,      Cmd::AddItem,         Cmd::DeleteItem,
+                                Cmd::MergeItem,       Cmd::HideItem,        Cmd::UnhideItem,
+                                Cmd::CheckForUpdates};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1
                                   << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};
-        QTest::newRow("Advanced") << 2
-                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany,
-                                                         Cmd::RemoveView,     Cmd::RemoveGraph,
-                                                         Cmd::PageToolbar,    Cmd::GraphToolbar,
-                                                         Cmd::NoteToolbar};
+        QTest::newRow("Advanced")
+            << 2 << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany,  Cmd::RemoveView,
+                                        Cmd::RemoveGraph,    Cmd::PageToolbar,    Cmd::GraphToolbar,
+                                        Cmd::NoteToolbar,    Cmd::HideView,       Cmd::UnhideView,
+                                        Cmd::HideScenario,   Cmd::UnhideScenario, Cmd::HideCompany,
+                                        Cmd::UnhideCompany,  Cmd::HideYear,       Cmd::UnhideYear,
+                                        Cmd::HideGraph,      Cmd::UnhideGraph};
     }
     void everyCommandIsRouted() {
         QFETCH(int, mode);
