@@ -720,7 +720,8 @@ void ItemEditorState::CopyDown() {
     if (!CanCopyDown()) return;
     const auto [month, column] = *focused_;
     const auto from = static_cast<size_t>(month);
-    const std::string text = grid_[from][static_cast<size_t>(column)];
+    // The later boxes show the number as a box shows a text that is set.
+    const std::string text = FormatNumberText(grid_[from][static_cast<size_t>(column)]);
     const bool modes = HasModes() && column == 0;
     for (int k = month + 1; k < months_; ++k) {
         const auto to = static_cast<size_t>(k);

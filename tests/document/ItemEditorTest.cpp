@@ -549,6 +549,14 @@ TEST_F(ItemEditorTest, CopyDownCopiesTheValueAndTheModeToTheLaterMonths) {
     ASSERT_TRUE(editor.Save().ok);
     EXPECT_EQ(Row(Item::DirectCost, 0).mode[2], 1);  // March, the last month
     EXPECT_EQ(Row(Item::DirectCost, 0).percent[2], 200);
+
+    // A number as typed shows in the later boxes as a box shows a number set into it.
+    ItemEditorState rent = Editor(At(Item::Expense, 0));
+    rent.SetText(10, 0, "1234.5");
+    rent.SetFocusedCell(GridCell{10, 0});
+    rent.CopyDown();
+    EXPECT_EQ(rent.Text(11, 0), "1,234.50");
+    EXPECT_EQ(rent.Text(9, 0), "1,000.00");
 }
 
 TEST_F(ItemEditorTest, CopyToScenariosWritesTheMonthAtOnceAndIsNotOfferedInActualMode) {
