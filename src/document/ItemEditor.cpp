@@ -368,6 +368,30 @@ std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool a
             {"Adjustment ($)", F::LoanAdjustment}};
 }
 
+// ---- opening ----
+
+bool CanOpenItemEditor(const Document& document, const EntityAddress& position) {
+    const CPERT& root = document.Root();
+    // The year index lies within the sequence (not the graph page behind the last year).
+    const bool year = position.year >= 0 && position.year < root.GetYearCount();
+    if (document.GetEdition() == Database::Edition::Basic) return year;
+    return position.scenario >= 0 && position.company >= 0 && year;
+}
+
+EntityAddress ItemEditorTarget(Database::Edition edition, const EntityAddress& position,
+                               const EntityAddress& selection) {
+    EntityAddress at = position;
+    at.graph = EntityAddress::NoIndex;
+    at.type = selection.type;
+    at.item = selection.item;
+    if (at.type < 0 || at.item < 0) {
+        const bool bank = edition == Database::Edition::Advanced;
+        at.type = bank ? Item::BankAC : -1;
+        at.item = bank ? 0 : EntityAddress::NoIndex;
+    }
+    return at;
+}
+
 // ---- the editor ----
 
 ItemEditorState::ItemEditorState(Document& document, const EntityAddress& position)

@@ -104,6 +104,16 @@ int TypeOfChoice(Database::Edition edition, int type, int choice);
 // hidden.
 std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool actual);
 
+// Edit Item at the sheet's position: Basic when the year exists; Standard when the scenario and
+// the company are user ones (0 or more) and the year exists; Advanced when the scenario, the
+// company and the year are all 0 or more.
+bool CanOpenItemEditor(const Document& document, const Database::EntityAddress& position);
+// Where Edit Item opens the editor: the sheet's position with the selected row; in the Advanced
+// edition with no row selected, the bank row (type 8, index 0); otherwise no row (type -1).
+Database::EntityAddress ItemEditorTarget(Database::Edition edition,
+                                         const Database::EntityAddress& position,
+                                         const Database::EntityAddress& selection);
+
 // The editor over one row. The position names the view, scenario and company (user ones, never
 // the combined scenario or the consolidated company), the year, the type and the item; type -1
 // shows no row. The grid holds the boxes' texts: loading formats the row's whole hundredths with

@@ -750,3 +750,47 @@ TEST_F(ItemEditorTest, DeletingTheLastRowLeavesNoRow) {
 }
 
 }  // namespace
+
+// ---- opening ----
+
+TEST_F(ItemEditorTest, EditItemOpensPerEditionsRule) {
+    constexpr int kNo = EntityAddress::NoIndex;
+    struct Case {
+        Edition edition;
+        int scenario;
+        int company;
+        int year;
+        bool opens;
+    };
+    const Case cases[] = {
+        {Edition::Basic, 0, 0, 0, true},       {Edition::Basic, 0, 0, 1, true},
+        {Edition::Basic, 0, 0, 2, false},      {Edition::Basic, 0, 0, kNo, false},
+        {Edition::Basic, -1, -1, 0, true},     {Edition::Standard, 1, 1, 1, true},
+        {Edition::Standard, -1, 0, 0, false},  {Edition::Standard, 0, -1, 0, false},
+        {Edition::Standard, 0, 0, 2, false},   {Edition::Advanced, 1, 1, 1, true},
+        {Edition::Advanced, -1, 0, 0, false},  {Edition::Advanced, 0, -1, 0, false},
+        {Edition::Advanced, 0, 0, kNo, false},
+    };
+    for (const Case& c : cases) {
+        Open(c.edition);
+        EXPECT_EQ(
+            CanOpenItemEditor(*doc_, EntityAddress(0, c.scenario, c.company, c.year, kNo, kNo)),
+            c.opens)
+            << static_cast<int>(c.edition) << " " << c.scenario << " " << c.company << " "
+            << c.year;
+    }
+}
+
+TEST(ItemEditorOpening, WithoutASelectedRowTheAdvancedEditorOpensOnTheBank) {
+    constexpr int kNo = EntityAddress::NoIndex;
+    const EntityAddress position(0, 1, 0, 1, kNo, kNo);
+    const EntityAddress none;
+    const EntityAddress rent(0, 1, 0, 1, Item::Expense, 2);
+    EntityAddress at = ItemEditorTarget(Edition::Advanced, position, none);
+    EXPECT_EQ(at, EntityAddress(0, 1, 0, 1, Item::BankAC, 0));
+    at = ItemEditorTarget(Edition::Standard, position, none);
+    EXPECT_EQ(at.type, -1);
+    EXPECT_EQ(at.year, 1);
+    for (const Edition edition : {Edition::Basic, Edition::Standard, Edition::Advanced})
+        EXPECT_EQ(ItemEditorTarget(edition, position, rent), rent);
+}
