@@ -98,25 +98,60 @@ class ItemEditorDialogTest final : public QObject {
         QCOMPARE(e.changes, 1);
     }
 
-    // The tab order runs from the name through the row's controls into the months.
-    void tabReachesTheMonthsFromTheName() {
+    // Tab walks the row's controls, then the months row by row (each box, then its "%" box),
+    // then the buttons; Shift+Tab walks back.
+    void tabWalksTheRowThenTheMonths() {
         Editor e(Edition::Basic, Item::DirectCost, 0);
         QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
         auto* name = e.Find<QLineEdit>("name");
         name->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
-        QWidget* first = e.dialog->ValueBox(0, 0);
-        bool reached = false;
-        for (int i = 0; i < 12 && !reached; ++i) {
+        const QStringList expected{QStringLiteral("type"),     QStringLiteral("hide0"),
+                                   QStringLiteral("taxCode"),  QStringLiteral("value0_0"),
+                                   QStringLiteral("percent0"), QStringLiteral("value1_0"),
+                                   QStringLiteral("percent1"), QStringLiteral("value2_0")};
+        QStringList walked;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            reached = QApplication::focusWidget() == first;
+            walked.append(QApplication::focusWidget()->objectName());
         }
-        QVERIFY(reached);
+        QCOMPARE(walked, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("percent1"));
+        // After the last month come the buttons.
+        e.dialog->ValueBox(11, 0)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.dialog->ValueBox(11, 0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.Button("save")));
         // Basic: no scenario or company controls, no copy into scenarios.
         QVERIFY(!e.Find<QToolButton>("nextScenario")->isVisible());
         QVERIFY(!e.Find<QToolButton>("nextCompany")->isVisible());
         QVERIFY(!e.Button("copyToScenarios")->isVisible());
         QVERIFY(e.Find<QToolButton>("nextYear")->isVisible());
+    }
+
+    // Enter in the name box saves and closes (Save & Close is the default button); the name is
+    // stored trimmed.
+    void enterInTheNameSavesAndCloses() {
+        Editor e(Edition::Advanced, Item::Income, 0);
+        QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
+        auto* name = e.Find<QLineEdit>("name");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("  Takeaway  "));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(!e.dialog->isVisible());
+        QCOMPARE(e.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(e.Row(Item::Income, 0).GetName()),
+                 QStringLiteral("Takeaway"));
+        // Every view holds the new name.
+        QCOMPARE(QString::fromStdString(e.document.Root()
+                                            .FindYear(1, 0, 0, 0)
+                                            ->GetItemAs<Item::CItem>(Item::Income, 0)
+                                            .GetName()),
+                 QStringLiteral("Takeaway"));
+        QVERIFY(e.asked.isEmpty());
     }
 
     void aBoxThatHoldsNoNumberStopsTheSave() {
@@ -311,7 +346,7 @@ class ItemEditorDialogTest final : public QObject {
             if (shot.actual) QTest::mouseClick(e.Button("switchActuals"), Qt::LeftButton);
             e.dialog->adjustSize();
             QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
-            const QString path = Artefacts() + QStringLiteral("/item-editor-") +
+            const QString path = Artefacts() + QStringLiteral("/itemeditor-") +
                                  QString::fromLatin1(shot.name) + QStringLiteral(".png");
             QVERIFY(e.dialog->grab().save(path));
         }
