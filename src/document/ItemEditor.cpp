@@ -1,6 +1,7 @@
 #include "document/ItemEditor.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "document/Document.h"
 #include "document/NumberText.h"
@@ -366,6 +367,21 @@ std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool a
             {"Interest Rate (%)", F::LoanRate},
             {"Payments ($)", F::LoanPayment},
             {"Adjustment ($)", F::LoanAdjustment}};
+}
+
+std::string ColumnKey(std::string_view label) {
+    std::string key;
+    for (const char c : label) {
+        if (c == '(') break;
+        if (c == ' ') {
+            if (!key.empty() && key.back() != '-') key += '-';
+        } else {
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    while (!key.empty() && key.back() == '-')
+        key.pop_back();
+    return key;
 }
 
 // ---- opening ----

@@ -104,6 +104,10 @@ int TypeOfChoice(Database::Edition edition, int type, int choice);
 // hidden.
 std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool actual);
 
+// A column's name for scripts: its label in lower case with hyphens, without its unit ("Cr
+// Interest Rate (%)" is "cr-interest-rate", "OD Limit ($)" "od-limit", "Value" "value").
+std::string ColumnKey(std::string_view label);
+
 // Edit Item at the sheet's position: Basic when the year exists; Standard when the scenario and
 // the company are user ones (0 or more) and the year exists; Advanced when the scenario, the
 // company and the year are all 0 or more.

@@ -794,3 +794,21 @@ TEST(ItemEditorOpening, WithoutASelectedRowTheAdvancedEditorOpensOnTheBank) {
     for (const Edition edition : {Edition::Basic, Edition::Standard, Edition::Advanced})
         EXPECT_EQ(ItemEditorTarget(edition, position, rent), rent);
 }
+
+TEST(ItemEditorTables, ColumnKeysAreTheLabelsInLowerCaseWithHyphens) {
+    std::vector<std::string> keys;
+    for (const bool actual : {false, true}) {
+        for (const int type : {int(Item::BankAC), int(Item::Loan), int(Item::Tax)}) {
+            for (const auto& column : ColumnsFor(Edition::Advanced, type, actual))
+                keys.push_back(ColumnKey(column.label));
+        }
+    }
+    const std::vector<std::string> expected{
+        "cr-interest-rate", "dr-interest-rate", "od-limit",   "od-interest-rate", "adjustment",
+        "advance",          "interest-rate",    "payments",   "adjustment",       "adjustment",
+        "cr-interest",      "dr-interest",      "od-limit",   "adjustment",       "advance",
+        "interest",         "payments",         "adjustment", "adjustment"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(ColumnKey("Value"), "value");
+    EXPECT_EQ(ColumnKey(ColumnsFor(Edition::Standard, Item::BankAC, false)[2].label), "od-rate");
+}
