@@ -316,6 +316,40 @@ class ItemEditorDialogTest final : public QObject {
         fresh.hide();
     }
 
+    // Deleting the last row of the last type that has rows leaves the editor open with no row:
+    // every value control hidden, nothing to save, delete or step to.
+    void deletingTheLastRowLeavesNoRow() {
+        Editor e(Edition::Advanced, Item::Loan, 0);
+        QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
+        Database::CPERT& root = e.document.Root();
+        for (int type = Item::Income; type <= Item::Investment; ++type) {
+            while (type != Item::Tax && type != Item::BankAC && root.GetItemCount(type) > 0)
+                QCOMPARE(root.RemoveItem(type, 0), 0);
+        }
+        while (root.GetItemCount(Item::Loan) > 1)
+            QCOMPARE(root.RemoveItem(Item::Loan, 1), 0);
+        // The tax row, the bank row and this loan are left: deleting the loan lands on the
+        // nearest type before it that has rows, the bank, which cannot be deleted (a year keeps
+        // its bank row). An editor opened on no row shows none.
+        QVERIFY(root.GetItemCount(Item::BankAC) == 1);
+        e.dialog->State().Load();
+        QTest::mouseClick(e.Button("deleteItem"), Qt::LeftButton);
+        QCOMPARE(e.dialog->State().Position().type, int(Item::BankAC));
+        QVERIFY(!e.Button("deleteItem")->isEnabled());
+
+        Dialog::ItemEditorDialog none(e.document, EntityAddress(0, 0, 0, 0, -1, -10), {});
+        none.show();
+        QVERIFY(!none.State().HasRow());
+        for (int k = 0; k < 12; ++k)
+            QVERIFY(!none.ValueBox(k, 0)->isVisible());
+        QVERIFY(!none.findChild<QLabel*>(QStringLiteral("header0"))->isVisible());
+        QVERIFY(!none.findChild<QLineEdit*>(QStringLiteral("opening"))->isVisible());
+        QVERIFY(!none.findChild<QLineEdit*>(QStringLiteral("name"))->isEnabled());
+        for (const char* button : {"save", "deleteItem", "nextItem", "previousItem"})
+            QVERIFY(!none.findChild<QPushButton*>(QString::fromLatin1(button))->isEnabled());
+        none.hide();
+    }
+
     // Pictures of both dialogs for an ordinary row, the bank, a loan and the tax row in each
     // mode, for a person to look at.
     void screenshots() {
