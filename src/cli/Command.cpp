@@ -24,6 +24,7 @@ const std::vector<std::unique_ptr<Command>>& Registry() {
         list.push_back(MakeExportCommand());
         list.push_back(MakeImportCommand());
         list.push_back(MakeItemCommand());
+        list.push_back(MakeSetCommand());
         list.push_back(MakeDumpCommand());
         list.push_back(MakeBuildCommand());
         return list;

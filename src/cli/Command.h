@@ -79,6 +79,7 @@ std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeLedgersCommand();
 std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakeImportCommand();
+std::unique_ptr<Command> MakeSetCommand();
 std::unique_ptr<Command> MakeDumpCommand();
 std::unique_ptr<Command> MakeBuildCommand();
 std::unique_ptr<Command> MakeItemCommand();

@@ -1,6 +1,5 @@
 #include "document/CellEdits.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "calc/Calculation.h"
@@ -185,7 +184,7 @@ Located Locate(const CPERT& root, const Database::EntityAddress& line) {
 }
 
 bool ValidMode(int mode) {
-    return mode >= 0 && mode <= 3;
+    return ValidEntryMode(mode);
 }
 
 void WriteFigure(CBaseItem& row, int sub, bool actual, int month, int mode, Money value) {
@@ -278,22 +277,13 @@ CellEditState::CellEditState(Document& document, const SheetCell& cell)
         offer(CellButton::TakePreviousActual, monthBefore && !opening && advanced);
     }
 
-    Money shown = 0;
     if (itemRow_) {
-        mode_ = ValidMode(item->mode[m]) ? item->mode[m] : 0;
-        shown = mode_ == 0 ? item->expected[m] : item->percent[m];
-        lastShown_[0] = FormatHundredths(item->expected[m]);
-        for (int k = 1; k < 4; ++k)
-            lastShown_[static_cast<size_t>(k)] = FormatHundredths(item->percent[m]);
+        entry_ = MonthEntry(item->mode[m], item->expected[m], item->percent[m]);
     } else {
-        shown = ReadSlot(row, cell.subRow, IsActual(), calendarMonth_);
+        entry_ = MonthEntry(0, ReadSlot(row, cell.subRow, IsActual(), calendarMonth_), 0);
     }
     // The mode the number is in is always shown pressed.
-    offer(static_cast<CellButton>(mode_), true);
-    text_ = FormatHundredths(shown);
-    lastShown_[static_cast<size_t>(mode_)] = text_;
-    anchorMode_ = mode_;
-    anchorText_ = text_;
+    offer(static_cast<CellButton>(entry_.Mode()), true);
     lineName_ = LineNameOf(row, a.type, cell.subRow);
     monthName_ = MonthNameOf(*found.company, a.year, position);
 }
@@ -328,56 +318,10 @@ std::optional<Money> CellEditState::Base(int mode) const {
     return mode == 2 ? before->expected[m] : before->actual[m];
 }
 
-void CellEditState::Leave(std::string_view boxText) {
-    lastShown_[static_cast<size_t>(mode_)] = FormatNumberText(boxText);
-}
-
 std::optional<Message> CellEditState::ChangeMode(int mode, std::string_view boxText) {
     if (!editable_ || !itemRow_ || !ValidMode(mode) || !Offers(static_cast<CellButton>(mode)))
         return std::nullopt;
-    const auto number = ParseHundredths(boxText);
-    if (!number) return NotANumberMessage();
-    const std::string shown = FormatHundredths(*number);
-    // A number the user typed is where the conversions start from; while it stands unchanged,
-    // every conversion starts from it, so that going back to its mode gives it back exactly and
-    // the roundings of the modes in between do not add up.
-    if (shown != text_) {
-        anchorMode_ = mode_;
-        anchorText_ = shown;
-    }
-    lastShown_[static_cast<size_t>(mode_)] = shown;
-    if (mode == mode_) {
-        text_ = shown;
-        return std::nullopt;
-    }
-    if (mode == anchorMode_) {
-        text_ = anchorText_;
-        mode_ = mode;
-        return std::nullopt;
-    }
-    // The amount the number stands for ...
-    const Money anchor = ParseHundredths(anchorText_).value_or(0);
-    std::optional<Money> amount;
-    if (anchorMode_ == 0) {
-        amount = anchor;
-    } else if (const auto base = Base(anchorMode_); base && *base != 0) {
-        amount = Calc::PercentOf(*base, anchor);
-    }
-    // ... in the new mode; without a base, the number last shown in that mode.
-    std::optional<std::int64_t> converted;
-    if (amount && mode == 0) {
-        converted = amount;
-    } else if (amount) {
-        if (const auto base = Base(mode); base && *base != 0) {
-            const double percent = std::floor(
-                static_cast<double>(*amount) * 10000.0 / static_cast<double>(*base) + 0.5);
-            if (std::fabs(percent) <= static_cast<double>(kLargestHundredths))
-                converted = static_cast<std::int64_t>(percent);
-        }
-    }
-    text_ = converted ? FormatHundredths(*converted) : lastShown_[static_cast<size_t>(mode)];
-    mode_ = mode;
-    return std::nullopt;
+    return entry_.ChangeMode(mode, boxText, [this](int m) { return Base(m); });
 }
 
 const CBaseItem* CellEditState::PreviousYearRow() const {
@@ -390,34 +334,27 @@ void CellEditState::TakePreviousExpected(std::string_view boxText) {
     if (!editable_ || !Offers(CellButton::TakePreviousExpected)) return;
     const CBaseItem* before = PreviousYearRow();
     if (before == nullptr) return;
-    Leave(boxText);
+    entry_.Leave(boxText);
     const auto m = static_cast<size_t>(calendarMonth_);
     if (const auto* item = itemRow_ ? Item::As<CItem>(before) : nullptr) {
-        mode_ = ValidMode(item->mode[m]) ? item->mode[m] : 0;
-        offered_[static_cast<size_t>(mode_)] = true;
-        text_ = FormatHundredths(mode_ == 0 ? item->expected[m] : item->percent[m]);
+        const int mode = ValidMode(item->mode[m]) ? item->mode[m] : 0;
+        offered_[static_cast<size_t>(mode)] = true;
+        entry_.Set(mode, FormatHundredths(mode == 0 ? item->expected[m] : item->percent[m]));
     } else {
-        text_ = FormatHundredths(ReadSlot(*before, cell_.subRow, false, calendarMonth_));
+        entry_.Set(0, FormatHundredths(ReadSlot(*before, cell_.subRow, false, calendarMonth_)));
     }
-    lastShown_[static_cast<size_t>(mode_)] = text_;
-    anchorMode_ = mode_;
-    anchorText_ = text_;
 }
 
 void CellEditState::TakePreviousActual(std::string_view boxText) {
     if (!editable_ || !Offers(CellButton::TakePreviousActual)) return;
     const CBaseItem* before = PreviousYearRow();
     if (before == nullptr) return;
-    Leave(boxText);
-    mode_ = 0;
-    text_ = FormatHundredths(ReadSlot(*before, cell_.subRow, true, calendarMonth_));
-    lastShown_[0] = text_;
-    anchorMode_ = mode_;
-    anchorText_ = text_;
+    entry_.Leave(boxText);
+    entry_.Set(0, FormatHundredths(ReadSlot(*before, cell_.subRow, true, calendarMonth_)));
 }
 
 std::unique_ptr<Edit> CellEditState::MakeWrite(std::string_view boxText, CellScope scope) const {
-    return std::make_unique<WriteCell>(document_->Root(), document_->GetEdition(), cell_, mode_,
+    return std::make_unique<WriteCell>(document_->Root(), document_->GetEdition(), cell_, Mode(),
                                        std::string(boxText), scope);
 }
 

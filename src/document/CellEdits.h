@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/Edit.h"
+#include "document/EntryModes.h"
 #include "model/Base.h"
 #include "model/EntityAddress.h"
 #include "model/Names.h"
@@ -103,9 +104,9 @@ class CellEditState {
     // The offered buttons in their order.
     std::vector<CellButton> Buttons() const;
     // The entry mode the number is in (0 for every line but an item row's Expected cell).
-    int Mode() const { return mode_; }
+    int Mode() const { return entry_.Mode(); }
     // The number the box shows: on opening, after a mode change and after "E->" or "A->".
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return entry_.Text(); }
     // The line as a user reads it ("Rent", "Fit-out loan Advances") and the month ("May 24").
     const std::string& LineName() const { return lineName_; }
     const std::string& MonthName() const { return monthName_; }
@@ -127,7 +128,6 @@ class CellEditState {
     std::unique_ptr<Edit> MakeWrite(std::string_view boxText, CellScope scope) const;
 
   private:
-    void Leave(std::string_view boxText);
     // The same row in the previous year, or nullptr.
     const Item::CBaseItem* PreviousYearRow() const;
     // The base of a percentage mode in cents; none when there is no previous year.
@@ -139,13 +139,8 @@ class CellEditState {
     bool itemRow_ = false;  // an ordinary row (types 0..6): entry modes apply
     int calendarMonth_ = 0;
     std::array<bool, kCellButtonCount> offered_{};
-    int mode_ = 0;
-    std::string text_;
-    // The number last shown in each mode.
-    std::array<std::string, 4> lastShown_;
-    // The number the conversions start from (typed, loaded or taken) and its mode.
-    int anchorMode_ = 0;
-    std::string anchorText_;
+    // The box's number in its entry mode (mode 0 for every line but an item row's Expected cell).
+    MonthEntry entry_;
     std::string lineName_;
     std::string monthName_;
 };

@@ -19,7 +19,6 @@ using Database::EntityAddress;
 constexpr int kNo = EntityAddress::NoIndex;
 
 void ItemCommands::Register(CommandTable& table) {
-    table.Pending(Cmd::EditItem);
     const auto& document = context_.document;
     const auto& view = context_.view;
     table.Handle(

@@ -22,6 +22,7 @@
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
 #include "shell/ItemCommands.h"
+#include "shell/ItemEditorCommand.h"
 #include "shell/MenuLayout.h"
 #include "shell/NoteCommands.h"
 #include "shell/StructureCommands.h"
@@ -110,6 +111,13 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     AddHandler(files_);
     AddHandler(new StructureCommands(Context(), this));
     AddHandler(new ItemCommands(Context(), this));
+    // Edit Item and the double click on a row: the item editor.
+    auto* itemEditor = new ItemEditorCommand(Context(), this);
+    AddHandler(itemEditor);
+    connect(view_.get(), &View::SheetView::EditorRequested, itemEditor,
+            [itemEditor](int what, const Database::EntityAddress& row) {
+                if (what == View::kItemEditor) itemEditor->EditRow(row);
+            });
     AddHandler(new NoteCommands(Context(), this));
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(tools_);

@@ -655,7 +655,7 @@ class MainWindowTest : public QObject {
                                 Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,
                                 Cmd::RemoveYear,      Cmd::AddItem,         Cmd::DeleteItem,
                                 Cmd::MergeItem,       Cmd::HideItem,        Cmd::UnhideItem,
-                                Cmd::CheckForUpdates};
+                                Cmd::EditItem,        Cmd::CheckForUpdates};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1
                                   << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};

@@ -1,0 +1,1010 @@
+#include "document/ItemEditor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "document/Document.h"
+#include "document/NumberText.h"
+#include "model/Company.h"
+#include "model/PERT.h"
+
+namespace Doc {
+
+namespace {
+
+using Database::CCompany;
+using Database::CPERT;
+using Database::CYear;
+using Database::EntityAddress;
+using Database::Money;
+using Item::CBank;
+using Item::CBaseItem;
+using Item::CItem;
+using Item::CLoan;
+using Item::CTaxSum;
+using Item::Months;
+
+using Values = std::array<std::array<std::int64_t, kEditorColumns>, kEditorMonths>;
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool HasPercentBox(int type) {
+    return type == Item::DirectCost || type == Item::Expense || type == Item::CapitalReceipt ||
+           type == Item::CapitalExpense || type == Item::CapitalPayment;
+}
+
+// The month array of a row that a column reads and writes; nullptr for an ordinary row's
+// Expected value (amount or percentage by the month's mode) and for a field the row has not.
+// Rates exist as expected figures only and the interest columns as actual ones, whatever side
+// is asked for.
+Months<std::int64_t>* FieldArray(CBaseItem& row, EditorField field, bool actual) {
+    if (auto* item = Item::As<CItem>(&row)) {
+        return field == EditorField::Value && actual ? &item->actual : nullptr;
+    }
+    if (auto* tax = Item::As<CTaxSum>(&row)) {
+        if (field != EditorField::TaxAdjustment) return nullptr;
+        return actual ? &tax->actualAdjustments : &tax->expectedAdjustments;
+    }
+    if (auto* bank = Item::As<CBank>(&row)) {
+        switch (field) {
+            case EditorField::BankCreditRate:
+                return &bank->expectedCreditRate;
+            case EditorField::BankOverdraftRate:
+                return &bank->expectedOverdraftRate;
+            case EditorField::BankExcessRate:
+                return &bank->expectedExcessRate;
+            case EditorField::BankOverdraftLimit:
+                return actual ? &bank->actualOverdraftLimit : &bank->expectedOverdraftLimit;
+            case EditorField::BankAdjustment:
+                return actual ? &bank->actualAdjustments : &bank->expectedAdjustments;
+            case EditorField::BankCreditInterest:
+                return &bank->actualCreditInterest;
+            case EditorField::BankOverdraftInterest:
+                return &bank->actualOverdraftInterest;
+            default:
+                return nullptr;
+        }
+    }
+    if (auto* loan = Item::As<CLoan>(&row)) {
+        switch (field) {
+            case EditorField::LoanAdvance:
+                return actual ? &loan->actualAdvances : &loan->expectedAdvances;
+            case EditorField::LoanRate:
+                return &loan->expectedRate;
+            case EditorField::LoanInterest:
+                return &loan->actualInterest;
+            case EditorField::LoanPayment:
+                return actual ? &loan->actualPayments : &loan->expectedPayments;
+            case EditorField::LoanAdjustment:
+                return actual ? &loan->actualAdjustments : &loan->expectedAdjustments;
+            default:
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::int64_t ReadField(const CBaseItem& row, EditorField field, bool actual, int month) {
+    const auto* array = FieldArray(const_cast<CBaseItem&>(row), field, actual);
+    if (array != nullptr) return (*array)[static_cast<size_t>(month)];
+    if (const auto* item = Item::As<CItem>(&row)) {
+        return item->expected[static_cast<size_t>(month)];
+    }
+    return 0;
+}
+
+// Writes a figure into the field of a month; an ordinary row's Expected value goes with its
+// entry mode into the amount (mode 0) or the percentage.
+void WriteField(CBaseItem& row, EditorField field, bool actual, int month, int mode,
+                std::int64_t value) {
+    const auto m = static_cast<size_t>(month);
+    if (auto* array = FieldArray(row, field, actual)) {
+        (*array)[m] = value;
+        return;
+    }
+    if (auto* item = Item::As<CItem>(&row); item != nullptr && field == EditorField::Value) {
+        item->mode[m] = ValidEntryMode(mode) ? mode : 0;
+        (item->mode[m] == 0 ? item->expected[m] : item->percent[m]) = value;
+    }
+}
+
+Money* OpeningOf(CBaseItem& row, bool actual) {
+    if (auto* bank = Item::As<CBank>(&row))
+        return actual ? &bank->openingActual : &bank->openingExpected;
+    if (auto* loan = Item::As<CLoan>(&row))
+        return actual ? &loan->openingActual : &loan->openingExpected;
+    return nullptr;
+}
+
+// Runs f on the row in every view: in the scenario given, or in every scenario including the
+// combined one; always in the company and year given.
+template <class F>
+void ForEachCopy(CPERT& root, const EntityAddress& at, bool everyScenario, F&& f) {
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const int first = everyScenario ? -1 : at.scenario;
+        const int last = everyScenario ? root.GetView(v).GetScenarioCount() - 1 : at.scenario;
+        for (int s = first; s <= last; ++s) {
+            CYear* year = root.FindYear(v, s, at.company, at.year);
+            CBaseItem* row = year != nullptr ? year->FindItem(at.type, at.item) : nullptr;
+            if (row != nullptr) f(*row);
+        }
+    }
+}
+
+// What a save writes, read from the boxes before anything is written.
+struct SavedRow {
+    EntityAddress at;
+    bool actual = false;
+    std::string name;
+    bool rename = true;
+    int newType = -1;  // another ordinary type: the row moves there
+    std::optional<std::vector<bool>> hide;
+    std::optional<Money> opening;
+    std::vector<int> calendarMonths;  // by fiscal position
+    std::vector<EditorField> fields;
+    Values values{};
+    std::array<int, kEditorMonths> modes{};
+    std::optional<std::array<bool, kEditorMonths>> flags;
+    std::vector<int> taxChoices;  // per tax type
+};
+
+// Writes the item editor's boxes into the row: the values of the current mode in every view, in
+// the current scenario (Expected) or in every scenario (Actual); the name and a new type through
+// the data root in every copy; the tax codes in the company's row of every scenario of every
+// view.
+class SaveItem final : public Edit {
+  public:
+    explicit SaveItem(SavedRow row) : row_(std::move(row)) {}
+    std::string Name() const override { return "Edit " + Trimmed(row_.name); }
+
+    EditResult Apply(Document& document) const override {
+        EditResult result;
+        CPERT& root = document.Root();
+        const auto& a = row_.at;
+        const CYear* own = root.FindYear(a.view, a.scenario, a.company, a.year);
+        if (own == nullptr || own->FindItem(a.type, a.item) == nullptr) {
+            result.ok = false;
+            result.messages.push_back(FailureMessage());
+            return result;
+        }
+        result.changed = true;
+        ForEachCopy(root, a, row_.actual, [&](CBaseItem& row) {
+            for (size_t k = 0; k < row_.calendarMonths.size(); ++k) {
+                for (size_t c = 0; c < row_.fields.size(); ++c)
+                    WriteField(row, row_.fields[c], row_.actual, row_.calendarMonths[k],
+                               row_.modes[k], row_.values[k][c]);
+                if (auto* tax = Item::As<CTaxSum>(&row); tax != nullptr && row_.flags)
+                    tax->useActualTax[static_cast<size_t>(row_.calendarMonths[k])] =
+                        (*row_.flags)[k];
+            }
+            if (row_.opening) {
+                if (Money* opening = OpeningOf(row, row_.actual)) *opening = *row_.opening;
+            }
+            if (row_.hide) {
+                const auto& hide = *row_.hide;
+                if (auto* bank = Item::As<CBank>(&row); bank != nullptr && hide.size() == 3) {
+                    bank->hideCreditInterest = hide[0];
+                    bank->hideOverdraftInterest = hide[1];
+                    bank->hideOverdraftLimit = hide[2];
+                } else if (hide.size() == 1) {
+                    row.SetHidden(hide[0]);
+                }
+            }
+        });
+        // The tax codes: the company's row in every scenario of every view.
+        for (size_t t = 0; t < row_.taxChoices.size(); ++t) {
+            for (int v = 0; v < root.GetViewCount(); ++v) {
+                for (int s = -1; s < root.GetView(v).GetScenarioCount(); ++s) {
+                    CCompany* company = root.FindCompany(v, s, a.company);
+                    if (company == nullptr) continue;
+                    if (company->EditItem(a.type, a.item, "", static_cast<int>(t),
+                                          row_.taxChoices[t], -1) != 0)
+                        result.ok = false;
+                }
+            }
+        }
+        // Name and type through the data root, in every copy.
+        int status = 0;
+        if (row_.newType >= 0) {
+            status = root.EditItem(a.type, a.item, row_.name, -1, -1, row_.newType);
+            if (status == 0) {
+                const int count = root.FindYear(a.view, a.scenario, a.company, a.year)
+                                      ->GetItemCount(row_.newType);
+                EntityAddress moved;
+                moved.type = row_.newType;
+                moved.item = count - 1;
+                result.select = moved;
+            }
+        } else if (row_.rename) {
+            status = root.EditItem(a.type, a.item, row_.name, -1, -1, -1);
+        }
+        if (status != 0) result.ok = false;
+        if (!result.ok) result.messages.push_back(FailureMessage());
+        return result;
+    }
+
+  private:
+    SavedRow row_;
+};
+
+// Deletes the row in every view, scenario, company and year.
+class DeleteEditedItem final : public Edit {
+  public:
+    DeleteEditedItem(int type, int item, std::string name)
+        : type_(type), item_(item), name_(std::move(name)) {}
+    std::string Name() const override { return "Delete " + name_; }
+    Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
+    EditResult Apply(Document& document) const override {
+        EditResult result;
+        result.changed = true;
+        if (document.Root().RemoveItem(type_, item_) != 0) {
+            result.ok = false;
+            result.messages.push_back(FailureMessage());
+        }
+        return result;
+    }
+
+  private:
+    int type_;
+    int item_;
+    std::string name_;
+};
+
+// Writes one month's figure into the same row of every user scenario of every view.
+class CopyMonthToScenarios final : public Edit {
+  public:
+    CopyMonthToScenarios(EntityAddress at, EditorField field, int calendarMonth, int mode,
+                         std::int64_t value, std::string name)
+        : at_(at),
+          field_(field),
+          month_(calendarMonth),
+          mode_(mode),
+          value_(value),
+          name_(std::move(name)) {}
+    std::string Name() const override { return name_; }
+    EditResult Apply(Document& document) const override {
+        EditResult result;
+        CPERT& root = document.Root();
+        result.changed = true;
+        for (int v = 0; v < root.GetViewCount(); ++v) {
+            for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
+                CYear* year = root.FindYear(v, s, at_.company, at_.year);
+                CBaseItem* row = year != nullptr ? year->FindItem(at_.type, at_.item) : nullptr;
+                if (row != nullptr) WriteField(*row, field_, false, month_, mode_, value_);
+            }
+        }
+        return result;
+    }
+
+  private:
+    EntityAddress at_;
+    EditorField field_;
+    int month_;
+    int mode_;
+    std::int64_t value_;
+    std::string name_;
+};
+
+EditResult Refused(Message message) {
+    EditResult result;
+    result.ok = false;
+    result.messages.push_back(std::move(message));
+    return result;
+}
+
+}  // namespace
+
+// ---- tables ----
+
+std::vector<int> SteppingOrder(Database::Edition edition) {
+    if (edition == Database::Edition::Advanced) return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    return {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
+}
+
+std::vector<std::string> TypeChoicesFor(Database::Edition edition, int type) {
+    if (type < 0 || type > Item::Loan) return {};
+    if (type > Item::CapitalPayment) return {Item::TypeName(type)};
+    std::vector<std::string> choices;
+    for (int t = 0; t <= Item::CapitalPayment; ++t) {
+        if (t == Item::OtherIncome && edition != Database::Edition::Advanced) continue;
+        choices.emplace_back(Item::TypeName(t));
+    }
+    return choices;
+}
+
+int TypeChoiceOf(Database::Edition edition, int type) {
+    if (type < 0 || type > Item::CapitalPayment) return 0;
+    if (edition == Database::Edition::Advanced || type < Item::OtherIncome) return type;
+    // Other Income has no entry in these editions: it shows as the entry before it.
+    return type - 1;
+}
+
+int TypeOfChoice(Database::Edition edition, int type, int choice) {
+    if (type < 0 || type > Item::CapitalPayment) return type;
+    const int count = static_cast<int>(TypeChoicesFor(edition, type).size());
+    if (choice < 0 || choice >= count) return type;
+    if (edition == Database::Edition::Advanced || choice < Item::OtherIncome) return choice;
+    return choice + 1;
+}
+
+std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool actual) {
+    using F = EditorField;
+    const bool advanced = edition == Database::Edition::Advanced;
+    if (type < 0 || type > Item::Loan) return {};
+    if (type <= Item::CapitalPayment) return {{"Value", F::Value}};
+    if (type == Item::Tax) return {{"Adjustment ($)", F::TaxAdjustment}};
+    if (type == Item::BankAC) {
+        if (!advanced) {
+            return {{"OD Limit ($)", F::BankOverdraftLimit},
+                    {"Interest Rate (%)", F::BankOverdraftRate},
+                    {"OD Rate (%)", F::BankExcessRate},
+                    {"Adjustment ($)", F::BankAdjustment}};
+        }
+        if (actual) {
+            return {{"Cr Interest ($)", F::BankCreditInterest},
+                    {"Dr Interest ($)", F::BankOverdraftInterest},
+                    {"OD Limit ($)", F::BankOverdraftLimit},
+                    {"Adjustment ($)", F::BankAdjustment}};
+        }
+        return {{"Cr Interest Rate (%)", F::BankCreditRate},
+                {"Dr Interest Rate (%)", F::BankOverdraftRate},
+                {"OD Limit ($)", F::BankOverdraftLimit},
+                {"OD Interest Rate (%)", F::BankExcessRate},
+                {"Adjustment ($)", F::BankAdjustment}};
+    }
+    // Investments and loans.
+    if (advanced && actual) {
+        return {{"Advance ($)", F::LoanAdvance},
+                {"Interest ($)", F::LoanInterest},
+                {"Payments ($)", F::LoanPayment},
+                {"Adjustment ($)", F::LoanAdjustment}};
+    }
+    return {{"Advance ($)", F::LoanAdvance},
+            {"Interest Rate (%)", F::LoanRate},
+            {"Payments ($)", F::LoanPayment},
+            {"Adjustment ($)", F::LoanAdjustment}};
+}
+
+std::string ColumnKey(std::string_view label) {
+    std::string key;
+    for (const char c : label) {
+        if (c == '(') break;
+        if (c == ' ') {
+            if (!key.empty() && key.back() != '-') key += '-';
+        } else {
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    while (!key.empty() && key.back() == '-')
+        key.pop_back();
+    return key;
+}
+
+// ---- opening ----
+
+bool CanOpenItemEditor(const Document& document, const EntityAddress& position) {
+    const CPERT& root = document.Root();
+    // The year index lies within the sequence (not the graph page behind the last year).
+    const bool year = position.year >= 0 && position.year < root.GetYearCount();
+    if (document.GetEdition() == Database::Edition::Basic) return year;
+    return position.scenario >= 0 && position.company >= 0 && year;
+}
+
+EntityAddress ItemEditorTarget(Database::Edition edition, const EntityAddress& position,
+                               const EntityAddress& selection) {
+    EntityAddress at = position;
+    at.graph = EntityAddress::NoIndex;
+    at.type = selection.type;
+    at.item = selection.item;
+    if (at.type < 0 || at.item < 0) {
+        const bool bank = edition == Database::Edition::Advanced;
+        at.type = bank ? Item::BankAC : -1;
+        at.item = bank ? 0 : EntityAddress::NoIndex;
+    }
+    return at;
+}
+
+// ---- the editor ----
+
+ItemEditorState::ItemEditorState(Document& document, const EntityAddress& position)
+    : document_(&document), edition_(document.GetEdition()), position_(position) {
+    position_.graph = EntityAddress::NoIndex;
+    if (position_.type < 0 || position_.type > Item::Loan) position_.type = -1;
+    Load();
+}
+
+const CCompany* ItemEditorState::Company() const {
+    const auto& a = position_;
+    return document_->Root().FindCompany(a.view, a.scenario, a.company);
+}
+
+const CYear* ItemEditorState::Year() const {
+    const CCompany* company = Company();
+    return company != nullptr ? company->FindYear(position_.year) : nullptr;
+}
+
+const CBaseItem* ItemEditorState::Row() const {
+    const CYear* year = Year();
+    return year != nullptr && HasRow() ? year->FindItem(position_.type, position_.item) : nullptr;
+}
+
+const CBaseItem* ItemEditorState::PreviousYearRow() const {
+    const CCompany* company = Company();
+    const CYear* previous = company != nullptr ? company->FindYear(position_.year - 1) : nullptr;
+    return previous != nullptr && HasRow() ? previous->FindItem(position_.type, position_.item)
+                                           : nullptr;
+}
+
+int ItemEditorState::Count(int type) const {
+    const CYear* year = Year();
+    return year != nullptr ? year->GetItemCount(type) : 0;
+}
+
+void ItemEditorState::Clear() {
+    name_.clear();
+    typeChoices_.clear();
+    typeChoice_ = 0;
+    hideBoxes_.clear();
+    loadedHideBoxes_.clear();
+    taxTypes_.clear();
+    taxType_ = 0;
+    taxCodes_.clear();
+    taxChoices_.clear();
+    showsOpening_ = false;
+    opening_.clear();
+    columns_.clear();
+    for (auto& row : grid_)
+        row.fill(std::string());
+    entries_.fill(MonthEntry());
+    actualFlags_.fill(false);
+    modified_ = false;
+    focused_.reset();
+}
+
+void ItemEditorState::Load() {
+    Clear();
+    const CYear* year = Year();
+    months_ = year != nullptr ? year->months : 0;
+    startMonth_ = year != nullptr ? year->startMonth : 0;
+    // Derived figures (the amounts of percentage months) as of now.
+    document_->Calculated();
+    const CBaseItem* row = Row();
+    if (row == nullptr) {
+        position_.type = -1;
+        position_.item = EntityAddress::NoIndex;
+        return;
+    }
+    const int type = position_.type;
+    const bool advanced = IsAdvanced();
+    name_ = Trimmed(row->GetName());
+    typeChoices_ = TypeChoicesFor(edition_, type);
+    typeChoice_ = TypeChoiceOf(edition_, type);
+
+    if (const auto* bank = Item::As<CBank>(row)) {
+        if (advanced) {
+            hideBoxes_ = {{"Hide &CR Interest", bank->hideCreditInterest},
+                          {"Hide &OD Interest", bank->hideOverdraftInterest},
+                          {"Hide OD &Limit", bank->hideOverdraftLimit}};
+        }
+    } else if (type != Item::Tax || advanced) {
+        hideBoxes_ = {{"&Hide", row->IsHidden()}};
+    }
+    loadedHideBoxes_ = hideBoxes_;
+
+    if (const auto* item = Item::As<CItem>(row)) {
+        const CCompany& company = *Company();
+        const int setups =
+            advanced ? company.GetTaxSetupCount() : std::min(company.GetTaxSetupCount(), 1);
+        for (int s = 0; s < setups; ++s) {
+            const auto& setup = company.GetTaxSetup(s);
+            taxTypes_.push_back(Trimmed(setup.GetName()));
+            std::vector<std::string> codes;
+            if (advanced) codes.emplace_back("Blank");
+            for (const auto& rate : setup.rates)
+                codes.push_back(rate->code);
+            taxCodes_.push_back(std::move(codes));
+            const int slot = s < static_cast<int>(item->taxSlots.size())
+                                 ? item->taxSlots[static_cast<size_t>(s)]
+                                 : -1;
+            taxChoices_.push_back(slot >= -1 && slot < setup.rates.Count() ? slot : -1);
+        }
+    }
+
+    if (const Money* opening = OpeningOf(const_cast<CBaseItem&>(*row), actual_);
+        opening != nullptr && position_.year == 0) {
+        showsOpening_ = true;
+        opening_ = FormatHundredths(*opening);
+    }
+
+    columns_ = ColumnsFor(edition_, type, actual_);
+    UpdateColumns();
+    const auto* item = Item::As<CItem>(row);
+    const auto* tax = Item::As<CTaxSum>(row);
+    for (int k = 0; k < months_; ++k) {
+        const int m = CalendarMonth(k);
+        const auto mi = static_cast<size_t>(m);
+        const auto ki = static_cast<size_t>(k);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (item != nullptr && !actual_) {
+                entries_[ki] = MonthEntry(item->mode[mi], item->expected[mi], item->percent[mi]);
+                grid_[ki][c] = entries_[ki].Text();
+            } else {
+                grid_[ki][c] = FormatHundredths(ReadField(*row, columns_[c].field, actual_, m));
+            }
+        }
+        if (tax != nullptr) actualFlags_[ki] = tax->useActualTax[mi];
+    }
+}
+
+void ItemEditorState::UpdateColumns() {
+    if (!IsAdvanced()) return;
+    for (auto& column : columns_) {
+        column.enabled = true;
+        if (Type() == Item::BankAC) {
+            const bool credit = column.field == EditorField::BankCreditRate ||
+                                column.field == EditorField::BankCreditInterest;
+            const bool overdraft = column.field == EditorField::BankOverdraftRate ||
+                                   column.field == EditorField::BankExcessRate ||
+                                   column.field == EditorField::BankOverdraftInterest;
+            if (credit && hideBoxes_.size() == 3) column.enabled = !hideBoxes_[0].checked;
+            if (overdraft && hideBoxes_.size() == 3) column.enabled = !hideBoxes_[1].checked;
+        } else if (hideBoxes_.size() == 1) {
+            column.enabled = !hideBoxes_[0].checked;
+        }
+    }
+}
+
+void ItemEditorState::SetName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    modified_ = true;
+}
+
+void ItemEditorState::SetTypeChoice(int choice) {
+    if (choice < 0 || choice >= static_cast<int>(typeChoices_.size()) || choice == typeChoice_)
+        return;
+    typeChoice_ = choice;
+    modified_ = true;
+}
+
+void ItemEditorState::SetHidden(int box, bool checked) {
+    if (box < 0 || box >= static_cast<int>(hideBoxes_.size())) return;
+    auto& hide = hideBoxes_[static_cast<size_t>(box)];
+    if (hide.checked == checked) return;
+    hide.checked = checked;
+    modified_ = true;
+    UpdateColumns();
+}
+
+std::string ItemEditorState::ScenarioName() const {
+    const auto* scenario = document_->Root().FindScenario(position_.view, position_.scenario);
+    return scenario != nullptr ? Trimmed(scenario->GetName()) : std::string();
+}
+
+std::string ItemEditorState::CompanyName() const {
+    const CCompany* company = Company();
+    return company != nullptr ? Trimmed(company->GetName()) : std::string();
+}
+
+std::string ItemEditorState::YearName() const {
+    const CYear* year = Year();
+    return year != nullptr ? std::to_string(year->year) : std::string();
+}
+
+void ItemEditorState::SelectTaxType(int taxType) {
+    if (taxType >= 0 && taxType < static_cast<int>(taxTypes_.size())) taxType_ = taxType;
+}
+
+std::vector<std::string> ItemEditorState::TaxCodes() const {
+    if (taxType_ >= static_cast<int>(taxCodes_.size())) return {};
+    return taxCodes_[static_cast<size_t>(taxType_)];
+}
+
+int ItemEditorState::TaxCode() const {
+    if (taxType_ >= static_cast<int>(taxChoices_.size())) return -1;
+    const int slot = taxChoices_[static_cast<size_t>(taxType_)];
+    // The Advanced list leads with "Blank" for no code.
+    return IsAdvanced() ? slot + 1 : slot;
+}
+
+void ItemEditorState::SetTaxCode(int entry) {
+    if (taxType_ >= static_cast<int>(taxChoices_.size())) return;
+    const int entries = static_cast<int>(taxCodes_[static_cast<size_t>(taxType_)].size());
+    if (entry < 0 || entry >= entries) return;
+    const int slot = IsAdvanced() ? entry - 1 : entry;
+    int& choice = taxChoices_[static_cast<size_t>(taxType_)];
+    if (choice == slot) return;
+    choice = slot;
+    modified_ = true;
+}
+
+void ItemEditorState::SetOpeningText(std::string text) {
+    if (!showsOpening_ || text == opening_) return;
+    opening_ = std::move(text);
+    modified_ = true;
+}
+
+int ItemEditorState::CalendarMonth(int k) const {
+    return (startMonth_ + k) % 12;
+}
+
+std::string ItemEditorState::MonthLabel(int k) const {
+    return std::string(Database::kMonthNames[static_cast<size_t>(CalendarMonth(k))]);
+}
+
+const std::string& ItemEditorState::Text(int month, int column) const {
+    static const std::string empty;
+    if (month < 0 || month >= kEditorMonths || column < 0 || column >= kEditorColumns) return empty;
+    return grid_[static_cast<size_t>(month)][static_cast<size_t>(column)];
+}
+
+void ItemEditorState::SetText(int month, int column, std::string text) {
+    if (month < 0 || month >= months_ || column < 0 || column >= ColumnCount()) return;
+    std::string& box = grid_[static_cast<size_t>(month)][static_cast<size_t>(column)];
+    if (box == text) return;
+    box = std::move(text);
+    modified_ = true;
+}
+
+bool ItemEditorState::HasModes() const {
+    if (!IsOrdinary() || actual_) return false;
+    return IsAdvanced() || HasPercentBox(Type());
+}
+
+bool ItemEditorState::OffersMode(int month, int mode) const {
+    if (!HasModes() || month < 0 || month >= months_) return false;
+    switch (mode) {
+        case 0:
+            return true;
+        case 1:
+            // A percentage of the income is not offered to an Income row.
+            return Type() != Item::Income;
+        case 2:
+        case 3:
+            return IsAdvanced() && PreviousYearRow() != nullptr;
+        default:
+            return false;
+    }
+}
+
+int ItemEditorState::Mode(int month) const {
+    if (!HasModes() || month < 0 || month >= months_) return 0;
+    return entries_[static_cast<size_t>(month)].Mode();
+}
+
+std::optional<Database::Money> ItemEditorState::Base(int month, int mode) const {
+    document_->Calculated();
+    const CYear* year = Year();
+    if (year == nullptr) return std::nullopt;
+    const auto m = static_cast<size_t>(CalendarMonth(month));
+    if (mode == 1) {
+        // The month's income: the expected amounts of the Income rows that are not hidden.
+        Money income = 0;
+        for (const auto& row : year->Items(Item::Income)) {
+            const auto* item = Item::As<CItem>(row.get());
+            if (item != nullptr && !item->IsHidden()) income += item->expected[m];
+        }
+        return income;
+    }
+    const auto* before = Item::As<CItem>(PreviousYearRow());
+    if (before == nullptr) return std::nullopt;
+    return mode == 2 ? before->expected[m] : before->actual[m];
+}
+
+std::optional<Message> ItemEditorState::ChangeMode(int month, int mode) {
+    if (!OffersMode(month, mode)) return std::nullopt;
+    const auto k = static_cast<size_t>(month);
+    MonthEntry& entry = entries_[k];
+    if (entry.Mode() == mode) return std::nullopt;
+    auto message =
+        entry.ChangeMode(mode, grid_[k][0], [this, month](int m) { return Base(month, m); });
+    if (message) return message;
+    grid_[k][0] = entry.Text();
+    modified_ = true;
+    // The Basic and Standard editions mark the document modified at once.
+    if (!IsAdvanced()) document_->SetModifiedFlag(true);
+    return std::nullopt;
+}
+
+bool ItemEditorState::HasActualFlags() const {
+    return IsAdvanced() && actual_ && Type() == Item::Tax;
+}
+
+bool ItemEditorState::ActualFlag(int month) const {
+    if (month < 0 || month >= kEditorMonths) return false;
+    return actualFlags_[static_cast<size_t>(month)];
+}
+
+void ItemEditorState::SetActualFlag(int month, bool on) {
+    if (!HasActualFlags() || month < 0 || month >= months_) return;
+    bool& flag = actualFlags_[static_cast<size_t>(month)];
+    if (flag == on) return;
+    flag = on;
+    modified_ = true;
+}
+
+bool ItemEditorState::ShowsScenarioControls() const {
+    return edition_ != Database::Edition::Basic && !actual_;
+}
+
+bool ItemEditorState::ShowsCompanyControls() const {
+    return edition_ != Database::Edition::Basic;
+}
+
+EditResult ItemEditorState::SwitchActuals() {
+    if (!IsAdvanced()) return {};
+    EditResult result = Save();
+    if (!result.ok) return result;
+    actual_ = !actual_;
+    Load();
+    return result;
+}
+
+// ---- copies ----
+
+bool ItemEditorState::CanCopyDown() const {
+    return HasRow() && focused_ && focused_->month < months_ && focused_->column < ColumnCount();
+}
+
+bool ItemEditorState::CanCopyToScenarios() const {
+    if (!CanCopyDown() || actual_) return false;
+    const auto* view = document_->Root().FindView(position_.view);
+    return view != nullptr && view->GetScenarioCount() > 1;
+}
+
+void ItemEditorState::CopyDown() {
+    if (!CanCopyDown()) return;
+    const auto [month, column] = *focused_;
+    const auto from = static_cast<size_t>(month);
+    // The later boxes show the number as a box shows a text that is set.
+    const std::string text = FormatNumberText(grid_[from][static_cast<size_t>(column)]);
+    const bool modes = HasModes() && column == 0;
+    for (int k = month + 1; k < months_; ++k) {
+        const auto to = static_cast<size_t>(k);
+        grid_[to][static_cast<size_t>(column)] = text;
+        if (modes) entries_[to].Set(entries_[from].Mode(), text);
+    }
+    modified_ = true;
+}
+
+EditResult ItemEditorState::CopyToScenarios() {
+    if (!CanCopyToScenarios()) return {};
+    const auto [month, column] = *focused_;
+    const auto value =
+        ParseHundredths(grid_[static_cast<size_t>(month)][static_cast<size_t>(column)]);
+    if (!value) return Refused(NotANumberMessage());
+    const int mode = HasModes() && column == 0 ? Mode(month) : 0;
+    const std::string name = "Copy " + name_ + ", " + MonthLabel(month) + " to Scenarios";
+    EditResult result = document_->Apply(
+        CopyMonthToScenarios(position_, columns_[static_cast<size_t>(column)].field,
+                             CalendarMonth(month), mode, *value, name));
+    // Both copy buttons wait for a box to take the focus again.
+    focused_.reset();
+    return result;
+}
+
+bool ItemEditorState::CanCopyPrevious() const {
+    return HasRow() && !actual_ && PreviousYearRow() != nullptr;
+}
+
+void ItemEditorState::CopyPrevious(PreviousCopy kind) {
+    if (!CanCopyPrevious()) return;
+    const CBaseItem& before = *PreviousYearRow();
+    const CYear& previousYear = *Company()->FindYear(position_.year - 1);
+    for (int k = 0; k < months_; ++k) {
+        const int m = CalendarMonth(k);
+        const auto mi = static_cast<size_t>(m);
+        const auto ki = static_cast<size_t>(k);
+        // A month the previous year does not have leaves its boxes as they are.
+        if (!previousYear.ContainsMonth(m)) continue;
+        bool actual = kind == PreviousCopy::Actuals;
+        if (kind == PreviousCopy::PerDisplay) actual = previousYear.display.actualShown[mi];
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const EditorField field = columns_[c].field;
+            if (const auto* item = Item::As<CItem>(&before); item != nullptr && HasModes()) {
+                // Entered in the month's current mode: an amount, or the percentage of the base
+                // that mode calls for (0 when the base is zero).
+                const Money figure = actual ? item->actual[mi] : item->expected[mi];
+                const int mode = entries_[ki].Mode();
+                std::int64_t shown = figure;
+                if (mode != 0) {
+                    const auto base = Base(k, mode);
+                    shown = base ? PercentageOf(figure, *base).value_or(0) : 0;
+                }
+                entries_[ki].Set(mode, FormatHundredths(shown));
+                grid_[ki][c] = entries_[ki].Text();
+            } else {
+                grid_[ki][c] = FormatHundredths(ReadField(before, field, actual, m));
+            }
+        }
+        if (const auto* tax = Item::As<CTaxSum>(&before);
+            tax != nullptr && kind == PreviousCopy::Actuals)
+            actualFlags_[ki] = tax->useActualTax[mi];
+    }
+    modified_ = true;
+}
+
+// ---- save, delete, stepping ----
+
+EditResult ItemEditorState::Save() {
+    // Nothing changed: nothing to write (the document stays as it is).
+    if (!HasRow() || !modified_) return {};
+    SavedRow saved;
+    saved.at = position_;
+    saved.actual = actual_;
+    const std::string name = Trimmed(name_);
+    saved.name = name.empty() ? " " : name;
+    saved.rename = NameEditable();
+    if (IsOrdinary()) {
+        const int newType = TypeOfChoice(edition_, Type(), typeChoice_);
+        if (newType != Type()) saved.newType = newType;
+    }
+    bool hideChanged = false;
+    std::vector<bool> hide;
+    for (size_t i = 0; i < hideBoxes_.size(); ++i) {
+        hide.push_back(hideBoxes_[i].checked);
+        hideChanged |= hideBoxes_[i].checked != loadedHideBoxes_[i].checked;
+    }
+    // Hidden flags are written only when changed, so that a save does not copy the flags of one
+    // copy over those the Hide For command set in others.
+    if (hideChanged) saved.hide = hide;
+    if (showsOpening_) {
+        const auto opening = ParseHundredths(opening_);
+        if (!opening) return Refused(NotANumberMessage());
+        saved.opening = *opening;
+    }
+    for (const auto& column : columns_)
+        saved.fields.push_back(column.field);
+    for (int k = 0; k < months_; ++k) {
+        const auto ki = static_cast<size_t>(k);
+        saved.calendarMonths.push_back(CalendarMonth(k));
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const auto value = ParseHundredths(grid_[ki][c]);
+            if (!value) return Refused(NotANumberMessage());
+            saved.values[ki][c] = *value;
+        }
+        saved.modes[ki] = HasModes() ? entries_[ki].Mode() : 0;
+    }
+    if (Type() == Item::Tax) saved.flags = actualFlags_;
+    saved.taxChoices = taxChoices_;
+
+    EditResult result = document_->Apply(SaveItem(std::move(saved)));
+    if (!result.ok) return result;
+    if (result.select) {
+        position_.type = result.select->type;
+        position_.item = result.select->item;
+    }
+    Load();
+    return result;
+}
+
+bool ItemEditorState::CanDelete() const {
+    if (!HasRow()) return false;
+    // A year keeps its bank row: the calculation and the file need one.
+    return !(Type() == Item::BankAC && Count(Item::BankAC) <= 1);
+}
+
+EditResult ItemEditorState::Delete() {
+    if (!CanDelete()) return {};
+    const int type = Type();
+    const int item = position_.item;
+    EditResult result = document_->Apply(DeleteEditedItem(type, item, name_));
+    if (!result.ok) {
+        Load();
+        return result;
+    }
+    // Where the editor lands: the row now at the index, the new last row of the type, or the
+    // first row of the nearest type in the stepping order that has rows, forwards then backwards.
+    const int left = Count(type);
+    if (left > 0) {
+        position_.item = std::min(item, left - 1);
+    } else {
+        const std::vector<int> order = SteppingOrder(edition_);
+        std::optional<int> found;
+        for (const int t : order) {
+            if (t > type && Count(t) > 0) {
+                found = t;
+                break;
+            }
+        }
+        for (auto it = order.rbegin(); !found && it != order.rend(); ++it) {
+            if (*it < type && Count(*it) > 0) found = *it;
+        }
+        position_.type = found ? *found : -1;
+        position_.item = found ? 0 : EntityAddress::NoIndex;
+    }
+    Load();
+    return result;
+}
+
+std::optional<std::pair<int, int>> ItemEditorState::StepTarget(Step step) const {
+    if (!HasRow()) return std::nullopt;
+    const int type = Type();
+    const int item = position_.item;
+    const std::vector<int> order = SteppingOrder(edition_);
+    if (step == Step::NextItem) {
+        if (item + 1 < Count(type)) return std::make_pair(type, item + 1);
+        for (const int t : order) {
+            if (t > type && Count(t) > 0) return std::make_pair(t, 0);
+        }
+        return std::nullopt;
+    }
+    if (step == Step::PreviousItem) {
+        if (item > 0) return std::make_pair(type, item - 1);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (*it < type && Count(*it) > 0) return std::make_pair(*it, Count(*it) - 1);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool ItemEditorState::CanStep(Step step) const {
+    if (!HasRow()) return false;
+    const auto& a = position_;
+    const CPERT& root = document_->Root();
+    switch (step) {
+        case Step::PreviousItem:
+        case Step::NextItem:
+            return StepTarget(step).has_value();
+        case Step::PreviousYear:
+            return a.year > 0;
+        case Step::NextYear: {
+            const CCompany* company = Company();
+            return company != nullptr && a.year < company->GetYearCount() - 1;
+        }
+        case Step::PreviousCompany:
+            return a.company > 0;
+        case Step::NextCompany: {
+            const auto* scenario = root.FindScenario(a.view, a.scenario);
+            return scenario != nullptr && a.company < scenario->GetCompanyCount() - 1;
+        }
+        case Step::PreviousScenario:
+            return a.scenario > 0;
+        case Step::NextScenario: {
+            const auto* view = root.FindView(a.view);
+            return view != nullptr && a.scenario < view->GetScenarioCount() - 1;
+        }
+    }
+    return false;
+}
+
+EditResult ItemEditorState::StepTo(Step step) {
+    EditResult result = Save();
+    if (!result.ok || !CanStep(step)) return result;
+    switch (step) {
+        case Step::PreviousItem:
+        case Step::NextItem: {
+            const auto target = StepTarget(step);
+            position_.type = target->first;
+            position_.item = target->second;
+            break;
+        }
+        case Step::PreviousYear:
+            --position_.year;
+            break;
+        case Step::NextYear:
+            ++position_.year;
+            break;
+        case Step::PreviousCompany:
+            --position_.company;
+            break;
+        case Step::NextCompany:
+            ++position_.company;
+            break;
+        case Step::PreviousScenario:
+            --position_.scenario;
+            break;
+        case Step::NextScenario:
+            ++position_.scenario;
+            break;
+    }
+    Load();
+    return result;
+}
+
+}  // namespace Doc
