@@ -648,14 +648,13 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("handled");
-        const QList<int> common{Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,
-                                Cmd::FileSaveAs,      Cmd::RecentFile1,     Cmd::RecentFile1 + 1,
-                                Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3, Cmd::AppExit,
-                                Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
-                                Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,
-                                Cmd::RemoveYear,      Cmd::AddItem,         Cmd::DeleteItem,
-                                Cmd::MergeItem,       Cmd::HideItem,        Cmd::UnhideItem,
-                                Cmd::EditItem,        Cmd::CheckForUpdates};
+        const QList<int> common{
+            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
+            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
+            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
+            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear,
+            Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
+            Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1
                                   << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};
