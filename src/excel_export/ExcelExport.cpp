@@ -48,7 +48,8 @@ int ExportSheetCount(const Database::CPERT& root) {
     return c.scenarios * c.companies * c.years;
 }
 
-ExportResult BuildWorkbook(const Database::CExcelThreadData& data, ExcelExport::Workbook& workbook) {
+ExportResult BuildWorkbook(const Database::CExcelThreadData& data,
+                           ExcelExport::Workbook& workbook) {
     ExportResult result;
     if (data.m_pPERT == nullptr) {
         result.error = kWorkbookFailed;

@@ -583,7 +583,8 @@ TEST(StandardLayoutTest, OneExpectedColumnPerMonthWithTotalAndPercentage) {
     EXPECT_EQ(s.Cell(10, 18).text, "=sum(R[0]C[-13]:R[0]C[-2])");
     EXPECT_EQ(s.Cell(10, 19).text, "=if(R13C[-1]<>0,R[0]C[-1]/R13C[-1]*100,)");
     EXPECT_EQ(s.Cell(10, 19).value.number, 100.0);
-    // Total Income (the bank's credit interest is income here): one formula over months, total and percentage; the separator stays empty.
+    // Total Income (the bank's credit interest is income here): one formula over months, total and
+    // percentage; the separator stays empty.
     for (int c : {5, 16, 18, 19})
         EXPECT_EQ(s.Cell(13, c).text, "=sum(R[-4]C[0]:R[-1]C[0])") << c;
     EXPECT_TRUE(s.Cell(13, 17).IsEmpty());

@@ -9,13 +9,14 @@ namespace {
 class ShowCommand final : public Command {
   public:
     ShowCommand()
-        : Command({"show",
-                   R"(  show FILE [--view V] [--scenario S] [--company C] [--year Y] [--edition adv|std|bas]
+        : Command(
+              {"show",
+               R"(  show FILE [--view V] [--scenario S] [--company C] [--year Y] [--edition adv|std|bas]
                      print the calculated sheet of one year
 )",
-                   kShowHelp,
-                   {"view", "scenario", "company", "year", "edition"},
-                   {}}) {}
+               kShowHelp,
+               {"view", "scenario", "company", "year", "edition"},
+               {}}) {}
 
     int Run(const Context& c) const override {
         if (c.args.positional.size() != 1) return Usage(c, "give one forecast file");
