@@ -81,6 +81,11 @@ std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakeImportCommand();
 std::unique_ptr<Command> MakeDumpCommand();
 std::unique_ptr<Command> MakeBuildCommand();
+std::unique_ptr<Command> MakeYearCommand();
+std::unique_ptr<Command> MakeOffsetCommand();
+std::unique_ptr<Command> MakeScenarioCommand();
+std::unique_ptr<Command> MakeCompanyCommand();
+std::unique_ptr<Command> MakeViewCommand();
 
 // ---- helpers shared by the commands ----
 
