@@ -17,15 +17,20 @@
 // to the widget that has the focus.
 namespace test {
 
-// Runs step on the next modal window of class T. Polls the event loop (a nested one too, so a
-// step may arm the next one and then press the key that opens it). When no such window opens
-// within a few seconds every modal window is closed, so that a failing test cannot hang, and
-// failed is set.
+// Runs step on the next modal window of class T once it is active. Polls the event loop (a nested
+// one too, so a step may arm the next one and then press the key that opens it). When no such
+// window opens within a few seconds every modal window is closed, so that a failing test cannot
+// hang, and failed is set.
 template <class T>
 void OnModal(std::function<void(T*)> step, bool* failed = nullptr, int pollsLeft = 500) {
     QTimer::singleShot(10, [step = std::move(step), failed, pollsLeft]() mutable {
         if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            // Keys reach the window once it is active (the platform activates it after showing).
+            if (!QTest::qWaitForWindowActive(window) && failed != nullptr) *failed = true;
             step(window);
+            // A step closes its window; one that did not (an assertion failed in it) has it
+            // closed, so that the test goes on.
+            if (window->isVisible()) QTimer::singleShot(0, window, &QWidget::close);
             return;
         }
         if (pollsLeft <= 0) {
@@ -69,15 +74,9 @@ inline void Shoot(QWidget* window, const QString& path) {
     window->grab().save(path);
 }
 
-// Opens the dialog modally with step armed on it and returns how it ended. A step that leaves the
-// dialog open (an assertion failed inside it) has it rejected.
+// Opens the dialog modally with step armed on it and returns how it ended.
 inline int Drive(QDialog& dialog, std::function<void(QDialog*)> step, bool* failed = nullptr) {
-    OnModal<QDialog>(
-        [&dialog, step = std::move(step)](QDialog* window) {
-            step(window);
-            if (dialog.isVisible()) QTimer::singleShot(0, &dialog, &QDialog::reject);
-        },
-        failed);
+    OnModal<QDialog>(std::move(step), failed);
     return dialog.exec();
 }
 
