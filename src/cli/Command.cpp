@@ -27,6 +27,11 @@ const std::vector<std::unique_ptr<Command>>& Registry() {
         list.push_back(MakeSetCommand());
         list.push_back(MakeDumpCommand());
         list.push_back(MakeBuildCommand());
+        list.push_back(MakeYearCommand());
+        list.push_back(MakeOffsetCommand());
+        list.push_back(MakeScenarioCommand());
+        list.push_back(MakeCompanyCommand());
+        list.push_back(MakeViewCommand());
         return list;
     }();
     return commands;

@@ -83,6 +83,11 @@ std::unique_ptr<Command> MakeSetCommand();
 std::unique_ptr<Command> MakeDumpCommand();
 std::unique_ptr<Command> MakeBuildCommand();
 std::unique_ptr<Command> MakeItemCommand();
+std::unique_ptr<Command> MakeYearCommand();
+std::unique_ptr<Command> MakeOffsetCommand();
+std::unique_ptr<Command> MakeScenarioCommand();
+std::unique_ptr<Command> MakeCompanyCommand();
+std::unique_ptr<Command> MakeViewCommand();
 
 // ---- helpers shared by the commands ----
 

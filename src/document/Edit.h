@@ -36,9 +36,11 @@ class Edit {
     virtual ~Edit() = default;
     // The operation's name for menus and the history ("Delete Company", "Import March").
     virtual std::string Name() const = 0;
-    // The question to confirm before the edit runs (a Yes/No box captioned "Confirmation");
+    // The question to confirm before the edit runs (a Yes/No box captioned QuestionCaption());
     // empty when there is none.
     virtual std::string Question() const { return {}; }
+    // "Confirmation" for deletions, "Warning" for a question about losing or moving data.
+    virtual std::string QuestionCaption() const { return "Confirmation"; }
     // The message when a model error ends the edit.
     virtual Message FailureMessage() const { return {"Error", "Failed to " + Name()}; }
     virtual EditResult Apply(Document& document) const = 0;

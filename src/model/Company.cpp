@@ -1,8 +1,71 @@
 #include "model/Company.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Database {
+
+namespace {
+
+// A month of a run of years: the year's position and the fiscal month in it.
+struct MonthPlace {
+    int year;
+    int k;
+};
+
+// Every month of the years first..last (inclusive), in order.
+std::vector<MonthPlace> MonthsOf(const ObjectList<CYear>& years, int first, int last) {
+    std::vector<MonthPlace> months;
+    for (int y = first; y <= last; ++y) {
+        for (int k = 0; k < years.At(y).months; ++k)
+            months.push_back({y, k});
+    }
+    return months;
+}
+
+// Gives the target year's first bank row and each of its investments and loans (by position)
+// the opening balances that opening() reads off the source year's row in the same place. 1 when
+// the two years do not hold the same such rows.
+template <class Opening>
+int TakeOpenings(CYear& target, const CYear& source, Opening&& opening) {
+    const auto take = [&](auto* to, const auto* from) {
+        if (to == nullptr || from == nullptr) return 1;
+        const auto [expected, actual] = opening(*from);
+        to->openingExpected = expected;
+        to->openingActual = actual;
+        return 0;
+    };
+    // Only the first bank row carries a balance.
+    const int banks = target.GetItemCount(Item::BankAC);
+    if ((banks > 0) != (source.GetItemCount(Item::BankAC) > 0)) return 1;
+    if (banks > 0 && take(target.FindItemAs<Item::CBank>(Item::BankAC, 0),
+                          source.FindItemAs<Item::CBank>(Item::BankAC, 0)) != 0) {
+        return 1;
+    }
+    for (const int type : {Item::Investment, Item::Loan}) {
+        const int count = target.GetItemCount(type);
+        if (count != source.GetItemCount(type)) return 1;
+        for (int p = 0; p < count; ++p) {
+            if (take(target.FindItemAs<Item::CLoan>(type, p),
+                     source.FindItemAs<Item::CLoan>(type, p)) != 0) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// The display switches and the graph month flags of a source month, without its values.
+int TakeMonthFlags(CYear& target, int month, const CYear& source, int srcMonth) {
+    target.display.CopyMonthFrom(month, source.display, srcMonth);
+    if (target.GetGraphCount() != source.GetGraphCount()) return 1;
+    for (int g = 0; g < target.GetGraphCount(); ++g)
+        target.GetGraph(g).CopyMonthFrom(month, source.GetGraph(g), srcMonth);
+    return 0;
+}
+
+}  // namespace
 
 int CCompany::GetHiddenYearCount() const {
     return static_cast<int>(
@@ -105,6 +168,57 @@ int CCompany::SetLastYearMonths(int months) {
 
 int CCompany::RemoveYear(int year) {
     years.Remove(year);
+    return 0;
+}
+
+int CCompany::CopyYearsByMonth(int n) {
+    const int count = years.Count();
+    if (n < 1 || n >= count) return 1;
+    for (const auto& year : years) {
+        // A year read from a damaged file may lie outside the month model.
+        if (year->startMonth < 0 || year->startMonth > 11 || year->months < 1 || year->months > 12)
+            return 1;
+    }
+    const std::vector<MonthPlace> oldMonths = MonthsOf(years, 0, n - 1);
+    const std::vector<MonthPlace> newMonths = MonthsOf(years, n, count - 1);
+    const CYear& oldFirst = years.At(0);
+    const CYear& oldLast = years.At(n - 1);
+    const int oldStart = oldFirst.FirstAbsoluteMonth();
+    const int newStart = years.At(n).FirstAbsoluteMonth();
+    if (newStart < oldStart) {
+        const auto input = [](const auto& row) {
+            return std::pair{row.openingExpected, row.openingActual};
+        };
+        if (TakeOpenings(years.At(n), oldFirst, input) != 0) return 1;
+    }
+    bool met = false;  // the first common month has been reached
+    for (size_t i = 0; i < newMonths.size(); ++i) {
+        CYear& year = years.At(newMonths[i].year);
+        const int month = year.CalendarMonth(newMonths[i].k);
+        const long long j = static_cast<long long>(newStart) + static_cast<long long>(i) - oldStart;
+        if (j < 0 || j >= static_cast<long long>(oldMonths.size())) {
+            // Outside the old sequence: no values, the flags of the old month nearest to it.
+            year.ClearMonth(month);
+            const int flagsFrom =
+                j < 0 ? oldFirst.CalendarMonth(0) : oldLast.CalendarMonth(oldLast.months - 1);
+            if (TakeMonthFlags(year, month, j < 0 ? oldFirst : oldLast, flagsFrom) != 0) return 1;
+            continue;
+        }
+        const MonthPlace from = oldMonths[static_cast<size_t>(j)];
+        const CYear& old = years.At(from.year);
+        const int oldMonth = old.CalendarMonth(from.k);
+        if (!met) {
+            met = true;
+            const auto computed = [oldMonth](const auto& row) {
+                const auto m = static_cast<size_t>(oldMonth);
+                return std::pair{row.expectedBalance[m], row.actualBalance[m]};
+            };
+            if (TakeOpenings(year, old, computed) != 0) return 1;
+        }
+        if (year.CopyMonth(month, old, oldMonth) != 0) return 1;
+    }
+    for (int y = n; y < count; ++y)
+        years.At(y).ClearMonthsOutside();
     return 0;
 }
 

@@ -62,6 +62,16 @@ class CCompany final : public CBase {
     int SetLastYearMonths(int months);
     int RemoveYear(int year);
     int SetYearHidden(int year, bool hidden);
+    // Copy by calendar month. The first n years are the old sequence, the years behind them the
+    // new one, each sequence dated from its own first year's number. Every new month takes the
+    // old month of the same date (CYear::CopyMonth); new months before the old sequence are
+    // cleared and take the old first month's display and graph flags, new months after it those
+    // of the old last month. A new sequence that starts earlier gives its first year the old
+    // first year's opening balances; the new year that holds the first common month takes that
+    // old month's computed opening balances (the old years must have been calculated). Calendar
+    // slots outside each new year are cleared. 1 when a sequence is empty or a row or a graph is
+    // missing in one of the years (what was copied before stays).
+    int CopyYearsByMonth(int n);
 
     // ---- rows, graphs, notes and captions: every year, with the matchings kept right ----
     int AddItem(const std::string& name, int type);

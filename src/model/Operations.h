@@ -49,6 +49,9 @@ class CompanyOperations {
     int RemoveYear(int year) {
         return RunOnEvery(Companies(), [&](CCompany& c) { return c.RemoveYear(year); });
     }
+    int CopyYearsByMonth(int n) {
+        return RunOnEvery(Companies(), [&](CCompany& c) { return c.CopyYearsByMonth(n); });
+    }
     int SetYearHidden(int year, bool hidden) {
         return RunOnEvery(Companies(), [&](CCompany& c) { return c.SetYearHidden(year, hidden); });
     }

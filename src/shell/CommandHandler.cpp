@@ -17,7 +17,7 @@ CommandHandler::CommandHandler(const CommandContext& context, QObject* parent)
 bool CommandHandler::Confirm(const Doc::Edit& edit) {
     const std::string question = edit.Question();
     if (question.empty()) return true;
-    return context_.prompts.Ask(context_.window, QStringLiteral("Confirmation"),
+    return context_.prompts.Ask(context_.window, QString::fromStdString(edit.QuestionCaption()),
                                 QString::fromStdString(question), false) == Prompts::Answer::Yes;
 }
 

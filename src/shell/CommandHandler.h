@@ -55,7 +55,7 @@ class CommandHandler : public QObject {
     // Standard or Advanced: the editions with scenarios and companies.
     bool HasCompanies() const { return context_.edition != Database::Edition::Basic; }
 
-    // The edit's question as a Yes/No box captioned "Confirmation": true when the edit has no
+    // The edit's question as a Yes/No box with the edit's caption: true when the edit has no
     // question or the answer is Yes.
     bool Confirm(const Doc::Edit& edit);
     // Runs the edit through the document and presents its result: the messages in turn, then

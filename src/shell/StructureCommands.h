@@ -13,6 +13,24 @@ class StructureCommands final : public CommandHandler {
   public:
     using CommandHandler::CommandHandler;
     void Register(CommandTable& table) override;
+
+  private:
+    // The add and edit commands of a level: their dialogs, then the edit through the document.
+    void HandleAdd(CommandTable& table, Database::Level level);
+    void HandleEdit(CommandTable& table, Database::Level level);
+    void AddCompany();
+    void EditCompany();
+    void AddScenario();
+    void EditScenario();
+    void AddView();
+    void EditView();
+    void AddYear();
+    void EditYear();
+    void Offset();
+    // A double click on a tab runs the Edit command of its level.
+    void OnEditorRequested(int what);
+
+    CommandTable* table_ = nullptr;
 };
 
 }  // namespace Shell

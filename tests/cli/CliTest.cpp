@@ -264,4 +264,78 @@ TEST_F(CliTest, AFileIsReplacedWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// The structure commands: a value a dialog refuses, a selector that names nothing and an offset
+// of 0 leave the file byte for byte as it was; the refusals carry the dialogs' messages.
+TEST_F(CliTest, StructureCommandsLeaveTheFileAloneWhenTheyChangeNothing) {
+    const auto file = Path("f.cfa");
+    ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", file}).status, 0);
+    const auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;  // what stderr holds
+    };
+    const Case cases[] = {
+        {{"year", "add", file, "--months", "0"}, 2, "Enter an integer between 1 and 12."},
+        {{"year", "add", file, "--months", "13"}, 2, "Enter an integer between 1 and 12."},
+        {{"year", "add", file, "--months", "x"}, 2, "Enter an integer."},
+        {{"year", "edit", file, "--first", "--number", "3001"},
+         2,
+         "Enter an integer between 1950 and 3000."},
+        {{"year", "edit", file, "--first", "--start", "Sept"}, 2, "Choose a month"},
+        {{"year", "edit", file, "--last"}, 1, "give the --months"},
+        {{"year", "edit", file, "--first", "--last", "--months", "3"}, 1, "--first or --last"},
+        {{"offset", file, "--months", "-13"}, 2, "Enter an integer between -12 and 12."},
+        {{"offset", file, "--months", "3", "--scenario", "Nowhere"}, 1, "no such scenario"},
+        {{"offset", file, "--months", "3", "--company", "0", "--all-companies"}, 1, "not both"},
+        {{"offset", file, "--months", "0"}, 0, ""},
+        {{"scenario", "add", file, "--name", "x", "--weight", "-1"},
+         2,
+         "Enter an integer between 0 and 100."},
+        {{"scenario", "edit", file, "--scenario", "3", "--name", "x"}, 1, "no such scenario 3"},
+        {{"company", "add", file, "--name", "x", "--weight", "1,5"}, 2, "Enter a number."},
+        {{"company", "edit", file, "--company", "Nobody", "--name", "x"}, 1, "no such company"},
+        {{"view", "add", file, "--name", "x", "--copy-from", "2"}, 1, "no such view 2"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(bytes(), before) << c.args[0] << " " << c.args.back();
+    }
+}
+
+// The same forecast rolled on from the command line: every later year is dated from the month
+// after the previous one. The only year edited as the last one is rebuilt as the first: a year of
+// April to December is named by its calendar year, so 2027 with 9 months begins in April 2027.
+TEST_F(CliTest, YearsAddedAndOffsetStayConsecutive) {
+    const auto file = Path("f.cfa");
+    ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", file}).status, 0);
+    auto r = RunCli({"year", "edit", file, "--last", "--months", "9"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "year 0: 2027, 9 months, Apr 2027 to Dec 2027\n"
+              "year 1: 2028, 3 months, Jan 2028 to Mar 2028\n");
+    r = RunCli({"year", "add", file, "--months", "6"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("year 1: 2028, 12 months, Jan 2028 to Dec 2028\n"
+                         "year 2: 2029, 6 months, Jan 2029 to Jun 2029\n"),
+              std::string::npos)
+        << r.out;
+    // Two months earlier: the first year grows at its start to 11 months, the end stays.
+    r = RunCli({"offset", file, "--months", "-2", "--all-scenarios", "--all-companies"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "moved the data by -2 months; the forecast has 3 years and 29 months\n");
+    r = RunCli({"info", file});
+    EXPECT_NE(r.out.find("year 0: 2027, 11 months from Feb 2027\n"
+                         "    year 1: 2028, 12 months from Jan 2028\n"
+                         "    year 2: 2029, 6 months from Jan 2029\n"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace

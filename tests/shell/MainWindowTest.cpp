@@ -654,17 +654,23 @@ class MainWindowTest : public QObject {
             Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
             Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear,
             Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
-            Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates};
+            Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
+            Cmd::EditYear};
+        const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
+                                   Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
-        QTest::newRow("Standard") << 1
-                                  << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany};
-        QTest::newRow("Advanced")
-            << 2 << common + QList<int>{Cmd::RemoveScenario, Cmd::RemoveCompany,  Cmd::RemoveView,
-                                        Cmd::RemoveGraph,    Cmd::PageToolbar,    Cmd::GraphToolbar,
-                                        Cmd::NoteToolbar,    Cmd::HideView,       Cmd::UnhideView,
-                                        Cmd::HideScenario,   Cmd::UnhideScenario, Cmd::HideCompany,
-                                        Cmd::UnhideCompany,  Cmd::HideYear,       Cmd::UnhideYear,
-                                        Cmd::HideGraph,      Cmd::UnhideGraph};
+        QTest::newRow("Standard") << 1 << common + companies;
+        QTest::newRow("Advanced") << 2
+                                  << common + companies +
+                                         QList<int>{Cmd::RemoveView,   Cmd::AddView,
+                                                    Cmd::EditView,     Cmd::OffsetZeridodo,
+                                                    Cmd::RemoveGraph,  Cmd::PageToolbar,
+                                                    Cmd::GraphToolbar, Cmd::NoteToolbar,
+                                                    Cmd::HideView,     Cmd::UnhideView,
+                                                    Cmd::HideScenario, Cmd::UnhideScenario,
+                                                    Cmd::HideCompany,  Cmd::UnhideCompany,
+                                                    Cmd::HideYear,     Cmd::UnhideYear,
+                                                    Cmd::HideGraph,    Cmd::UnhideGraph};
     }
     void everyCommandIsRouted() {
         QFETCH(int, mode);
@@ -693,8 +699,9 @@ class MainWindowTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 1));
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(shop));
-        QVERIFY(frame->PendingCommands().contains(Cmd::AddCompany));
-        auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
+        // A command whose dialog is still to come (the import) gets the scripted handler.
+        QVERIFY(frame->PendingCommands().contains(Cmd::Import));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::Import);
         handler->enabled = false;
         handler->body = [](ScriptedHandler& h) {
             const Doc::EditResult result = h.Apply(ScriptedEdit(AddSecondCompany));
@@ -702,10 +709,10 @@ class MainWindowTest : public QObject {
         };
         frame->AddHandler(handler);
         frame->UpdateCommands();
-        QVERIFY(!frame->PendingCommands().contains(Cmd::AddCompany));
-        QAction* add = frame->Command(Cmd::AddCompany);
+        QVERIFY(!frame->PendingCommands().contains(Cmd::Import));
+        QAction* add = frame->Command(Cmd::Import);
         QVERIFY(!add->isEnabled());
-        frame->Run(Cmd::AddCompany);
+        frame->Run(Cmd::Import);
         QCOMPARE(handler->runs, 0);
 
         handler->enabled = true;
