@@ -554,3 +554,42 @@ TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
 }
 
 }  // namespace
+namespace {
+
+// In a month whose columns do not count, a total and a derived line accumulate nothing of that
+// kind: their variance is their own actual minus expected, not the sum of their lines' variances.
+TEST(SheetPlanTest, ATotalsVarianceIsItsOwnActualLessExpectedInHiddenMonths) {
+    auto root = Full();
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    year.display.includeHiddenColumns = false;
+    year.display.actualShown[6] = false;  // October: both kinds hidden
+    year.display.expectedShown[6] = false;
+    year.display.actualShown[7] = false;  // November: the actual column hidden
+    root->Calculate();
+    const auto plan = PlanOf(*root);
+    const auto values = Sheet::Evaluate(plan);
+    int totals = 0;
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const auto& row = plan.rows[i];
+        if (!row.IsTotal() && row.kind != Sheet::RowKind::Derived) continue;
+        // Balances carry the months that do not count.
+        if (row.role == Sheet::Role::BankClosing || row.role == Sheet::Role::BlockTotal ||
+            row.role == Sheet::Role::BalanceTotal)
+            continue;
+        const auto& v = values[i].months;
+        SCOPED_TRACE(row.caption);
+        ++totals;
+        EXPECT_EQ(v[Sheet::kActual][6], 0);
+        EXPECT_EQ(v[Sheet::kExpected][6], 0);
+        EXPECT_EQ(v[Sheet::kVariance][6], 0);
+        EXPECT_EQ(v[Sheet::kActual][7], 0);
+        EXPECT_EQ(v[Sheet::kVariance][7], -v[Sheet::kExpected][7]);
+    }
+    EXPECT_GT(totals, 10);
+    // The lines themselves still show both kinds.
+    EXPECT_EQ(year.GetItemAs<Item::CItem>(Item::Income, 0).actual[6] -
+                  year.GetItemAs<Item::CItem>(Item::Income, 0).expected[6],
+              333);
+}
+
+}  // namespace
