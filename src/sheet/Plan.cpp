@@ -38,7 +38,8 @@ class Planner {
           year_(year),
           options_(options),
           advanced_(options.edition == Edition::Advanced),
-          workbook_(options.form == Form::Workbook) {}
+          workbook_(options.form == Form::Workbook),
+          summed_(advanced_ || workbook_ || options.aggregate) {}
 
     Plan Build();
 
@@ -114,7 +115,7 @@ class Planner {
         row.total = rule;
         row.percentages = percentages;
         row.connector = connector;
-        row.summed = advanced_ || workbook_;
+        row.summed = summed_;
         return Add(std::move(row));
     }
     // What an unsummed total shows: terms of the items, or the calculation's caption row.
@@ -180,7 +181,7 @@ class Planner {
         row.role = Role::DerivedLine;
         row.total = kSum;
         row.percentages = true;
-        row.summed = advanced_ || workbook_;
+        row.summed = summed_;
         if (workbook_) {
             row.caption = workbookCaption;
             row.spaceBefore = true;
@@ -213,6 +214,7 @@ class Planner {
     Options options_;
     bool advanced_;
     bool workbook_;
+    bool summed_;  // totals and derived lines add up the rows shown
     std::vector<Row> rows_;
     std::vector<bool> feedsNext_;
     int section_ = 0;
@@ -453,7 +455,7 @@ void Planner::BankBlock() {
     net.item = 0;
     net.highlighted = true;
     net.connector = Connector::Stub;
-    net.summed = advanced_ || workbook_;
+    net.summed = summed_;
     const int movement = Add(std::move(net));
     StandardCaptionRow(movement, Item::NetCashMovement);
     const int adjustments = Line(heading, Item::BankAC, 0, kBankAdjustments);

@@ -97,6 +97,12 @@ struct Options {
     int taxMode = 1;  // the view's: 1 amounts exclusive of tax, 0 inclusive
     Form form = Form::Sheet;
     Outline outline = Outline::Stored;
+    // The year belongs to an aggregate (a consolidated company or the combined scenario). Its
+    // rows are aggregated and rounded one by one, and a row may be hidden in the aggregate and not
+    // in the companies: the Standard and Basic sheets then add up their totals and derived lines
+    // from the rows they show, as the Advanced sheet always does, instead of showing the
+    // calculation's caption rows.
+    bool aggregate = false;
 };
 
 // One planned row, in sheet order. A heading owns the rows whose parent it is; a source comes

@@ -593,3 +593,65 @@ TEST(SheetPlanTest, ATotalsVarianceIsItsOwnActualLessExpectedInHiddenMonths) {
 }
 
 }  // namespace
+
+namespace {
+
+// An aggregate's Standard sheet adds up from the rows it shows: a row hidden in the consolidated
+// company only is left out of its total, and separately rounded rows cannot leave a total a cent
+// away from its lines.
+TEST(SheetPlanTest, AnAggregatesStandardSheetAddsUpFromTheRowsItShows) {
+    auto root = Full();
+    root->AddItem("Catering", Item::Income);
+    root->AddCompany("Branch", 0.333, 1);
+    for (int k = 0; k < 2; ++k) {
+        auto& year = root->GetCompany(0, 0, k).GetYear(0);
+        auto& catering = year.GetItemAs<Item::CItem>(Item::Income, 1);
+        for (size_t m = 0; m < 12; ++m)
+            catering.expected[m] = 1'001 + 7 * static_cast<Database::Money>(m) + 13 * k;
+    }
+    root->GetCompany(0, 0, -1).GetYear(0).GetItem(Item::Income, 1).SetHidden(true);
+    root->Calculate();
+    Sheet::Options options;
+    options.edition = Edition::Standard;
+    options.aggregate = true;
+    const auto plan = Sheet::BuildPlan(root->GetCompany(0, 0, -1), 0, options);
+    const auto values = Sheet::Evaluate(plan);
+    std::map<std::string, const Sheet::RowValues*> shown;
+    Database::Money lines = 0;
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        if (!plan.rows[i].Shown()) continue;
+        shown[plan.rows[i].caption] = &values[i];
+        if (plan.rows[i].parent >= 0 &&
+            plan.rows[static_cast<size_t>(plan.rows[i].parent)].caption == "INCOME" &&
+            !plan.rows[i].IsTotal())
+            lines += values[i].totals[Sheet::kExpected];
+    }
+    ASSERT_EQ(shown.count("Catering"), 0u);
+    const auto total = [&](const char* caption) {
+        return shown.at(caption)->totals[Sheet::kExpected];
+    };
+    EXPECT_EQ(total("Total Income"), lines);
+    EXPECT_NE(total("Total Income"), [&] {
+        Database::Money sum = 0;
+        for (const auto v : root->GetCompany(0, 0, -1)
+                                .GetYear(0)
+                                .GetItemAs<Item::CItem>(Item::Total, Item::TotalIncome)
+                                .expected)
+            sum += v;
+        return sum;
+    }());  // the calculation's caption row holds the hidden row too
+    EXPECT_EQ(total("GROSS SURPLUS"), total("Total Income") - total("Total Direct Costs"));
+    EXPECT_EQ(total("NET SURPLUS BEFORE INTEREST"),
+              total("GROSS SURPLUS") - total("Total Expenses"));
+    EXPECT_EQ(total("NET SURPLUS"), total("NET SURPLUS BEFORE INTEREST") - total("Total Interest"));
+    for (size_t m = 0; m < 12; ++m) {
+        const auto month = [&](const char* caption) {
+            return shown.at(caption)->months[Sheet::kExpected][m];
+        };
+        EXPECT_EQ(month("Closing Bank Balance"),
+                  month("Opening Balance") + month("Net Movement") + month("Adjustments"))
+            << m;
+    }
+}
+
+}  // namespace
