@@ -76,6 +76,7 @@ struct PlanRow {
     int itemIndex = -1;
     // Sum rows: rows above added; Combine rows: signed sheet rows added or subtracted.
     int rowsAbove = 0;
+    bool balance = false;  // a closing balance: the first row above is its opening balance
     std::vector<int> entries;
     // Note rows.
     std::string noteName;
@@ -242,6 +243,8 @@ void SheetBuilder::PlanSections() {
                             from = std::abs(sources.front());
                         row.kind = RowKind::Sum;
                         row.rowsAbove = at - from - 1;
+                        row.balance =
+                            r.role == Sheet::Role::BankClosing || r.role == Sheet::Role::BlockTotal;
                         row.bold = true;
                         row.header = adv;
                         row.border = true;
@@ -669,6 +672,29 @@ int SheetBuilder::SumRow(int row, int rowsAbove, bool percentages) {
     return 1;
 }
 
+void SheetBuilder::BalanceVariance(int row, int rowsAbove) {
+    if (!source_.advanced) return;
+    // In a month whose Actual or Expected column is left out, that kind does not count: the
+    // balance keeps its opening figure of that kind, as the calculation and the sheet carry it,
+    // instead of adding the month's movements through the variance column. The opening balance
+    // is the first row above.
+    const std::string open = "R[" + std::to_string(-rowsAbove) + "]";
+    for (const auto& month : columns_->months) {
+        if (month.variance == 0 || (month.actual != 0 && month.expected != 0)) continue;
+        std::string formula;
+        if (month.actual == 0 && month.expected == 0) {
+            formula = "=" + open + "C[0]";  // the opening balance's variance
+        } else if (month.actual == 0) {
+            // opening variance less the expected movement
+            formula = "=" + open + "C[0]-(R[0]C[-1]-" + open + "C[-1])";
+        } else {
+            // opening variance plus the actual movement
+            formula = "=" + open + "C[0]+(R[0]C[-1]-" + open + "C[-1])";
+        }
+        if (!sheet_.SetFormula(Range::Cell(row, month.variance), formula)) Report(kFormulaFailed);
+    }
+}
+
 int SheetBuilder::CombineRow(int row, const std::vector<int>& entries, bool percentages,
                              bool border) {
     std::string formula = "=";
@@ -691,6 +717,7 @@ void SheetBuilder::WriteValues() {
         const int r = plan_->RowOf(i);
         if (row.kind == RowKind::Sum) {
             SumRow(r, row.rowsAbove, row.percentages && percentages);
+            if (row.balance) BalanceVariance(r, row.rowsAbove);
         } else if (row.kind == RowKind::Combine) {
             CombineRow(r, row.entries, row.percentages && percentages, row.border);
         }

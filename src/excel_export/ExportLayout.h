@@ -88,6 +88,8 @@ class SheetBuilder {
 
     int SetData(int block);
     int SumRow(int row, int rowsAbove, bool percentages);
+    // The variance cells of a closing balance in the months that leave out a kind.
+    void BalanceVariance(int row, int rowsAbove);
     int CombineRow(int row, const std::vector<int>& entries, bool percentages, bool border);
     bool FillRow(int row, const std::string& formula, bool border, bool percentages);
     bool HeaderStyle(const ExcelExport::Range& range);

@@ -366,6 +366,66 @@ TEST(AdvancedLayoutTest, SwitchedOffColumnsAreHiddenOrLeftOut) {
     EXPECT_EQ(references, 11u);
 }
 
+// In a month whose Actual (or Expected) column is left out, that kind does not count: a closing
+// balance keeps its opening figure of that kind, so its variance is what the calculation gives,
+// not the sum of the lines' variances (which hold the uncounted movement).
+TEST(AdvancedLayoutTest, ABalancesVarianceInAMonthThatLeavesOutAKindFollowsTheCalculation) {
+    auto root = Small();
+    auto& year = YearOf(*root, 0, 0);
+    auto& loan = year.GetItemAs<Item::CLoan>(Item::Loan, 0);
+    loan.openingExpected = loan.openingActual = 1'000'000;
+    loan.expectedPayments.fill(20'000);
+    loan.actualPayments.fill(25'000);
+    auto& d = year.display;
+    d.includeHiddenColumns = false;
+    d.actualShown[5] = false;    // June: Expected and Variance written
+    d.expectedShown[7] = false;  // August: Actual and Variance written
+    d.actualShown[9] = false;    // October: Variance only
+    d.expectedShown[9] = false;
+    const auto built = Export(*root, true);
+    const auto& s = built->Sheet();
+    const auto column = [&](const char* month, const char* kind) {
+        std::string group;
+        for (int c = 1; c <= s.LastColumn(); ++c) {
+            if (!s.Cell(7, c).text.empty()) group = s.Cell(7, c).text;
+            if (group == month && s.Cell(8, c).text == kind) return c;
+        }
+        return 0;
+    };
+    const auto& bank = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+    const int closing = FindRow(s, 2, "Closing Balance");
+    const int loanTotal = FindRow(s, 2, "Total Car loan");
+    ASSERT_GT(closing, 0);
+    ASSERT_GT(loanTotal, 0);
+    // The loan's closing balance as the calculation books it: movements of a kind that counts.
+    const auto loanClosing = [&](int m, bool actual) {
+        const bool counts = actual ? d.actualShown[static_cast<size_t>(m)]
+                                   : d.expectedShown[static_cast<size_t>(m)];
+        return actual ? loan.actualBalance[m] +
+                            (counts ? loan.actualInterest[m] + loan.actualAdvances[m] -
+                                          loan.actualPayments[m]
+                                    : 0)
+                      : loan.expectedBalance[m] +
+                            (counts ? loan.expectedInterest[m] + loan.expectedAdvances[m] -
+                                          loan.expectedPayments[m]
+                                    : 0);
+    };
+    for (const auto& [name, m] : {std::pair{"Jun", 5}, {"Aug", 7}, {"Oct", 9}}) {
+        SCOPED_TRACE(name);
+        const int variance = column(name, "Variance");
+        ASSERT_GT(variance, 0);
+        EXPECT_NEAR(s.Cell(closing, variance).value.number,
+                    static_cast<double>(bank.actual[m] - bank.expected[m]) * 0.01, 0.005);
+        EXPECT_NEAR(s.Cell(loanTotal, variance).value.number,
+                    static_cast<double>(loanClosing(m, true) - loanClosing(m, false)) * 0.01,
+                    0.005);
+    }
+    // The uncounted movement is real: the lines' variances would have added it.
+    EXPECT_NE(loan.actualPayments[5], loan.expectedPayments[5]);
+    // Where both kinds are written the balance stays a sum of its lines.
+    EXPECT_EQ(s.Cell(closing, column("May", "Variance")).text.rfind("=sum(", 0), 0u);
+}
+
 // A forecast never modified (time -1) shows no "Last Modified" line, in both layouts; the
 // headings stay where they are.
 TEST(AdvancedLayoutTest, NeverModifiedShowsNoTime) {

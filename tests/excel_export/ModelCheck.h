@@ -117,6 +117,14 @@ class ModelCheck {
         return !months_.empty() && total_.expected != 0;
     }
 
+    // Whether a kind of the month counts in the year's figures (a column left out does not).
+    bool Counts(bool actual, int m) const {
+        const auto& d = year_.display;
+        if (d.includeHiddenColumns) return true;
+        return actual ? d.actualShown[static_cast<size_t>(m)]
+                      : d.expectedShown[static_cast<size_t>(m)];
+    }
+
     const Item::CItem& Caption(int row) const {
         return year_.GetItemAs<Item::CItem>(Item::Total, row);
     }
@@ -253,14 +261,17 @@ class ModelCheck {
                 if (label == "Adjustments")
                     return Arrays(l.actualAdjustments, l.expectedAdjustments, 1);
                 if (label == "Total " + name || label == "Closing Balance") {
+                    // A kind that does not count in a month keeps its opening balance there.
                     Expect e;
                     for (int m = 0; m < 12; ++m) {
-                        e.actual[m] = l.actualBalance[m] + l.actualAdvances[m] +
-                                      l.actualInterest[m] + l.actualAdjustments[m] -
-                                      l.actualPayments[m];
-                        e.expected[m] = l.expectedBalance[m] + l.expectedAdvances[m] +
-                                        l.expectedInterest[m] + l.expectedAdjustments[m] -
-                                        l.expectedPayments[m];
+                        e.actual[m] = l.actualBalance[m];
+                        e.expected[m] = l.expectedBalance[m];
+                        if (Counts(true, m))
+                            e.actual[m] += l.actualAdvances[m] + l.actualInterest[m] +
+                                           l.actualAdjustments[m] - l.actualPayments[m];
+                        if (Counts(false, m))
+                            e.expected[m] += l.expectedAdvances[m] + l.expectedInterest[m] +
+                                             l.expectedAdjustments[m] - l.expectedPayments[m];
                     }
                     e.total = Total::Last;
                     return e;
