@@ -19,10 +19,10 @@ namespace test {
 
 // Runs step on the next modal window of class T once it is active. Polls the event loop (a nested
 // one too, so a step may arm the next one and then press the key that opens it). When no such
-// window opens within a few seconds every modal window is closed, so that a failing test cannot
-// hang, and failed is set.
+// window opens within 30 seconds (a loaded machine is slow) every modal window is closed, so that a
+// failing test cannot hang, and failed is set.
 template <class T>
-void OnModal(std::function<void(T*)> step, bool* failed = nullptr, int pollsLeft = 500) {
+void OnModal(std::function<void(T*)> step, bool* failed = nullptr, int pollsLeft = 3000) {
     QTimer::singleShot(10, [step = std::move(step), failed, pollsLeft]() mutable {
         if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
             // Keys reach the window once it is active (the platform activates it after showing).
@@ -47,10 +47,15 @@ inline QWidget* Focus() {
     return QApplication::focusWidget();
 }
 
-// Where keys go: the focused widget, else the active modal window.
+// Where keys go: the focused widget of the active modal window, else that window. Right after a
+// message box opens over a dialog the application's focus can still be in the dialog (the box
+// has not taken it yet on a loaded machine): a key sent there would press the dialog's default
+// button under the box.
 inline QWidget* KeyTarget() {
-    if (QWidget* focus = QApplication::focusWidget()) return focus;
-    return QApplication::activeModalWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && (modal == nullptr || focus->window() == modal)) return focus;
+    return modal != nullptr ? modal : focus;
 }
 
 // A key to the focused widget.
