@@ -693,6 +693,22 @@ void SheetBuilder::BalanceVariance(int row, int rowsAbove) {
         }
         if (!sheet_.SetFormula(Range::Cell(row, month.variance), formula)) Report(kFormulaFailed);
     }
+    // The total column shows the closing balance of the year's last month, as the sheet does; the
+    // sum of the rows above gives the same wherever the block's months follow on from each other,
+    // which an aggregate's need not (a company may count a month its aggregate counts otherwise).
+    const Columns& c = *columns_;
+    if (c.months.empty() || c.total[0] == 0) return;
+    const auto& last = c.months.back();
+    if (last.calendar != source_.year->CalendarMonth(source_.year->months - 1) ||
+        last.actual == 0 || last.expected == 0)
+        return;
+    bool ok =
+        sheet_.SetFormula(Range::Cell(row, c.total[0]), "=R[0]C" + std::to_string(last.actual));
+    ok =
+        sheet_.SetFormula(Range::Cell(row, c.total[1]), "=R[0]C" + std::to_string(last.expected)) &&
+        ok;
+    ok = sheet_.SetFormula(Range::Cell(row, c.total[2]), "=R[0]C[-2]-R[0]C[-1]") && ok;
+    if (!ok) Report(kFormulaFailed);
 }
 
 int SheetBuilder::CombineRow(int row, const std::vector<int>& entries, bool percentages,

@@ -88,7 +88,8 @@ class SheetBuilder {
 
     int SetData(int block);
     int SumRow(int row, int rowsAbove, bool percentages);
-    // The variance cells of a closing balance in the months that leave out a kind.
+    // The variance cells of a closing balance in the months that leave out a kind, and its total
+    // cells (the last month's closing balance).
     void BalanceVariance(int row, int rowsAbove);
     int CombineRow(int row, const std::vector<int>& entries, bool percentages, bool border);
     bool FillRow(int row, const std::string& formula, bool border, bool percentages);

@@ -121,10 +121,11 @@ TEST(ExportRunTest, ComputedFormulaValuesEqualTheCalculation) {
         ExcelExport::Workbook book;
         Build(*root, advanced, book);
         CheckStats stats;
-        ForEachExportedSheet(*root, 0, [&](int index, int, int, const Database::CYear& year) {
-            ModelCheck(year, advanced)
-                .Check(WorksheetValues(book.Sheet(index)), book.Sheet(index).Name(), stats);
-        });
+        ForEachExportedSheet(
+            *root, 0, [&](int index, int scenario, int company, const Database::CYear& year) {
+                ModelCheck(year, advanced, scenario < 0 || company < 0)
+                    .Check(WorksheetValues(book.Sheet(index)), book.Sheet(index).Name(), stats);
+            });
         for (const auto& failure : stats.failures)
             ADD_FAILURE() << failure;
         EXPECT_EQ(book.SheetCount(), 24);

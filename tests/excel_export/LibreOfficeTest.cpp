@@ -205,29 +205,35 @@ TEST_F(LibreOfficeTest, RecalculatedWorkbooksAgreeWithTheCalculationToTheCent) {
     int formulas = 0;
     CheckStats stats;
     for (auto& e : exports) {
-        ForEachExportedSheet(*e.root, 0, [&](int index, int, int, const Database::CYear& year) {
-            const auto& sheet = e.book.Sheet(index);
-            const fs::path csv = out / (std::string(e.stem) + "-" + sheet.Name() + ".csv");
-            ASSERT_TRUE(fs::exists(csv)) << csv;
-            const CsvSheet recalculated(csv);
-            // Every formula: LibreOffice's result equals the value stored with it.
-            for (int r = 1; r <= sheet.LastRow(); ++r) {
-                for (int c = 1; c <= sheet.LastColumn(); ++c) {
-                    const auto cell = sheet.Cell(r, c);
-                    if (cell.kind != ExcelExport::CellView::Kind::Formula) continue;
-                    ++formulas;
-                    const auto value = recalculated.Number(r, c);
-                    ASSERT_TRUE(value) << sheet.Name() << " " << ExcelExport::CellName(r, c) << " "
-                                       << cell.text << ": '" << recalculated.Text(r, c) << "'";
-                    EXPECT_NEAR(*value, cell.value.number,
-                                1e-9 * std::max(1.0, std::fabs(cell.value.number)))
-                        << sheet.Name() << " " << ExcelExport::CellName(r, c) << " " << cell.text;
+        ForEachExportedSheet(
+            *e.root, 0, [&](int index, int scenario, int company, const Database::CYear& year) {
+                const auto& sheet = e.book.Sheet(index);
+                const fs::path csv = out / (std::string(e.stem) + "-" + sheet.Name() + ".csv");
+                ASSERT_TRUE(fs::exists(csv)) << csv;
+                const CsvSheet recalculated(csv);
+                // Every formula: LibreOffice's result equals the value stored with it.
+                for (int r = 1; r <= sheet.LastRow(); ++r) {
+                    for (int c = 1; c <= sheet.LastColumn(); ++c) {
+                        const auto cell = sheet.Cell(r, c);
+                        if (cell.kind != ExcelExport::CellView::Kind::Formula) continue;
+                        ++formulas;
+                        const auto value = recalculated.Number(r, c);
+                        ASSERT_TRUE(value)
+                            << sheet.Name() << " " << ExcelExport::CellName(r, c) << " "
+                            << cell.text << ": '" << recalculated.Text(r, c) << "'";
+                        EXPECT_NEAR(*value, cell.value.number,
+                                    1e-9 * std::max(1.0, std::fabs(cell.value.number)))
+                            << sheet.Name() << " " << ExcelExport::CellName(r, c) << " "
+                            << cell.text;
+                    }
                 }
-            }
-            // Every total, derived line, variance and percentage: the calculation's figure.
-            ModelCheck(year, e.advanced)
-                .Check(recalculated, std::string(e.stem) + " " + sheet.Name(), stats);
-        });
+                // Every total, derived line, variance and percentage: the calculation's figure, to
+                // half a cent (the forecast's weights keep every aggregated row whole cents, so no
+                // separately rounded aggregate row may differ). Aggregate sheets add up their
+                // balances and percentages from their own rows (see ModelCheck).
+                ModelCheck(year, e.advanced, scenario < 0 || company < 0)
+                    .Check(recalculated, std::string(e.stem) + " " + sheet.Name(), stats);
+            });
         EXPECT_EQ(e.book.SheetCount(), 24);
     }
     for (const auto& failure : stats.failures)

@@ -37,7 +37,13 @@ struct CheckStats {
 // the totals and the percentages to the cent.
 class ModelCheck {
   public:
-    ModelCheck(const Database::CYear& year, bool advanced) : year_(year), advanced_(advanced) {}
+    // An aggregate's sheet (a consolidated company, the combined scenario) adds up its balances
+    // from its own rows: the calculation's aggregated balance rows add up each company's balance
+    // as that company's display counts its months, which the aggregate's rows cannot show when a
+    // company counts a month the aggregate counts (or the other way round). Its percentages are
+    // of its own Total Income row likewise.
+    ModelCheck(const Database::CYear& year, bool advanced, bool aggregate = false)
+        : year_(year), advanced_(advanced), aggregate_(aggregate) {}
 
     void Check(const SheetValues& sheet, const std::string& where, CheckStats& stats) {
         sheet_ = &sheet;
@@ -51,9 +57,11 @@ class ModelCheck {
         // interest the Standard sheet counts as income; the Advanced layout's Total Income is the
         // calculation's income base.
         standardBase_.reset();
-        for (int r = 1; !advanced_ && r <= sheet_->LastRow(); ++r) {
-            if (sheet_->Text(r, 1) == "Total Income")
-                standardBase_ = sheet_->Number(r, total_.expected);
+        actualBase_.reset();
+        for (int r = 1; (!advanced_ || aggregate_) && r <= sheet_->LastRow(); ++r) {
+            if (sheet_->Text(r, advanced_ ? 2 : 1) != "Total Income") continue;
+            standardBase_ = sheet_->Number(r, total_.expected);
+            if (total_.actual != 0) actualBase_ = sheet_->Number(r, total_.actual);
         }
         WalkRows();
     }
@@ -125,6 +133,36 @@ class ModelCheck {
                       : d.expectedShown[static_cast<size_t>(m)];
     }
 
+    // An investment's or a loan's closing balance: a kind that does not count in a month keeps
+    // its opening balance there.
+    Expect LoanClosing(const Item::CLoan& l) const {
+        Expect e;
+        for (int m = 0; m < 12; ++m) {
+            e.actual[m] = l.actualBalance[m];
+            e.expected[m] = l.expectedBalance[m];
+            if (Counts(true, m))
+                e.actual[m] += l.actualAdvances[m] + l.actualInterest[m] + l.actualAdjustments[m] -
+                               l.actualPayments[m];
+            if (Counts(false, m))
+                e.expected[m] += l.expectedAdvances[m] + l.expectedInterest[m] +
+                                 l.expectedAdjustments[m] - l.expectedPayments[m];
+        }
+        return e;
+    }
+    // The bank's closing balance from its block's rows: opening balance, net cash movement and
+    // adjustments, of the kinds that count.
+    Expect BankFromRows(const Item::CBank& bank) const {
+        Expect e;
+        const auto& net = Caption(14);
+        for (int m = 0; m < 12; ++m) {
+            e.actual[m] = bank.actualBalance[m];
+            e.expected[m] = bank.expectedBalance[m];
+            if (Counts(true, m)) e.actual[m] += net.actual[m] + bank.actualAdjustments[m];
+            if (Counts(false, m)) e.expected[m] += net.expected[m] + bank.expectedAdjustments[m];
+        }
+        return e;
+    }
+
     const Item::CItem& Caption(int row) const {
         return year_.GetItemAs<Item::CItem>(Item::Total, row);
     }
@@ -185,7 +223,20 @@ class ModelCheck {
         }
         if (label.rfind("NET MOVEMENT BEFORE ", 0) == 0) return FromCaption(12);
         if (label == "Total Investments" || label == "Total Loans") {
-            Expect e = FromCaption(label == "Total Loans" ? 17 : 16);
+            const int type = label == "Total Loans" ? Item::Loan : Item::Investment;
+            Expect e = FromCaption(type == Item::Loan ? 17 : 16);
+            if (aggregate_) {
+                e = Expect{};
+                for (int i = 0; i < year_.GetItemCount(type); ++i) {
+                    const auto& l = year_.GetItemAs<Item::CLoan>(type, i);
+                    if (l.IsHidden()) continue;
+                    const Expect block = LoanClosing(l);
+                    for (int m = 0; m < 12; ++m) {
+                        e.actual[m] += block.actual[m];
+                        e.expected[m] += block.expected[m];
+                    }
+                }
+            }
             e.total = Total::Last;
             return e;
         }
@@ -227,7 +278,7 @@ class ModelCheck {
             if (label == "Adjustments")
                 return Arrays(bank.actualAdjustments, bank.expectedAdjustments, 1);
             if (label == "Closing Balance") {
-                Expect e = FromCaption(15);
+                Expect e = aggregate_ ? BankFromRows(bank) : FromCaption(15);
                 e.total = Total::Last;
                 return e;
             }
@@ -261,18 +312,7 @@ class ModelCheck {
                 if (label == "Adjustments")
                     return Arrays(l.actualAdjustments, l.expectedAdjustments, 1);
                 if (label == "Total " + name || label == "Closing Balance") {
-                    // A kind that does not count in a month keeps its opening balance there.
-                    Expect e;
-                    for (int m = 0; m < 12; ++m) {
-                        e.actual[m] = l.actualBalance[m];
-                        e.expected[m] = l.expectedBalance[m];
-                        if (Counts(true, m))
-                            e.actual[m] += l.actualAdvances[m] + l.actualInterest[m] +
-                                           l.actualAdjustments[m] - l.actualPayments[m];
-                        if (Counts(false, m))
-                            e.expected[m] += l.expectedAdvances[m] + l.expectedInterest[m] +
-                                             l.expectedAdjustments[m] - l.expectedPayments[m];
-                    }
+                    Expect e = LoanClosing(l);
                     e.total = Total::Last;
                     return e;
                 }
@@ -334,7 +374,8 @@ class ModelCheck {
             const double b = static_cast<double>(base) * 0.01;
             return b != 0 ? total * 100.0 / b : 0.0;  // as the sheet: only a zero base is left out
         };
-        const double pa = percent(totals[0], year_.actualIncomeBase);
+        const double pa = actualBase_ ? (*actualBase_ != 0 ? totals[0] * 100.0 / *actualBase_ : 0.0)
+                                      : percent(totals[0], year_.actualIncomeBase);
         const double pe = standardBase_
                               ? (*standardBase_ != 0 ? totals[1] * 100.0 / *standardBase_ : 0.0)
                               : percent(totals[1], year_.expectedIncomeBase);
@@ -401,7 +442,9 @@ class ModelCheck {
     std::vector<std::pair<int, Group>> months_;
     Group total_, percent_;
     std::string section_, member_, label_;
-    std::optional<double> standardBase_;
+    bool aggregate_;
+    std::optional<double> standardBase_;  // the expected total of the sheet's Total Income row
+    std::optional<double> actualBase_;    // its actual total (aggregates)
 };
 
 }  // namespace exporttest

@@ -63,6 +63,15 @@ inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
         return std::uniform_int_distribution<Database::Money>(0, most)(random);
     };
     for (auto* company : root->CollectCompanies()) {
+        // The companies show different months: company k (the aggregates -1) also hides
+        // September + k in its second year, so a month can count in an aggregate and not in a
+        // company that adds to it, and the other way round.
+        int k = -2;
+        for (int c = -1; c < root->GetView(0).GetScenario(0).GetCompanyCount(); ++c) {
+            for (int j = -1; j < root->GetView(0).GetScenarioCount(); ++j) {
+                if (root->GetView(0).GetScenario(j).FindCompany(c) == company) k = c;
+            }
+        }
         for (int y = 0; y < company->GetYearCount(); ++y) {
             auto& year = company->GetYear(y);
             year.GetItem(Item::Expense, 1).SetHidden(true);  // Wages
@@ -72,6 +81,8 @@ inline std::unique_ptr<CPERT> RichForecast(bool advanced) {
                 d.includeHiddenColumns = false;
                 d.varianceShown[5] = false;  // June
                 d.SetMonthShown(7, false);   // August
+                if (k >= -1) d.SetMonthShown(9 + k, false);
+                if (k == 1) d.actualShown[2] = false;  // March's actual column
                 d.actualPercentage = false;
                 d.expectedTotal = false;
             } else {
