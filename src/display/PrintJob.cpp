@@ -164,24 +164,34 @@ PrintJob::PrintJob(const Database::CPERT& root, const Persistence::DocumentField
       positions_(std::move(positions)),
       outline_(outline) {}
 
+int PrintJob::Bands::Pages() const {
+    int pages = 0;
+    for (const int d : down)
+        pages += d;
+    return pages;
+}
+
 PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& position) {
     Bands bands;
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage page;
-        AdvancedPage::Input input{
-            root_,    fields_,         area_,           0,     0,        100, true,
-            position, EntityAddress(), EntityAddress(), false, outline_, 0};
-        const auto result = page.Layout(dc, input);
-        bands.vertical = std::max(1, result.verticalPages);
-        bands.horizontal = std::max(1, result.horizontalPages);
-        bands.bandHeight = page.Geometry().rowArea.Height();
+        int across = 1;
+        for (int h = 0; h < across; ++h) {
+            AdvancedPage::Input input{
+                root_,    fields_,         area_,           0,     0,        100, true,
+                position, EntityAddress(), EntityAddress(), false, outline_, h};
+            const auto result = page.Layout(dc, input);
+            if (h == 0) across = std::max(1, result.horizontalPages);
+            bands.down.push_back(std::max(1, result.verticalPages));
+            bands.bandHeight = page.Geometry().rowArea.Height();
+        }
         return bands;
     }
     SimplePage page;
     MeasuringDeviceContext measuring(dc);
     SimplePage::Input input{root_, fields_, edition_, area_, 0, 0, 100, true, position};
     const auto result = page.Paint(measuring, input);
-    bands.vertical = std::max(1, result.verticalPages);
+    bands.down.push_back(std::max(1, result.verticalPages));
     bands.bandHeight = page.RowArea().Height();
     return bands;
 }
@@ -195,7 +205,7 @@ int PrintJob::Begin(DeviceContext& dc, const Rect& area) {
         // A position whose entity is gone counts no pages.
         if (!Resolves(root_, positions_[i])) continue;
         bands_[i] = Measure(dc, positions_[i]);
-        pages_[i] = bands_[i].vertical * bands_[i].horizontal;
+        pages_[i] = bands_[i].Pages();
         total_ += pages_[i];
     }
     return total_;
@@ -207,11 +217,14 @@ PrintJob::Page PrintJob::Locate(int page) const {
     int before = 0;
     for (size_t i = 0; i < pages_.size(); ++i) {
         if (page < before + pages_[i]) {
-            const int local = page - before;
-            const int down = bands_[i].vertical;
+            int local = page - before;
             found.position = static_cast<int>(i);
-            found.vertical = local % down;
-            found.horizontal = local / down;
+            for (const int down : bands_[i].down) {
+                if (local < down) break;
+                local -= down;
+                ++found.horizontal;
+            }
+            found.vertical = local;
             return found;
         }
         before += pages_[i];

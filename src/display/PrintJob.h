@@ -76,7 +76,8 @@ std::vector<Database::EntityAddress> SimplePrintPositions(const Database::CPERT&
 // One print run over a list of positions: every position laid out on the page area to count
 // its pages (rows down in page-high bands, the Advanced sheet's value columns across in
 // page-wide bands), then any page drawn on request, in any order. Pages of a position run down
-// first, then across. Reads the forecast; changes nothing in it.
+// first, then across; a band across has as many pages down as its own rows need. Reads the
+// forecast; changes nothing in it.
 class PrintJob {
   public:
     struct Page {
@@ -102,10 +103,12 @@ class PrintJob {
     bool PrintPage(DeviceContext& dc, int page);
 
   private:
+    // The bands of a position: pages down for each band across (the notes, left off the bands
+    // after the first, can make those shorter), and the height of a band down.
     struct Bands {
-        int vertical = 1;
-        int horizontal = 1;
+        std::vector<int> down;
         int bandHeight = 0;
+        int Pages() const;
     };
     Bands Measure(DeviceContext& dc, const Database::EntityAddress& position);
 

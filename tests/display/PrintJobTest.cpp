@@ -326,21 +326,37 @@ TEST_F(AdvancedPrintTest, ALongSheetRunsDownWithoutLosingOrSplittingRowsAndHeadi
 }
 
 TEST_F(AdvancedPrintTest, PagesRunDownFirstThenAcross) {
+    // Notes enough to fill pages of their own at the end of the first band.
+    for (int n = 0; n < 30; ++n)
+        root_->AddItem("Reminder " + std::to_string(n), Item::Note);
     const Rect smallPage{0, 0, 800, 420};
     auto job = Job();
     RecordingDeviceContext dc(true);
     const int total = job.Begin(dc, smallPage);
-    // Count the bands: vertical ones are those of the first column band.
+    // Every band across runs down from its first page before the next band starts.
     int down = 0;
     while (down < total && job.Locate(down).horizontal == 0)
         ++down;
     ASSERT_GE(down, 2);
-    ASSERT_EQ(total % down, 0);
-    ASSERT_GE(total / down, 2);
-    for (int p = 0; p < total; ++p) {
-        EXPECT_EQ(job.Locate(p).vertical, p % down);
-        EXPECT_EQ(job.Locate(p).horizontal, p / down);
+    ASSERT_LT(down, total);
+    Display::PrintJob::Page previous = job.Locate(0);
+    EXPECT_EQ(previous.vertical, 0);
+    EXPECT_EQ(previous.horizontal, 0);
+    for (int p = 1; p < total; ++p) {
+        const auto where = job.Locate(p);
+        if (where.horizontal == previous.horizontal) {
+            EXPECT_EQ(where.vertical, previous.vertical + 1) << p;
+        } else {
+            EXPECT_EQ(where.horizontal, previous.horizontal + 1) << p;
+            EXPECT_EQ(where.vertical, 0) << p;
+        }
+        previous = where;
     }
+    EXPECT_GE(previous.horizontal, 1);
+    // No page is left without rows (the notes, which only the first band prints, do not leave
+    // empty pages at the end of the later ones).
+    for (int p = 0; p < total; ++p)
+        EXPECT_FALSE(Captions(job, p, smallPage).empty()) << "page " << p;
     // The first page of the second band across shows the sheet's top rows again.
     const auto top = Print(job, 0);
     const auto across = Print(job, down);
