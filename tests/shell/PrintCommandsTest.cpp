@@ -159,6 +159,55 @@ class PrintCommandsTest : public QObject {
         QCOMPARE(frame->SheetView().Position().year, 0);
     }
 
+    // The check images of the trees: a click ticks an unticked node and unticks a ticked or
+    // partly ticked one, whatever the widget itself would do; the other tree follows.
+    void treeClicksFollowTheRule() {
+        auto frame = Frame(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        frame->Document().Root().SetCompanyHidden(1, true);
+        Driver driver;
+        driver.steps.push_back([](QDialog& dialog) {
+            auto& d = dynamic_cast<Dialog::PrintOptionsAdvancedDialog&>(dialog);
+            QTreeWidget* shown = d.TreeShown();
+            QCOMPARE(shown->objectName(), QStringLiteral("tree1292"));
+            QTreeWidgetItem* all = shown->topLevelItem(0);
+            all->setCheckState(0, Qt::Checked);  // as a click on the check image does
+            QTreeWidgetItem* year = nullptr;
+            for (QTreeWidgetItemIterator it(shown); *it != nullptr; ++it) {
+                if ((*it)->childCount() == 0) year = *it;
+            }
+            QVERIFY(year != nullptr);
+            QCOMPARE(year->checkState(0), Qt::Checked);
+            year->setCheckState(0, Qt::Unchecked);
+            QCOMPARE(all->checkState(0), Qt::PartiallyChecked);
+            // The widget would tick a partly ticked node; the rule unticks it.
+            all->setCheckState(0, Qt::Checked);
+            QCOMPARE(all->checkState(0), Qt::Unchecked);
+            QCOMPARE(year->checkState(0), Qt::Unchecked);
+            // The tree of all tabs holds the hidden company, unticked like its twins.
+            d.findChild<QCheckBox*>(QStringLiteral("check1293"))->click();
+            QTreeWidget* full = d.TreeShown();
+            QCOMPARE(full->objectName(), QStringLiteral("tree1294"));
+            QVERIFY(full->isVisible());
+            int fullItems = 0;
+            for (QTreeWidgetItemIterator it(full); *it != nullptr; ++it)
+                ++fullItems;
+            int shownItems = 0;
+            for (QTreeWidgetItemIterator it(shown); *it != nullptr; ++it)
+                ++shownItems;
+            QVERIFY(fullItems > shownItems);
+            full->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            QCOMPARE(shown->topLevelItem(0)->checkState(0), Qt::Checked);
+            const QString shots = qEnvironmentVariable("QUORVEL_SHOTS");
+            if (!shots.isEmpty()) d.grab().save(shots + QStringLiteral("/printing-options.png"));
+            d.accept();
+        });
+        Run(*frame, Cmd::Print);
+        // OK wrote the flags from the tree of all tabs: the hidden company's years too.
+        QCOMPARE(frame->Document().Root().FindCompany(0, 0, 1)->GetYear(0).GetPrintFlag(), 1);
+        QCOMPARE(driver.seen.first(), QStringLiteral("printOptionsAdvanced"));
+    }
+
     // Nothing ticked: the options are the only dialog; nothing is printed.
     void nothingTickedPrintsNothing() {
         auto frame = Frame(Edition::Advanced);
