@@ -78,6 +78,7 @@ std::unique_ptr<Command> MakeValuesCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeLedgersCommand();
 std::unique_ptr<Command> MakeExportCommand();
+std::unique_ptr<Command> MakePdfCommand();
 std::unique_ptr<Command> MakeImportCommand();
 std::unique_ptr<Command> MakeSetCommand();
 std::unique_ptr<Command> MakeDumpCommand();

@@ -200,6 +200,48 @@ FontSpec AdvancedPage::SheetFont(const Input& input) const {
                     0};
 }
 
+void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page) {
+    // The column groups (and spare columns) in their order, as laid out from fixedRight.
+    std::vector<std::pair<int, int>> units;
+    for (const auto& group : g.groups) {
+        if (group.second > group.first) units.push_back(group);
+    }
+    for (int spare = 0; spare < 3; ++spare) {
+        const auto& column = g.valueColumns[static_cast<size_t>(kSpareColumn + spare)];
+        if (column.second > column.first) units.push_back(column);
+    }
+    // A group that would cross the right edge of a band starts the next one.
+    const int width = std::max(1, g.valueArea.Width());
+    std::vector<std::pair<int, int>> bands;
+    for (const auto& [left, right] : units) {
+        if (bands.empty()) {
+            bands.push_back({fixedRight, right});
+        } else if (right - bands.back().first > width) {
+            bands.push_back({left, right});
+        } else {
+            bands.back().second = right;
+        }
+    }
+    if (bands.empty()) return;
+    const size_t h = static_cast<size_t>(std::clamp(page, 0, static_cast<int>(bands.size()) - 1));
+    const int offset = bands[h].first - fixedRight;
+    const auto shift = [&](std::pair<int, int>& column) {
+        if (column.second > column.first) {
+            column.first -= offset;
+            column.second -= offset;
+        }
+    };
+    for (auto& column : g.valueColumns)
+        shift(column);
+    for (auto& group : g.groups)
+        shift(group);
+    g.contentRight -= offset;
+    g.valueArea.right = std::min(g.valueArea.right, bands[h].second - offset);
+    g.horizontalPage = static_cast<int>(h);
+    g.horizontalOffset = offset;
+    g.horizontalPages = static_cast<int>(bands.size());
+}
+
 void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     auto& g = geometry_;
     g.printing = input.printing;
@@ -255,7 +297,7 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     g.usedNote = g.maxNote;
     g.usedValue = std::max(g.maxValue, dc.TextExtent("Expected").cx);
     g.usedTax = g.maxTax;
-    g.scrollX = input.scrollX;
+    g.scrollX = input.printing ? 0 : input.scrollX;
     // On screen the rows start at whole rows below the column headings, so that no row shows
     // cut in half under them.
     g.scrollY = input.printing ? input.scrollY : WholeRows(input.scrollY, g.rowHeight);
@@ -335,6 +377,10 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
         }
     }
     g.contentRight = x;
+    g.horizontalPage = 0;
+    g.horizontalOffset = 0;
+    g.horizontalPages = 1;
+    if (input.printing) PlaceHorizontalBand(g, fixedRight, input.horizontalPage);
     g.row =
         Rect{sh.left, g.rowArea.top - g.scrollY, sh.right, g.rowArea.top - g.scrollY + g.rowHeight};
     g.maxDescription = g.maxNote = g.maxValue = 0;
@@ -369,6 +415,8 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
     result.contentWidth = std::max(0, g.contentRight + g.scrollX - g.valueArea.left);
     result.contentHeight = std::max(0, g.row.top + g.scrollY - g.rowArea.top);
     result.scrollDelta = ctx.scrollDelta;
+    result.verticalPages = g.pageCount;
+    result.horizontalPages = g.horizontalPages;
     return result;
 }
 
@@ -399,7 +447,7 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
     const Result result = Layout(dc, input);
     const auto& g = geometry_;
     dc.SetClip(Rect{});
-    dc.FillRect(input.client, Rgb(236, 236, 236));
+    dc.FillRect(input.client, input.printing ? Colours::kWhite : Rgb(236, 236, 236));
     const CYear* year = year_;
     const Database::CCompany* company = company_;
     DrawContext ctx{dc,

@@ -22,6 +22,8 @@ class AdvancedPage {
         bool scrollToSelection = false;
         // Print outline: 0 the stored collapse states, 1 every section collapsed, 2 expanded.
         int outline = 0;
+        // Printing: the band of value columns to show (0 the first; past the last: the last).
+        int horizontalPage = 0;
     };
     struct Result {
         int contentWidth = 0;  // of the scrolling part of the sheet
@@ -29,6 +31,9 @@ class AdvancedPage {
         int visibleWidth = 0;
         int visibleHeight = 0;
         int scrollDelta = 0;  // vertical scroll that brings the selected row into sight
+        // Printing: the bands of rows down the canvas and of value columns across it.
+        int verticalPages = 1;
+        int horizontalPages = 1;
     };
 
     void RequestRebuild() { rebuild_ = true; }
@@ -64,6 +69,11 @@ class AdvancedPage {
     const Database::CCompany* company_ = nullptr;
     const Database::CYear* year_ = nullptr;
 };
+
+// Printing: splits the value columns (laid out from fixedRight) into bands as wide as the value
+// area, a group that would cross a band's right edge starting the next, and shifts the columns so
+// that the band page shows from fixedRight; the value area ends with the band's last group.
+void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page);
 
 // A vertical scroll position rounded up to whole rows (0 stays 0).
 int WholeRows(int scroll, int rowHeight);

@@ -301,18 +301,23 @@ void ExpandBox::Draw(DeviceContext& dc) const {
 // ---- geometry ----
 
 Rect SheetGeometry::TakeRow() {
+    // On the printer no row straddles the bottom of a page.
+    KeepRowsTogether(1);
     const Rect r = row;
     row = row.Offset(0, rowHeight);
     return r;
 }
 
 void SheetGeometry::KeepRowsTogether(int rows) {
-    if (!printing || rowArea.Empty()) return;
-    const int pageBottom = rowArea.top + pageCount * rowArea.Height();
+    const int band = rowArea.Height();
+    if (!printing || band < rowHeight) return;
+    // Bands are counted on the whole canvas, whatever part of it this pass shows.
+    const int pageBottom = rowArea.top - scrollY + pageCount * band;
     if (row.top + rows * rowHeight <= pageBottom) return;
+    // A page that starts here cannot do better.
+    if (row.top <= pageBottom - band) return;
     pageBreak = row.top;
-    const int skip = pageBottom - row.top;
-    row = row.Offset(0, skip);
+    row = row.Offset(0, pageBottom - row.top);
     ++pageCount;
 }
 
@@ -627,7 +632,8 @@ void CLineHeader::Layout(LayoutContext& ctx) {
         shown_ = Sheet::ItemHeadingText(*ctx.year, address_.type, address_.item);
     }
     geo.Widen(geo.maxDescription, ctx.dc.TextExtent(shown_).cx);
-    geo.KeepRowsTogether(std::min(indent_, 5));
+    // The heading and min(indent, 5) rows below it start a page together.
+    geo.KeepRowsTogether(std::min(indent_, 5) + 1);
     const Rect row = TakeRow(ctx, false);
     selected_ = false;
     captionCell_ = Rect{geo.descriptionLeft, row.top, geo.descriptionRight, row.bottom};

@@ -122,15 +122,18 @@ struct SheetGeometry {
     int maxDescription = 0, maxNote = 0, maxValue = 0;
     std::vector<int> maxTax;
 
-    // Printing: pages down, break position, page across and its horizontal offset.
+    // Printing: pages down, break position, page across and its horizontal offset, pages across.
     int pageCount = 1;
     int pageBreak = 0;
     int horizontalPage = 0;
     int horizontalOffset = 0;
+    int horizontalPages = 1;
 
-    // Takes the row cursor as a row and advances it.
+    // Takes the row cursor as a row and advances it (on the printer, first moving it to the next
+    // page when the row would cross the bottom of this one).
     Rect TakeRow();
-    // Printing: starts a new page when fewer than rows rows remain on this one.
+    // Printing: starts a new page when fewer than rows rows remain on this one. Pages are bands
+    // of the row area's height on the canvas of all rows.
     void KeepRowsTogether(int rows);
     void Widen(int& maximum, int width) {
         if (width > maximum) maximum = width;

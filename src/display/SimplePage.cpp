@@ -57,6 +57,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     holds_ = {};
     taxColumn_ = {0, 0};
     position_ = in.position;
+    printPages_ = 1;
     edition_ = in.edition;
     const int zoom = in.printing ? 100 : std::clamp(in.zoom, 10, 400);
     const auto units = [&](double mm, double perMm) { return UnitsAtZoom(mm, zoom, perMm); };
@@ -85,7 +86,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     pass.rowHeight = textHeight + pass.u1y;
     pass.company = company;
     pass.year = year;
-    dc.FillRect(in.client, kBackground);
+    dc.FillRect(in.client, in.printing ? Colours::kWhite : kBackground);
     DrawHeader(pass);
     Rect area = DrawStrips(pass);
     sheet_ = area.Deflate(pass.u15x - pass.u1x, pass.u15y - pass.u1y);
@@ -121,6 +122,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     result.visibleHeight = pass.rowArea.Height();
     result.contentWidth = std::max(0, pass.contentRight + in.scrollX - pass.fixedRight);
     result.contentHeight = std::max(0, bottom + in.scrollY - pass.rowArea.top);
+    result.verticalPages = printPages_;
     return result;
 }
 
@@ -362,10 +364,28 @@ int SimplePage::DrawRows(const Pass& p, const Sheet::Plan& plan,
     // Every shown row is kept with its place, also when it is scrolled out of sight.
     const int rowRight = std::min(p.contentRight, sheet_.right);
     int top = rowArea.top - p.in.scrollY;
+    // Printing: the rows run down a canvas cut into bands of the row area's height; a row never
+    // straddles two and a heading keeps min(indent, 5) rows below it on its page.
+    const int canvasTop = top;
+    const int band = rowArea.Height();
+    printPages_ = 1;
+    const auto keep = [&](int rows) {
+        if (p.screen || band < rowHeight) return;
+        while (top >= canvasTop + printPages_ * band)
+            ++printPages_;
+        const int pageBottom = canvasTop + printPages_ * band;
+        if (top + rows * rowHeight <= pageBottom || top <= pageBottom - band) return;
+        top = pageBottom;
+        ++printPages_;
+    };
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const auto& row = plan.rows[i];
         if (!row.Shown()) continue;
-        if (row.spaceBefore) top += rowHeight;
+        if (row.spaceBefore) {
+            keep(1);
+            top += rowHeight;
+        }
+        keep(row.kind == Sheet::RowKind::Heading ? std::min(std::max(row.indent, 1), 5) + 1 : 1);
         const int rowTop = top;
         top += rowHeight;
         if (row.spaceAfter) top += rowHeight;

@@ -75,8 +75,9 @@ class SimplePage {
         int contentHeight = 0;
         int visibleWidth = 0;
         int visibleHeight = 0;
-        int rowHeight = 0;    // one text row of the sheet
-        int currentRow = -1;  // the index of the current row in Rows(), -1 when it is gone
+        int rowHeight = 0;      // one text row of the sheet
+        int currentRow = -1;    // the index of the current row in Rows(), -1 when it is gone
+        int verticalPages = 1;  // printing: the page-high bands the rows take
     };
     struct TabHit {
         Rect rect;
@@ -127,6 +128,7 @@ class SimplePage {
     std::array<bool, 12> holds_{};
     std::pair<int, int> taxColumn_{0, 0};
     int startMonth_ = 0;
+    int printPages_ = 1;
     Database::EntityAddress position_;
     Database::Edition edition_ = Database::Edition::Standard;
 };

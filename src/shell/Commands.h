@@ -35,6 +35,7 @@ enum : int {
     Help = 57670,
     PageSetup = 32851,
     CheckForUpdates = 32893,
+    ExportPdf = 32960,  // our own: File > Export PDF
 
     FileToolbar = 32802,
     FontToolbar = 32803,

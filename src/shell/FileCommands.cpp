@@ -8,6 +8,7 @@
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/Edition.h"
+#include "shell/PrintCommands.h"
 #include "shell/Prompts.h"
 #include "view/SheetView.h"
 
@@ -24,7 +25,10 @@ QString FromStd(const std::string& text) {
 FileCommands::FileCommands(const CommandContext& context, QSettings& settings, QObject* parent)
     : CommandHandler(context, parent),
       settings_(settings),
-      recent_(settings, EditionOf(context.edition).recentSection) {}
+      recent_(settings, EditionOf(context.edition).recentSection),
+      print_(new PrintCommands(context, this)) {
+    connect(print_, &CommandHandler::Changed, this, &CommandHandler::Changed);
+}
 
 const EditionInfo& FileCommands::Edition() const {
     return EditionOf(context_.edition);
@@ -44,8 +48,7 @@ void FileCommands::Register(CommandTable& table) {
     for (int i = 0; i < RecentFiles::kSize; ++i)
         table.Handle(Cmd::RecentFile1 + i, [this, i] { OpenRecent(i); });
     table.Handle(Cmd::AppExit, [this] { context_.window->close(); });
-    for (const int id : {Cmd::Print, Cmd::PrintPreview, Cmd::PrintSetup, Cmd::PageSetup})
-        table.Pending(id);
+    print_->Register(table);
 }
 
 bool FileCommands::NewDocument() {

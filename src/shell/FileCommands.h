@@ -15,9 +15,11 @@ struct LoadFailure;
 namespace Shell {
 
 struct EditionInfo;
+class PrintCommands;
 
-// The File menu: new, open, save, save as, the recent files and exit; printing and the page
-// setup are pending. Every question and failure goes to the user through the prompts.
+// The File menu: new, open, save, save as, the recent files and exit; printing, the page setup
+// and the PDF export through PrintCommands. Every question and failure goes to the user through the
+// prompts.
 class FileCommands final : public CommandHandler {
     Q_OBJECT
   public:
@@ -26,6 +28,7 @@ class FileCommands final : public CommandHandler {
     void Register(CommandTable& table) override;
 
     RecentFiles& Recent() { return recent_; }
+    PrintCommands& Printing() { return *print_; }
 
     // File > New: save prompt, Regional Settings, new forecast. False when cancelled or failed.
     bool NewDocument();
@@ -49,6 +52,7 @@ class FileCommands final : public CommandHandler {
 
     QSettings& settings_;
     RecentFiles recent_;
+    PrintCommands* print_;
 };
 
 }  // namespace Shell

@@ -283,7 +283,8 @@ void MainWindow::BuildFileMenu() {
                       {Cmd::Print, "&Print...", QKeySequence::Print},
                       {Cmd::PrintPreview, "Print Pre&view"},
                       {Cmd::PrintSetup, "P&rint Setup..."},
-                      {Cmd::PageSetup, "Page Set&up"}});
+                      {Cmd::PageSetup, "Page Set&up"},
+                      {Cmd::ExportPdf, "Export P&DF..."}});
     recentSeparator_ = file->addSeparator();
     for (int i = 0; i < RecentFiles::kSize; ++i)
         file->addAction(commands_->Add(Cmd::RecentFile1 + i, QString()));

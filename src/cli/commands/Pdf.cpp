@@ -1,0 +1,105 @@
+#include <memory>
+#include <ostream>
+
+#include "cli/Command.h"
+#include "display/PrintJob.h"
+#include "platform/qt/HeadlessGui.h"
+#include "platform/qt/PagePrinter.h"
+
+namespace Cli {
+namespace {
+
+constexpr int kNo = Database::EntityAddress::NoIndex;
+
+// Every shown year and then every shown graph of every shown company, scenario and view, in
+// print order (the tabs a user sees; the views of a forecast whose every view tab is hidden).
+std::vector<Database::EntityAddress> EveryShownPosition(const Database::CPERT& root) {
+    std::vector<Database::EntityAddress> out;
+    // A forecast of one view hides its only view tab but shows the view.
+    bool everyViewHidden = true;
+    for (int v = 0; v < root.GetViewCount(); ++v)
+        everyViewHidden = everyViewHidden && root.FindView(v)->IsHidden();
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const auto* view = root.FindView(v);
+        if (view == nullptr || (view->IsHidden() && !everyViewHidden)) continue;
+        for (int s = -1; s < view->GetScenarioCount(); ++s) {
+            const auto* scenario = view->FindScenario(s);
+            if (scenario == nullptr || scenario->IsHidden()) continue;
+            for (int c = -1; c < scenario->GetCompanyCount(); ++c) {
+                const auto* company = scenario->FindCompany(c);
+                if (company == nullptr || company->IsHidden()) continue;
+                for (int y = 0; y < company->GetYearCount(); ++y) {
+                    if (!company->FindYear(y)->IsHidden()) out.emplace_back(v, s, c, y, kNo, kNo);
+                }
+                const auto* first = company->FindYear(0);
+                for (int g = 0; first != nullptr && g < first->GetGraphCount(); ++g) {
+                    if (!first->graphs.Find(g)->IsHidden())
+                        out.emplace_back(v, s, c, kNo, kNo, kNo, g);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+class PdfCommand final : public Command {
+  public:
+    PdfCommand()
+        : Command({"pdf",
+                   R"(  pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
+                     print the forecast's pages to a PDF file
+)",
+                   R"(Usage: quorvel-cli pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
+Calculates the forecast and prints it to OUT.pdf on A4 landscape pages with the forecast's
+page margins and print outline, as the Print command does, without a display. The Advanced
+edition (adv, default) prints every year and graph marked for printing, or with --all every
+one whose tab is shown. std and bas print every year of every scenario and company (the combined and
+consolidated ones first when there are two or more), and with --graphs each company's graph
+page. OUT.pdf is replaced only when every page has been written; nothing is written when
+there is no page to print.
+)",
+                   {"edition"},
+                   {"all", "graphs"}}) {}
+
+    int Run(const Context& c) const override {
+        const Arguments& a = c.args;
+        if (a.positional.size() != 2) return Usage(c, "give the forecast and the PDF file");
+        auto edition = Database::Edition::Advanced;
+        if (const std::string* text = a.Get("edition")) {
+            const auto parsed = ParseEdition(*text);
+            if (!parsed) return Usage(c, "editions are adv, std and bas");
+            edition = *parsed;
+        }
+        Doc::Document document(edition, {}, &c.clock);
+        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
+        const Database::CPERT& root = document.Calculated();
+        std::vector<Database::EntityAddress> positions;
+        if (edition == Database::Edition::Advanced) {
+            positions =
+                a.Has("all") ? EveryShownPosition(root) : Display::AdvancedPrintPositions(root);
+        } else {
+            Display::SimplePrintChoice choice{true, true, true, true, a.Has("graphs")};
+            positions = Display::SimplePrintPositions(
+                root, edition, choice, Database::EntityAddress(0, 0, 0, 0, kNo, kNo));
+        }
+        // Fonts and the PDF painter need a GUI application; without a display it runs offscreen.
+        const Platform::HeadlessGui gui;
+        const auto result = Platform::WritePdf(QString::fromStdString(a.positional[1]), root,
+                                               document.Fields(), edition, positions);
+        if (!result.ok) {
+            c.err << "quorvel-cli pdf: " << result.error.toStdString() << "\n";
+            return result.pages == 0 ? RejectedInput : IoFailure;
+        }
+        c.out << result.pages << (result.pages == 1 ? " page" : " pages") << " written to "
+              << a.positional[1] << "\n";
+        return Success;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakePdfCommand() {
+    return std::make_unique<PdfCommand>();
+}
+
+}  // namespace Cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "display/PrintJob.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace Database {
+class CPERT;
+}
+namespace Persistence {
+struct DocumentFields;
+}
+
+namespace Platform {
+
+// The paper of a printer or PDF writer in its device units: paper size, where its printable
+// (paint) area starts and how large that area is.
+Display::PaperMetrics PaperOf(const QPagedPaintDevice& device);
+
+// Prints a job on a paged device (a QPrinter or a QPdfWriter) whose painter is active: counts the
+// pages on the device's page area with the document's margins, then draws every page, starting
+// a new sheet of paper between pages. Returns the pages drawn.
+int PrintJobPages(QPainter& painter, QPagedPaintDevice& device, Display::PrintJob& job,
+                  const Display::Margins& margins);
+
+// The document's margins.
+Display::Margins DocumentMargins(const Database::CPERT& root);
+
+// Writes the pages of the positions to a PDF file (A4 landscape, a 10 mm border like a
+// printer's unprintable one), replacing the file only once every page is written. Nothing is
+// written when there is no page to print. The forecast must be calculated.
+struct PdfResult {
+    bool ok = false;
+    int pages = 0;
+    QString error;  // why nothing was written
+};
+PdfResult WritePdf(const QString& path, const Database::CPERT& root,
+                   const Persistence::DocumentFields& fields, Database::Edition edition,
+                   const std::vector<Database::EntityAddress>& positions);
+
+}  // namespace Platform
