@@ -356,6 +356,8 @@ class TaxDialogsTest : public QObject {
         test::OnModal<Dialog::TaxRateDialog>(
             [&](Dialog::TaxRateDialog* rate) {
                 auto* list = rate->findChild<QTreeWidget*>(QStringLiteral("box1437"));
+                QCOMPARE(rate->findChild<QLineEdit*>(QStringLiteral("box1017"))->text(),
+                         QStringLiteral("S"));
                 before = Lines(list);
                 auto* year = rate->findChild<QLineEdit*>(QStringLiteral("box1117"));
                 auto* rateBox = rate->findChild<QLineEdit*>(QStringLiteral("box1155"));
@@ -412,6 +414,27 @@ class TaxDialogsTest : public QObject {
         QCOMPARE(rate->code, std::string("S"));
         QCOMPARE(rate->GetRate(1987, 0), Database::Rate(0));
         QCOMPARE(rate->GetRate(1990, 0), Database::Rate(1250));
+    }
+
+    // A double click on a code opens it; Cancel leaves the working list as it was.
+    void doubleClickOpensACode() {
+        Setup s(Edition::Standard);
+        QVERIFY(QTest::qWaitForWindowActive(s.dialog.get()));
+        QListWidgetItem* z = s.Rates()->item(3);
+        QString code;
+        test::OnModal<Dialog::TaxRateDialog>(
+            [&code](Dialog::TaxRateDialog* rate) {
+                code = rate->findChild<QLineEdit*>(QStringLiteral("box1017"))->text();
+                test::Press(Qt::Key_Escape);
+            },
+            &stuck_);
+        const QPoint at = s.Rates()->visualItemRect(z).center();
+        QTest::mouseClick(s.Rates()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(s.Rates()->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(code, QStringLiteral("Z"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!s.dialog->State().Modified());
+        QVERIFY(!s.Button("save")->isEnabled());
     }
 
     // A change of selection while modified asks to save: Yes saves, No discards; Cancel/Close

@@ -133,6 +133,48 @@ class TaxCommandsTest : public QObject {
         QCOMPARE(PaymentMonths(frame->Document()), QList<int>{4});  // May
     }
 
+    // The selected tax row goes with its tax type: the sheet repaints without it and without
+    // its tax column, and the rows keep their amounts.
+    void removingTheSelectedTaxRow() {
+        auto frame = Open(2);
+        QVERIFY(frame);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        View::SheetView& view = frame->SheetView();
+        view.SelectScenario(0);
+        view.SelectCompany(0);
+        view.SelectAddress(EntityAddress(0, 0, 0, 0, Item::Tax, 0));
+        QCOMPARE(view.GetSelectedType(), int(Item::Tax));
+        prompts_.answers = {Shell::Prompts::Answer::Yes};
+        test::OnModal<Dialog::TaxSetupDialog>(
+            [](Dialog::TaxSetupDialog* dialog) {
+                dialog->findChild<QPushButton*>(QStringLiteral("removeTaxType"))->setFocus();
+                test::Press(Qt::Key_Space);
+                test::Press(Qt::Key_Escape);
+            },
+            &stuck_);
+        frame->Command(Cmd::TaxSetup)->trigger();
+        QCOMPARE(prompts_.asked,
+                 QStringList{QStringLiteral(": Are You Sure You Wish To Remove The Selected Tax "
+                                            "Type?")});
+        const auto& root = frame->Document().Root();
+        QCOMPARE(root.GetTaxSetupCount(), 0);
+        QCOMPARE(root.GetItemCount(Item::Tax), 0);
+        QTRY_VERIFY(!frame->Document().IsStale());
+        view.viewport()->repaint();
+        QCOMPARE(root.GetCompany(0, 0, 0)
+                     .GetYear(0)
+                     .GetItemAs<Item::CItem>(Item::Expense, 0)
+                     .taxSlots.size(),
+                 size_t{0});
+        QCOMPARE(root.GetCompany(0, 0, 0)
+                     .GetYear(0)
+                     .GetItemAs<Item::CItem>(Item::Expense, 0)
+                     .expected[kApril],
+                 Database::Money{10'000});
+        QVERIFY(frame->isWindowModified());
+    }
+
     // An open in-place edit is accepted before the dialog opens; Cancel/Close changes nothing.
     void anOpenEditIsAcceptedFirst() {
         auto frame = Open(2);
