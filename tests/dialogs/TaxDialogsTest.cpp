@@ -36,6 +36,16 @@ QString ShotPath(const QString& name) {
     return dir + QStringLiteral("/taxsetup-") + name + QStringLiteral(".png");
 }
 
+// An Alt key of a button is a shortcut of the active window: the window is made active first and
+// the key goes to its focus widget.
+bool PressAlt(QWidget* window, Qt::Key key) {
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QTest::keyClick(target, key, Qt::AltModifier);
+    return true;
+}
+
 QStringList Entries(const QListWidget* list) {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
@@ -244,7 +254,7 @@ class TaxDialogsTest : public QObject {
         auto* save = dialog.findChild<QPushButton*>(QStringLiteral("save"));
         QVERIFY(save->isEnabled());
         // A button's key clicks it as the mouse does, a moment later.
-        test::Press(Qt::Key_V, Qt::AltModifier);
+        QVERIFY(PressAlt(&dialog, Qt::Key_V));
         QTRY_VERIFY(!save->isEnabled());
         QCOMPARE(s.TaxType(0, 0).paymentDelay, 2);
         QCOMPARE(s.TaxType(0, 1).paymentDelay, 2);
@@ -310,11 +320,11 @@ class TaxDialogsTest : public QObject {
                 test::Press(Qt::Key_Space);
                 lines = Lines(rate->findChild<QTreeWidget*>(QStringLiteral("box1437")));
                 test::Shoot(rate, ShotPath(QStringLiteral("rate")));
-                test::Press(Qt::Key_O, Qt::AltModifier);
+                QVERIFY(PressAlt(rate, Qt::Key_O));
                 QTRY_VERIFY(!rate->isVisible());
             },
             &stuck_);
-        test::Press(Qt::Key_A, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_A));
         QTRY_VERIFY(!lines.isEmpty());
         QCOMPARE(lines,
                  (QStringList{QStringLiteral("Jan 2000 8.70"), QStringLiteral("Jul 2010 12.50")}));
@@ -325,7 +335,7 @@ class TaxDialogsTest : public QObject {
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(s.Activate());
         QVERIFY(Setup::FocusOn(s.Rates()));
-        test::Press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_S));
         QTRY_VERIFY(!s.dialog->isVisible());
         QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
         QVERIFY(s.asked.isEmpty());
@@ -384,11 +394,11 @@ class TaxDialogsTest : public QObject {
                 if (!Setup::FocusOn(remove)) return;
                 test::Press(Qt::Key_Space);
                 after = Lines(list);
-                test::Press(Qt::Key_O, Qt::AltModifier);
+                QVERIFY(PressAlt(rate, Qt::Key_O));
                 QTRY_VERIFY(!rate->isVisible());
             },
             &stuck_);
-        test::Press(Qt::Key_E, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_E));
         QTRY_VERIFY(!after.isEmpty());
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(s.Activate());
@@ -404,11 +414,11 @@ class TaxDialogsTest : public QObject {
         QVERIFY(s.Button("save")->isEnabled());
         // Remove Rate drops a code from the list only.
         s.Rates()->setCurrentRow(0);
-        test::Press(Qt::Key_R, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_R));
         QTRY_COMPARE(Entries(s.Rates()),
                      (QStringList{QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("Z")}));
         QCOMPARE(s.document->Root().GetTaxRateCount(0), 4);
-        test::Press(Qt::Key_V, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_V));
         QTRY_COMPARE(s.document->Root().GetTaxRateCount(0), 3);
         const auto* rate = s.document->Root().GetTaxRate(0, 0);
         QCOMPARE(rate->code, std::string("S"));
@@ -466,7 +476,7 @@ class TaxDialogsTest : public QObject {
         const int changes = s.changes;
         QVERIFY(Setup::FocusOn(s.Name()));
         test::Type(QStringLiteral("Other"));
-        test::Press(Qt::Key_C, Qt::AltModifier);
+        QVERIFY(PressAlt(s.dialog.get(), Qt::Key_C));
         QTRY_VERIFY(!s.dialog->isVisible());
         QCOMPARE(s.dialog->result(), int(QDialog::Rejected));
         QCOMPARE(s.asked.size(), 2);

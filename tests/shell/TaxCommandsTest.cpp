@@ -2,6 +2,7 @@
 // in-place edit is accepted first, and the sheet follows a change of the tax period (the tax
 // refund moves to another month).
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,24 @@ bool SaveRentForecast(const QString& path, Database::Edition edition) {
     }
     std::string error;
     return doc.Save(path.toStdString(), error);
+}
+
+// An Alt key of a button is a shortcut of the active window: the window is made active first and
+// the key goes to its focus widget.
+bool PressAlt(QWidget* window, Qt::Key key) {
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QTest::keyClick(target, key, Qt::AltModifier);
+    return true;
+}
+
+// Gives a widget the keyboard focus, its window made active first.
+bool FocusOn(QWidget* widget) {
+    QApplication::setActiveWindow(widget->window());
+    if (!QTest::qWaitForWindowActive(widget->window())) return false;
+    widget->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; });
 }
 
 // The calendar months in which the first company's GST row pays or refunds tax.
@@ -117,13 +136,13 @@ class TaxCommandsTest : public QObject {
             [](Dialog::TaxSetupDialog* dialog) {
                 auto* length = dialog->findChild<QComboBox*>(QStringLiteral("box1019"));
                 QCOMPARE(length->currentText(), QStringLiteral("2"));
-                length->setFocus();
+                QVERIFY(FocusOn(length));
                 test::Press(Qt::Key_Up);  // 1 month
-                test::Press(Qt::Key_S, Qt::AltModifier);
+                QVERIFY(PressAlt(dialog, Qt::Key_S));
                 QTRY_VERIFY(!dialog->isVisible());
             },
             &stuck_);
-        QTest::keyClick(frame.get(), Qt::Key_T, Qt::AltModifier);
+        QVERIFY(PressAlt(frame.get(), Qt::Key_T));
         QVERIFY(!stuck_);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
@@ -148,7 +167,7 @@ class TaxCommandsTest : public QObject {
         prompts_.answers = {Shell::Prompts::Answer::Yes};
         test::OnModal<Dialog::TaxSetupDialog>(
             [](Dialog::TaxSetupDialog* dialog) {
-                dialog->findChild<QPushButton*>(QStringLiteral("removeTaxType"))->setFocus();
+                QVERIFY(FocusOn(dialog->findChild<QPushButton*>(QStringLiteral("removeTaxType"))));
                 test::Press(Qt::Key_Space);
                 test::Press(Qt::Key_Escape);
             },
@@ -198,7 +217,9 @@ class TaxCommandsTest : public QObject {
         test::OnModal<Dialog::TaxSetupDialog>(
             [&opened](Dialog::TaxSetupDialog* dialog) {
                 opened = true;
-                test::Press(Qt::Key_C, Qt::AltModifier);
+                // The keys go to the dialog once it has the focus.
+                QTRY_VERIFY(test::Focus() != nullptr && test::Focus()->window() == dialog);
+                QVERIFY(PressAlt(dialog, Qt::Key_C));
                 QTRY_VERIFY(!dialog->isVisible());
             },
             &stuck_);
