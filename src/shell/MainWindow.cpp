@@ -26,6 +26,7 @@
 #include "shell/MenuLayout.h"
 #include "shell/NoteCommands.h"
 #include "shell/StructureCommands.h"
+#include "shell/TaxCommands.h"
 #include "shell/ToolCommands.h"
 
 namespace Shell {
@@ -120,6 +121,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
             });
     AddHandler(new NoteCommands(Context(), this));
     AddHandler(new GraphCommands(Context(), this));
+    AddHandler(new TaxCommands(Context(), this));
     AddHandler(tools_);
     AddHandler(new HelpCommands(Context(), settings_, this));
 

@@ -6,7 +6,7 @@
 
 namespace Shell {
 
-// The Zeridodo menu's tools: tax setup, display options, import (Standard and Advanced) and the
+// The Zeridodo menu's tools: display options, import (Standard and Advanced) and the
 // export to Excel, all pending until their dialogs exist; and the font toolbar's edits of the
 // sheet's font, font size and zoom.
 class ToolCommands final : public CommandHandler {

@@ -161,8 +161,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->Box(Box::FontSize)->currentText(), QStringLiteral("10"));
         QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
         // Commands of later work are present and disabled.
-        QVERIFY(frame->PendingCommands().contains(Cmd::TaxSetup));
-        QVERIFY(!frame->Command(Cmd::TaxSetup)->isEnabled());
+        QVERIFY(frame->PendingCommands().contains(Cmd::ExportToExcel));
+        QVERIFY(!frame->Command(Cmd::ExportToExcel)->isEnabled());
         QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
     }
 
@@ -656,7 +656,7 @@ class MainWindowTest : public QObject {
             Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
             Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
             Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
-            Cmd::PageSetup,       Cmd::ExportPdf};
+            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
