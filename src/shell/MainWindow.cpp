@@ -18,6 +18,7 @@
 
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
+#include "shell/DisplayOptionsCommand.h"
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
                 if (what == View::kItemEditor) itemEditor->EditRow(row);
             });
     AddHandler(new NoteCommands(Context(), this));
+    AddHandler(new DisplayOptionsCommand(Context(), this));
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(tools_);
     AddHandler(new HelpCommands(Context(), settings_, this));

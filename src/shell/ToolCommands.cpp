@@ -8,7 +8,7 @@
 namespace Shell {
 
 void ToolCommands::Register(CommandTable& table) {
-    for (const int id : {Cmd::TaxSetup, Cmd::DisplayOptions, Cmd::ExportToExcel})
+    for (const int id : {Cmd::TaxSetup, Cmd::ExportToExcel})
         table.Pending(id);
     if (HasCompanies()) table.Pending(Cmd::Import);
 }

@@ -655,7 +655,7 @@ class MainWindowTest : public QObject {
             Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear,
             Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
             Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
-            Cmd::EditYear};
+            Cmd::EditYear,        Cmd::DisplayOptions};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
