@@ -945,7 +945,11 @@ void CNoteBox::LayoutRow(LayoutContext& ctx, const Item::CNote& note) {
         if (i < address_.item && visible(i)) before = true;
         if (i > address_.item && visible(i)) after = true;
     }
-    if (before) geo.TakeRow();
+    separator_ = Rect{};
+    if (before) {
+        const Rect blank = geo.TakeRow();
+        separator_ = Rect{geo.boxLeft, blank.top, geo.boxRight, blank.bottom};
+    }
     const int numberWidth = dc.TextExtent(text_ + "  ").cx;
     const int textLeft = geo.descriptionLeft + numberWidth;
     lines_ = WrapText(dc, note.text, geo.row.right - textLeft);
@@ -957,12 +961,12 @@ void CNoteBox::LayoutRow(LayoutContext& ctx, const Item::CNote& note) {
     geo.row = geo.row.Offset(0, extra);
     bounds_.bottom += extra;
     boxArea_.bottom += extra;
-    expandBox_ = ExpandBox{boxArea_, geo.rowArea, boxState_};
+    expandBox_ = ExpandBox{boxArea_, geo.rowArea, after ? boxState_ : &endState_};
     // Line i is drawn in a row-high cell i text lines down, so that the first sits where a
     // one-line row has its text.
     numberRect_ = Rect{geo.descriptionLeft, first.top, textLeft, first.bottom};
     textRect_ = Rect{textLeft, first.top, geo.row.right, bounds_.bottom};
-    if (!after) geo.TakeRow();
+    if (!after) geo.TakeRow();  // the closing blank row
     visible_ = true;
 }
 
@@ -987,9 +991,16 @@ void CNoteBox::LayoutMarker(LayoutContext& ctx, const Item::CNote& note) {
 }
 
 void CNoteBox::Draw(DrawContext& ctx) {
-    if (!visible_ || !RowInSight(ctx, bounds_)) return;
+    if (!visible_) return;
     auto& dc = ctx.dc;
     const auto& geo = ctx.geometry;
+    if (entry_ < 0 && !separator_.Empty()) {
+        // The connector runs on through the blank row.
+        const int cx = (separator_.left + separator_.right) / 2;
+        dc.FillRect(Rect{cx, separator_.top, cx + 1, separator_.bottom}.Intersect(geo.rowArea),
+                    kGlyph);
+    }
+    if (!RowInSight(ctx, bounds_)) return;
     if (entry_ >= 0) {
         dc.Text(numberRect_, geo.rowArea, text_, Align::Left, Colours::kRed);
         return;

@@ -467,6 +467,10 @@ class CNoteBox final : public CLayout {
     std::string text_;
     bool shown_ = false;
     int right_ = 0;
+    // The connector through the blank row before a note row (empty when none); the last
+    // visible note ends the connector.
+    Rect separator_;
+    std::int32_t endState_ = 6;
 };
 
 // A tree of owned elements: siblings, parent and first child.
