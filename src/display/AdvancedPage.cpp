@@ -100,6 +100,54 @@ void MapPlan(LayoutTree& tree, const Sheet::Plan& plan, CYear& year,
     }
 }
 
+// The element that shows a row for its note markers: the heading of a tax item's, an
+// investment's or a loan's block, otherwise the row's own line; nullptr when the sheet has none.
+Node* MarkerRow(const LayoutTree& tree, int type, int item) {
+    Node* heading = nullptr;
+    Node* line = nullptr;
+    const auto walk = [&](const auto& self, const Node* node) -> void {
+        for (; node != nullptr; node = node->next) {
+            const CLayout* e = node->element.get();
+            const auto& a = e->Address();
+            if (a.type == type && a.item == item) {
+                if (heading == nullptr && dynamic_cast<const CLineHeader*>(e) != nullptr)
+                    heading = const_cast<Node*>(node);
+                const auto* l = dynamic_cast<const CLine*>(e);
+                if (line == nullptr && l != nullptr && l->LineKind() == Sheet::kItemRow)
+                    line = const_cast<Node*>(node);
+            }
+            self(self, node->firstChild);
+        }
+    };
+    walk(walk, tree.First());
+    return heading != nullptr ? heading : line;
+}
+
+// The markers of the notes' links, in note and entry order, each the last child of its row; a
+// marker that follows another on the same row is owned by it.
+void AddMarkers(LayoutTree& tree, const CYear& year, const EntityAddress& position) {
+    for (int n = 0; n < year.GetItemCount(Item::Note); ++n) {
+        const auto* note = year.FindItemAs<Item::CNote>(Item::Note, n);
+        if (note == nullptr) continue;
+        for (size_t j = 0; j < note->entries.size(); ++j) {
+            const auto& link = note->entries[j];
+            Node* row = MarkerRow(tree, link.type, link.position);
+            if (row == nullptr) continue;
+            CNoteBox* owner = nullptr;
+            if (row->lastChild != nullptr) {
+                owner = dynamic_cast<CNoteBox*>(row->lastChild->element.get());
+                if (owner != nullptr && owner->Entry() < 0) owner = nullptr;
+            }
+            auto marker = std::make_unique<CNoteBox>(
+                EntityAddress(position.view, position.scenario, position.company, position.year,
+                              Item::Note, n),
+                static_cast<int>(j), owner, 8);
+            marker->SetRow(row->element.get());
+            tree.AddChild(row, std::move(marker));
+        }
+    }
+}
+
 }  // namespace
 
 void BuildFrameTree(LayoutTree& tree, const CPERT& root, const EntityAddress& position) {
@@ -185,6 +233,7 @@ void BuildSheetTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
     const Sheet::Plan plan = Sheet::BuildPlan(*company, *year, options);
     tree.Append(std::make_unique<CColumnHeaders>(position));
     MapPlan(tree, plan, *year, position);
+    AddMarkers(tree, *year, position);
 }
 
 // ---- passes ----
@@ -474,10 +523,13 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
 }
 
 CLayout* AdvancedPage::ElementAt(int x, int y) const {
-    // The sheet's frame lies under every row: it answers only where no other element does.
+    // The sheet's frame lies under every row: it answers only where no other element does. A
+    // note marker answers before the row it lies on.
     CLayout* found = nullptr;
     CLayout* frame = nullptr;
+    CLayout* marker = nullptr;
     const auto probe = [&](CLayout& e) {
+        if (marker == nullptr && e.GetKind() == 3 && e.HitTest(x, y)) marker = &e;
         if (found != nullptr || !e.HitTest(x, y)) return;
         if (dynamic_cast<const CPage*>(&e) != nullptr) {
             if (frame == nullptr) frame = &e;
@@ -487,6 +539,7 @@ CLayout* AdvancedPage::ElementAt(int x, int y) const {
     };
     frame_.ForEach(probe);
     sheet_.ForEach(probe);
+    if (marker != nullptr) return marker;
     return found != nullptr ? found : frame;
 }
 

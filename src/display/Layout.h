@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/DeviceContext.h"
@@ -420,7 +421,24 @@ class CTotal final : public CLayout {
     int lastShownRight_ = 0;
 };
 
-// A row of the NOTES section: the note's name and text.
+// Notes are left off printed pages that continue the sheet to the right: they print only with
+// the first band across (horizontal offset 0). The printing of the sheet and the note elements
+// both ask this.
+inline bool NotesOnPage(const SheetGeometry& geometry) {
+    return !geometry.printing || geometry.horizontalOffset <= 0;
+}
+
+// A text broken into the lines that fit a width: one paragraph per line of the text (CR LF, LF
+// or CR end one), each word-wrapped at spaces; a word wider than the width alone is cut where it
+// no longer fits. An empty text is one empty line. A width of zero or less keeps the paragraphs.
+std::vector<std::string> WrapText(DeviceContext& dc, std::string_view text, int width);
+
+// A note on the sheet. Entry -1: the note's own row in the NOTES section, its number at the left
+// and its text word-wrapped to the right, one sheet line per wrapped line; a blank row before it
+// when a visible note comes before it and a closing blank row after the last visible note.
+// Entry j >= 0: the marker of the note's link entry j in the Notes column of the linked row (the
+// element it is a child of), the note's number in red, after the marker before it on the same
+// row (owner) with ", " when that one showed its number.
 class CNoteBox final : public CLayout {
   public:
     CNoteBox(const EntityAddress& address, int entry, CNoteBox* owner, int initialBoxState);
@@ -430,13 +448,32 @@ class CNoteBox final : public CLayout {
     const std::string& Text() const { return text_; }
     // The note entry the box shows; negative for the note's own row.
     int Entry() const { return entry_; }
+    CNoteBox* Owner() const { return owner_; }
+    // A marker's row: the element that shows the linked row (not owned).
+    void SetRow(const CLayout* row) { row_ = row; }
+    // Laid out: the wrapped lines of a note row, the number's cell and the marker's right edge.
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const Rect& TextRect() const { return textRect_; }
+    bool Shown() const { return shown_; }
+    int Right() const { return right_; }
 
   private:
+    void LayoutRow(LayoutContext& ctx, const Item::CNote& note);
+    void LayoutMarker(LayoutContext& ctx, const Item::CNote& note);
+
     int entry_;
     CNoteBox* owner_;
-    Rect textRect_;
+    const CLayout* row_ = nullptr;
+    Rect textRect_;    // a note row: the text right of the number
+    Rect numberRect_;  // a note row: the number; a marker: its text
+    std::vector<std::string> lines_;
     std::string text_;
     bool shown_ = false;
+    int right_ = 0;
+    // The connector through the blank row before a note row (empty when none); the last
+    // visible note ends the connector.
+    Rect separator_;
+    std::int32_t endState_ = 6;
 };
 
 // A tree of owned elements: siblings, parent and first child.

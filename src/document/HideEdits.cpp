@@ -65,6 +65,7 @@ Level LevelOf(Hideable kind) {
             return Level::Graph;
         case Hideable::Year:
         case Hideable::Item:
+        case Hideable::Note:
             break;
     }
     return Level::Year;
@@ -90,6 +91,7 @@ bool Exists(const Database::CPERT& root, const EntityAddress& address) {
                    nullptr;
         case Hideable::Graph:
         case Hideable::Item:
+        case Hideable::Note:
             break;
     }
     // Rows and graphs live in a year: the first one when the address gives none.
@@ -144,7 +146,7 @@ std::string YearName(const Database::CYear& year) {
 }  // namespace
 
 Hideable KindOf(const EntityAddress& a) {
-    if (a.type != kNo) return Hideable::Item;
+    if (a.type != kNo) return a.type == Item::Note ? Hideable::Note : Hideable::Item;
     if (a.graph != kNo) return Hideable::Graph;
     if (a.year != kNo) return Hideable::Year;
     if (a.company != kNo) return Hideable::Company;
@@ -183,6 +185,7 @@ ScopeGroups UnhideGroups(Edition edition, Hideable kind) {
         case Hideable::Graph:
             return {false, groups[1], groups[2], false};
         case Hideable::Item:
+        case Hideable::Note:
             break;
     }
     return groups;
@@ -198,7 +201,7 @@ std::vector<EntityAddress> ScopePlaces(const Database::CPERT& root, const Entity
 
 std::optional<int> NextShown(const Database::CPERT& root, const EntityAddress& entity) {
     const Hideable kind = KindOf(entity);
-    if (kind == Hideable::Item) return std::nullopt;
+    if (kind == Hideable::Item || kind == Hideable::Note) return std::nullopt;
     const Level level = LevelOf(kind);
     const int own = entity.At(level);
     const int first = level == Level::Scenario || level == Level::Company ? -1 : 0;
@@ -246,7 +249,8 @@ EditResult HideEntity::Apply(Document& document) const {
     places_ = ScopePlaces(root, entity_, scope_, HideGroups(document.GetEdition(), entity_));
     result.changed = SetHiddenAt(root, places_, true);
     const Hideable kind = KindOf(entity_);
-    if (document.GetEdition() == Edition::Advanced && kind != Hideable::Item) {
+    if (document.GetEdition() == Edition::Advanced && kind != Hideable::Item &&
+        kind != Hideable::Note) {
         if (const auto next = NextShown(root, entity_))
             result.select = EntityAddress::Only(LevelOf(kind), *next);
     }
@@ -318,6 +322,18 @@ std::vector<UnhideEntry> HiddenEntries(const Database::CPERT& root, Hideable kin
                             EntityAddress(owner.view, owner.scenario, owner.company, owner.year,
                                           type, i));
                     }
+                }
+            }
+            break;
+        case Hideable::Note:
+            if (owner.year == kNo) break;
+            if (const auto* year =
+                    root.FindYear(owner.view, owner.scenario, owner.company, owner.year)) {
+                const auto& notes = year->Items(Item::Note);
+                for (int i = 0; i < notes.Count(); ++i) {
+                    add(notes.At(i), notes.At(i).GetName(), Item::TypeName(Item::Note),
+                        EntityAddress(owner.view, owner.scenario, owner.company, owner.year,
+                                      Item::Note, i));
                 }
             }
             break;

@@ -17,9 +17,10 @@ namespace Doc {
 
 using Database::EntityAddress;
 
-// What a hide or an unhide acts on: the deepest field an address gives decides (a row when it
-// gives a type, else a graph, a year, a company, a scenario, a view).
-enum class Hideable : int { View, Scenario, Company, Year, Graph, Item };
+// What a hide or an unhide acts on: the deepest field an address gives decides (a note when it
+// gives the note type, a row for any other type, else a graph, a year, a company, a scenario, a
+// view).
+enum class Hideable : int { View, Scenario, Company, Year, Graph, Item, Note };
 Hideable KindOf(const EntityAddress& entity);
 
 // The levels of a Hide For or Unhide scope, outermost first: the dialogs' radio groups "Views",
@@ -105,7 +106,8 @@ struct UnhideEntry {
 
 // The hidden entities of a kind in enumeration order, below the owner: the views of the forecast;
 // the user scenarios of view (v); the user companies of (v, s); the years, or the graphs, of
-// (v, s, c); the rows of types 0 to 10 of year (v, s, c, y) in type order. An entry's position
+// (v, s, c); the rows of types 0 to 10 of year (v, s, c, y) in type order; the notes of year
+// (v, s, c, y) by their numbers (type "Note"). An entry's position
 // in this list identifies it. Empty when the owner does not exist.
 std::vector<UnhideEntry> HiddenEntries(const Database::CPERT& root, Hideable kind,
                                        const EntityAddress& owner);

@@ -25,8 +25,8 @@ std::optional<Doc::EditResult> HideFor(const CommandContext& context,
 
 // The Unhide dialog over the hidden entities of the kind below the owner; each Unhide runs
 // through apply and the list is filled anew. A run that fails outside the document's unhide
-// shows "Failed to Unhide" (caption "Error") and leaves the dialog open. (Notes are no kind
-// here: their commands give the Hide For and Unhide dialogs their own groups, list and edit.)
+// shows "Failed to Unhide" (caption "Error") and leaves the dialog open. The notes' commands
+// use the note kind over the sheet's year.
 void Unhide(const CommandContext& context, Doc::Hideable kind, const Database::EntityAddress& owner,
             const ApplyEdit& apply);
 

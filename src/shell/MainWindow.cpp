@@ -18,6 +18,7 @@
 
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
+#include "shell/DisplayOptionsCommand.h"
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
@@ -119,7 +120,14 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
             [itemEditor](int what, const Database::EntityAddress& row) {
                 if (what == View::kItemEditor) itemEditor->EditRow(row);
             });
-    AddHandler(new NoteCommands(Context(), this));
+    // The Note menu and the double click on a note: the Add/Edit Note dialog.
+    auto* notes = new NoteCommands(Context(), this);
+    AddHandler(notes);
+    connect(view_.get(), &View::SheetView::EditorRequested, notes,
+            [notes](int what, const Database::EntityAddress& note) {
+                if (what == View::kEditNote) notes->EditNoteAt(note);
+            });
+    AddHandler(new DisplayOptionsCommand(Context(), this));
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(new TaxCommands(Context(), this));
     AddHandler(tools_);

@@ -8,8 +8,7 @@
 namespace Shell {
 
 void ToolCommands::Register(CommandTable& table) {
-    for (const int id : {Cmd::DisplayOptions, Cmd::ExportToExcel})
-        table.Pending(id);
+    table.Pending(Cmd::ExportToExcel);
     if (HasCompanies()) table.Pending(Cmd::Import);
 }
 

@@ -108,6 +108,27 @@ Grid Painted(CPERT& root, const EntityAddress& position) {
             row.cells.push_back(cell);
         }
         if (!any) row.cells.clear();  // a heading or a note
+        // A note row paints its number there and its text beside it, a line of the sheet per
+        // line of the text; show writes them on one line, "number: text".
+        const auto textAt = [&](int left, int top) -> const std::string* {
+            for (const auto& t : dc.Texts()) {
+                if (t.align == Display::Align::Left && t.cell.top == top && t.cell.left == left &&
+                    t.colour != Display::Colours::kRed)
+                    return &t.text;
+            }
+            return nullptr;
+        };
+        if (!any) {
+            if (const std::string* first = textAt(caption.cell.right, caption.cell.top)) {
+                row.caption += ": " + *first;
+                for (int line = 1;; ++line) {
+                    const std::string* next =
+                        textAt(caption.cell.right, caption.cell.top + line * g.textHeight);
+                    if (next == nullptr) break;
+                    row.caption += " " + *next;
+                }
+            }
+        }
         grid.rows.push_back(row);
     }
     return grid;

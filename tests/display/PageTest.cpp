@@ -348,7 +348,7 @@ TEST(AdvancedPageTest, ElementsWhoseEntityWasRemovedAfterTheBuildDrawNothing) {
          [](CPERT& r) { r.RemoveItem(Item::Loan, 0); },
          {"  Truck loan", "Interest Truck loan", "Principal Truck loan", "  Opening Balance"},
          "Sales"},
-        {"note", [](CPERT& r) { r.RemoveItem(Item::Note, 0); }, {"Winter: cold"}, "Sales"},
+        {"note", [](CPERT& r) { r.RemoveItem(Item::Note, 0); }, {"Winter", "cold"}, "Sales"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entity);

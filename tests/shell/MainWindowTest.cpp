@@ -656,22 +656,21 @@ class MainWindowTest : public QObject {
             Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
             Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
             Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
-            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup};
+            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1 << common + companies;
-        QTest::newRow("Advanced") << 2
-                                  << common + companies +
-                                         QList<int>{Cmd::RemoveView,   Cmd::AddView,
-                                                    Cmd::EditView,     Cmd::OffsetZeridodo,
-                                                    Cmd::RemoveGraph,  Cmd::PageToolbar,
-                                                    Cmd::GraphToolbar, Cmd::NoteToolbar,
-                                                    Cmd::HideView,     Cmd::UnhideView,
-                                                    Cmd::HideScenario, Cmd::UnhideScenario,
-                                                    Cmd::HideCompany,  Cmd::UnhideCompany,
-                                                    Cmd::HideYear,     Cmd::UnhideYear,
-                                                    Cmd::HideGraph,    Cmd::UnhideGraph};
+        QTest::newRow("Advanced")
+            << 2
+            << common + companies +
+                   QList<int>{
+                       Cmd::RemoveView,  Cmd::AddView,       Cmd::EditView,     Cmd::OffsetZeridodo,
+                       Cmd::RemoveGraph, Cmd::PageToolbar,   Cmd::GraphToolbar, Cmd::NoteToolbar,
+                       Cmd::HideView,    Cmd::UnhideView,    Cmd::HideScenario, Cmd::UnhideScenario,
+                       Cmd::HideCompany, Cmd::UnhideCompany, Cmd::HideYear,     Cmd::UnhideYear,
+                       Cmd::HideGraph,   Cmd::UnhideGraph,   Cmd::EditNote,     Cmd::AddNote,
+                       Cmd::DeleteNote,  Cmd::HideNote,      Cmd::UnhideNote};
     }
     void everyCommandIsRouted() {
         QFETCH(int, mode);

@@ -111,6 +111,7 @@ QRect SheetMap::Toggle(int group, int kind) const {
 
 QRect SheetMap::NoteRow() const {
     for (auto* note : All<Display::CNoteBox>(twin_->page.SheetTree())) {
+        if (note->Entry() >= 0) continue;  // a marker
         const auto& g = twin_->page.Geometry();
         const auto& b = note->Bounds();
         return QRect(g.descriptionLeft, b.top, g.descriptionRight - g.descriptionLeft, b.Height());
