@@ -57,7 +57,14 @@ ItemEditorDialog::ItemEditorDialog(Doc::Document& document, const Database::Enti
     Refresh();
 }
 
-ItemEditorDialog::~ItemEditorDialog() = default;
+ItemEditorDialog::~ItemEditorDialog() {
+    // QDialog's destructor removes the boxes after this part of the dialog (and its editing
+    // state) is gone; a box that changes its text as it loses the focus must not reach them.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 View::NumberEdit* ItemEditorDialog::ValueBox(int month, int column) const {
     if (month < 0 || month >= Doc::kEditorMonths || column < 0 || column >= Doc::kEditorColumns)
