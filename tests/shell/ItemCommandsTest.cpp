@@ -17,6 +17,7 @@
 
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
+#include "KeyboardDriver.h"
 #include "ScriptedPrompts.h"
 #include "dialogs/DialogRunner.h"
 #include "model/PERT.h"
@@ -35,46 +36,13 @@ namespace {
 
 constexpr int kNo = EntityAddress::NoIndex;
 
-// Works each dialog that opens with the keyboard: the steps run in turn, one per dialog, each
-// with the dialog shown and active; the dialog's result is returned as exec() would. The names
-// of the dialogs seen are kept.
-class KeyboardDriver {
-  public:
-    using Step = std::function<void(QDialog&)>;
-
-    KeyboardDriver() {
-        Dialog::SetDriver([this](QDialog& dialog) {
-            seen.append(dialog.objectName());
-            dialog.show();
-            QApplication::setActiveWindow(&dialog);
-            if (!QTest::qWaitForWindowActive(&dialog)) return int{QDialog::Rejected};
-            if (!steps.empty()) {
-                const Step step = steps.front();
-                steps.pop_front();
-                step(dialog);
-            }
-            // A dialog the step left open is escaped.
-            if (dialog.isVisible()) QTest::keyClick(&dialog, Qt::Key_Escape);
-            return dialog.result();
-        });
-    }
-    ~KeyboardDriver() { Dialog::SetDriver({}); }
-
-    std::deque<Step> steps;
-    QStringList seen;
-};
-
-QWidget* Focus() {
-    return QApplication::focusWidget();
-}
+using test::Focus;
+using test::Key;
+using test::KeyboardDriver;
 
 void Type(const QString& text, Qt::Key key = Qt::Key_Return) {
     QTest::keyClicks(Focus(), text);
     QTest::keyClick(Focus(), key);
-}
-
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(Focus(), key, modifiers);
 }
 
 QStringList Names(const Database::CPERT& root, int type, int v = 0, int s = 0, int c = 0,

@@ -22,6 +22,7 @@
 
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
+#include "KeyboardDriver.h"
 #include "ScriptedPrompts.h"
 #include "dialogs/DialogRunner.h"
 #include "model/PERT.h"
@@ -49,40 +50,9 @@ void Shoot(QWidget* widget, const QString& path) {
     widget->grab().save(path);
 }
 
-// Works each dialog that opens with the keyboard, one step per dialog in turn; returns the
-// dialog's result as exec() would.
-class KeyboardDriver {
-  public:
-    using Step = std::function<void(QDialog&)>;
-
-    KeyboardDriver() {
-        Dialog::SetDriver([this](QDialog& dialog) {
-            seen.append(dialog.objectName());
-            dialog.show();
-            QApplication::setActiveWindow(&dialog);
-            if (!QTest::qWaitForWindowActive(&dialog)) return int{QDialog::Rejected};
-            if (!steps.empty()) {
-                const Step step = steps.front();
-                steps.pop_front();
-                step(dialog);
-            }
-            if (dialog.isVisible()) QTest::keyClick(&dialog, Qt::Key_Escape);
-            return dialog.result();
-        });
-    }
-    ~KeyboardDriver() { Dialog::SetDriver({}); }
-
-    std::deque<Step> steps;
-    QStringList seen;
-};
-
-QWidget* Focus() {
-    return QApplication::focusWidget();
-}
-
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(Focus(), key, modifiers);
-}
+using test::Focus;
+using test::Key;
+using test::KeyboardDriver;
 
 // Tabs until the widget has the focus; false when it never does.
 bool TabTo(QWidget* target) {

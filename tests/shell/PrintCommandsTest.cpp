@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "GuiFixture.h"
+#include "KeyboardDriver.h"
 #include "ScriptedPrompts.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/PrintDialogs.h"
@@ -34,29 +35,7 @@ namespace {
 
 constexpr int kNo = EntityAddress::NoIndex;
 
-// Works each dialog that opens: the steps run in turn, one per dialog, with the dialog shown;
-// a dialog a step leaves open is rejected. The names of the dialogs seen are kept.
-class Driver {
-  public:
-    using Step = std::function<void(QDialog&)>;
-    Driver() {
-        Dialog::SetDriver([this](QDialog& dialog) {
-            seen.append(dialog.objectName());
-            dialog.show();
-            QApplication::setActiveWindow(&dialog);
-            if (!steps.empty()) {
-                const Step step = steps.front();
-                steps.pop_front();
-                step(dialog);
-            }
-            if (dialog.isVisible()) dialog.reject();
-            return dialog.result();
-        });
-    }
-    ~Driver() { Dialog::SetDriver({}); }
-    std::deque<Step> steps;
-    QStringList seen;
-};
+using Driver = test::KeyboardDriver;
 
 QString PdfText(const QString& pdf, int page) {
     QProcess p;
