@@ -77,6 +77,12 @@ QIcon CommandIcon(int id, QStyle* style) {
             return style->standardIcon(QStyle::SP_DialogOpenButton);
         case Cmd::FileSave:
             return style->standardIcon(QStyle::SP_DialogSaveButton);
+        case Cmd::EditUndo:
+            return QIcon::fromTheme(QStringLiteral("edit-undo"),
+                                    style->standardIcon(QStyle::SP_ArrowBack));
+        case Cmd::EditRedo:
+            return QIcon::fromTheme(QStringLiteral("edit-redo"),
+                                    style->standardIcon(QStyle::SP_ArrowForward));
         case Cmd::Print:
             return GlyphIcon(QStringLiteral("P"), QColor(0x55, 0x57, 0x53));
         case Cmd::PrintPreview:

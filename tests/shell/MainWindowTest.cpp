@@ -656,7 +656,8 @@ class MainWindowTest : public QObject {
             Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
             Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
             Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
-            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions};
+            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions,
+            Cmd::EditUndo,        Cmd::EditRedo};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
