@@ -260,7 +260,7 @@ std::vector<ChangeCase> ChangeCases() {
              return options.ClickBrackets();
          }},
         {"zoom", "Zoom", [](Document& d) { return d.Apply(SetZoom(140)); }},
-        {"import", "",
+        {"import", "Import June",
          [](Document& d) {
              Import::ImportSession session(d.Root(), 0, 0, Edition::Advanced);
              session.ledgers.push_back(
