@@ -42,7 +42,9 @@ bool UndoHistory::Record(const std::string& name, Snapshot after) {
 }
 
 void UndoHistory::Trim() {
-    while (current_ > 0 && (UndoCount() > maxSteps_ || HeldBytes() > maxBytes_)) {
+    // The last change can always be taken back, however large the forecast: the bytes' bound
+    // drops only states older than the one before the current state.
+    while (current_ > 0 && (UndoCount() > maxSteps_ || (current_ > 1 && HeldBytes() > maxBytes_))) {
         bytes_ -= states_.front().snapshot.bytes.size();
         states_.pop_front();
         --current_;

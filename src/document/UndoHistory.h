@@ -17,8 +17,9 @@ struct Snapshot {
 
 // The states the forecast went through, for Undo and Redo: the current state, the states before
 // it (each with the name of the change that left it) and, after an undo, the states that redo
-// brings back. Bounded: at most maxSteps changes and maxBytes of states besides the current one;
-// the oldest go first. Each state carries a number that no other state of the history shares, so
+// brings back. Bounded: at most maxSteps changes and maxBytes of states besides the current one
+// (except that the last change always stays undoable, however large the forecast); the oldest go
+// first. Each state carries a number that no other state of the history shares, so
 // that the document can tell whether it is back at the state it saved.
 class UndoHistory final {
   public:

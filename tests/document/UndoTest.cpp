@@ -104,7 +104,7 @@ TEST(UndoHistoryTest, TheOldestStatesGoFirstWhenTheStepsOrTheBytesRunOver) {
     const Case cases[] = {
         {"100 steps at most", std::size_t{64} << 20, 100, 16, 130, 100},
         {"64 MB at most besides the current state", std::size_t{64} << 20, 100, 10u << 20, 12, 6},
-        {"a state larger than the bound keeps only the current one", 100, 100, 200, 3, 0},
+        {"a state larger than the bound still lets the last change be undone", 100, 100, 200, 3, 1},
         {"under both bounds nothing goes", 1000, 10, 10, 5, 5},
     };
     for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST(UndoHistoryTest, TheOldestStatesGoFirstWhenTheStepsOrTheBytesRunOver) {
             history.Record("Change " + std::to_string(k),
                            State(static_cast<std::uint8_t>(k), c.stateSize));
         EXPECT_EQ(history.UndoCount(), c.undoable) << c.what;
-        EXPECT_LE(history.HeldBytes(), c.maxBytes) << c.what;
+        if (c.undoable > 1) EXPECT_LE(history.HeldBytes(), c.maxBytes) << c.what;
         EXPECT_EQ(history.HeldBytes(), c.undoable * c.stateSize) << c.what;
         // The newest change is the first to undo; the oldest kept one the last.
         std::size_t undone = 0;
