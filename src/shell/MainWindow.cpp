@@ -19,6 +19,7 @@
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
+#include "shell/ExportImportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(new TaxCommands(Context(), this));
     AddHandler(tools_);
+    AddHandler(new ExportImportCommands(Context(), this));
     AddHandler(new HelpCommands(Context(), settings_, this));
 
     BuildMenus();

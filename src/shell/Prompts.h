@@ -28,6 +28,10 @@ class Prompts {
                        bool cancel) = 0;
     // File dialogs; an empty result means cancelled.
     virtual QString AskOpenFile(QWidget* parent, const QString& filter) = 0;
+    // An open-file dialog with its own caption and filters ("Text Files (*.txt);;All Files
+    // (*.*)"), starting at the file or folder given; the file must exist.
+    virtual QString AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
+                                    const QString& start) = 0;
     virtual QString AskSaveFile(QWidget* parent, const QString& filter,
                                 const QString& suggested) = 0;
     // The About box of the edition.

@@ -53,7 +53,19 @@ class ScriptedPrompts final : public Shell::Prompts {
         return a;
     }
     QString AskOpenFile(QWidget*, const QString&) override { return openFile; }
-    QString AskSaveFile(QWidget*, const QString&, const QString&) override { return saveFile; }
+    // The open-file dialogs with their own captions: "caption|filters" of each.
+    QStringList fileDialogs;
+    QString AskExistingFile(QWidget*, const QString& caption, const QString& filters,
+                            const QString&) override {
+        fileDialogs.append(caption + QLatin1Char('|') + filters);
+        return openFile;
+    }
+    // The save dialogs: "filter|suggested" of each.
+    QStringList saveDialogs;
+    QString AskSaveFile(QWidget*, const QString& filter, const QString& suggested) override {
+        saveDialogs.append(filter + QLatin1Char('|') + suggested);
+        return saveFile;
+    }
     void About(QWidget*, Database::Edition) override { ++aboutShown; }
 
   private:
