@@ -104,6 +104,12 @@ bool SaveShop(const QString& path, Edition edition) {
     return doc.Save(path.toStdString(), error);
 }
 
+// Saves a picture of a window for a person to look at.
+void Shoot(QWidget* window, const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    window->grab().save(path);
+}
+
 QString Fixture(const char* file) {
     return QStringLiteral(QUORVEL_IMPORT_DATA "/") + QString::fromLatin1(file);
 }
@@ -199,6 +205,7 @@ class ExportImportCommandsTest : public QObject {
                 QVERIFY(views != nullptr);
                 shownView = views->currentIndex();
                 QCOMPARE(views->count(), 2);
+                Shoot(&dialog, QStringLiteral(QUORVEL_ARTEFACTS "/excel-export-advanced.png"));
                 // Escape leaves the idle dialog open and nothing asked yet.
                 Key(Qt::Key_Escape);
                 stillOpenAfterEscape = dialog.isVisible();
@@ -320,6 +327,8 @@ class ExportImportCommandsTest : public QObject {
         Outcome outcome = Outcome::NotRun;
         driver.steps.push_back([&](QDialog& dialog) {
             QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 30000));
+            QTest::qWait(50);  // the first step shown
+            Shoot(&dialog, QStringLiteral(QUORVEL_ARTEFACTS "/excel-export-running.png"));
             QVERIFY(PressButton(&dialog, "cancel"));
             go.release();
             QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
