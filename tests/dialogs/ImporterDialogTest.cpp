@@ -196,6 +196,88 @@ class ImporterDialogTest : public QObject {
         QCOMPARE(months->count(), 6);
     }
 
+    // Each package's export is chosen, loaded, matched and imported from the keyboard: the
+    // package by the arrow keys, the path typed, Load, a ledger matched to the first row, the
+    // month chosen and Import confirmed.
+    void eachPackagesExportIsLoadedAndImported_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("ledgers");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Accredo") << 0 << QStringLiteral("accredo/movements.txt") << 7
+                                 << QStringLiteral("4000 - Sales");
+        QTest::newRow("BankLink") << 1 << QStringLiteral("banklink/coding-by-account.csv") << 3
+                                  << QStringLiteral("400 Sales");
+        QTest::newRow("Generic") << 2 << QStringLiteral("generic/ledger-amount.csv") << 5
+                                 << QStringLiteral("Sales");
+        QTest::newRow("MoneyWorks") << 3 << QStringLiteral("moneyworks/trial-balance.txt") << 4
+                                    << QStringLiteral("Cheque Account");
+        QTest::newRow("MYOB") << 4 << QStringLiteral("myob/general-ledger.rtf") << 2
+                              << QStringLiteral("4-1000 Sales");
+        QTest::newRow("QuickBooks")
+            << 5 << QStringLiteral("qb/debit-credit.txt") << 2 << QStringLiteral("Bank Charges");
+        QTest::newRow("Reckon") << 6 << QStringLiteral("reckon/profit-and-loss.csv") << 4
+                                << QStringLiteral("Sales");
+        QTest::newRow("Xero") << 7 << QStringLiteral("xero/cash-summary.xml") << 7
+                              << QStringLiteral("Sales");
+    }
+    void eachPackagesExportIsLoadedAndImported() {
+        QFETCH(int, entry);
+        QFETCH(QString, file);
+        QFETCH(int, ledgers);
+        QFETCH(QString, first);
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        QStringList asked;
+        Dialog::ImporterPrompts prompts;
+        prompts.ask = [&](const QString&, const QString& text) {
+            asked << text;
+            return true;
+        };
+        Dialog::ImporterDialog dialog(state, prompts);
+        bool failed = false;
+        const int result = test::Drive(
+            dialog,
+            [&](QDialog* d) {
+                d->findChild<QComboBox*>(QStringLiteral("packages"))->setFocus();
+                test::Press(Qt::Key_Home);
+                for (int i = 0; i < entry; ++i)
+                    test::Press(Qt::Key_Down);
+                test::Press(Qt::Key_Tab);  // the file box
+                QCOMPARE(test::Focus()->objectName(), QStringLiteral("file"));
+                test::Type(QStringLiteral(QUORVEL_IMPORT_DATA "/") + file);
+                d->findChild<QPushButton*>(QStringLiteral("load"))->setFocus();
+                test::Press(Qt::Key_Space);
+                auto* list = d->findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+                QCOMPARE(list->topLevelItemCount(), ledgers);
+                QCOMPARE(list->topLevelItem(0)->text(0), first);
+                list->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Space);
+                d->findChild<QTreeWidget*>(QStringLiteral("rows"))->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Space);
+                d->findChild<QPushButton*>(QStringLiteral("match"))->setFocus();
+                test::Press(Qt::Key_Space);
+                QCOMPARE(d->findChild<QTreeWidget*>(QStringLiteral("matchings"))
+                             ->topLevelItem(0)
+                             ->text(1),
+                         QStringLiteral("Sales"));
+                d->findChild<QComboBox*>(QStringLiteral("months"))->setFocus();
+                test::Press(Qt::Key_Home);
+                d->findChild<QPushButton*>(QStringLiteral("import"))->setFocus();
+                test::Press(Qt::Key_Space);
+            },
+            &failed);
+        QVERIFY(!failed);
+        QCOMPARE(result, int{QDialog::Accepted});
+        QCOMPARE(dialog.Month(), 0);
+        QCOMPARE(state.PackageEntry(), entry);
+        QCOMPARE(asked.last(), QString::fromLatin1(Doc::kConfirmImport));
+        // The first row (Sales) carries the first ledger's amount.
+        QCOMPARE(state.Session().rows.front().amount, state.Session().ledgers.front().amount);
+    }
+
     // Every button and box is reached with Tab from the first one, in the order of the form;
     // Escape cancels.
     void everyControlIsReachedByTab() {
