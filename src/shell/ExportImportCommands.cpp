@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 #include "dialogs/AddItemDialog.h"
 #include "dialogs/DialogRunner.h"

@@ -372,6 +372,34 @@ class ExportImportCommandsTest : public QObject {
         QVERIFY(!import->isEnabled());
     }
 
+    // A year chosen in the importer is shown on the sheet (the import goes into the current
+    // year); Cancel leaves the forecast untouched.
+    void aYearChoiceMovesTheSheetAndCancelChangesNothing() {
+        const QString path = folders_->data() + QStringLiteral("Years.cfs");
+        QVERIFY(test::SaveForecast(path, 1, 2, 1, Edition::Standard));
+        auto frame = std::make_unique<Shell::MainWindow>(
+            Edition::Standard, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
+        QVERIFY(frame->OpenDocument(path));
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
+        KeyboardDriver driver;
+        int shownYear = -1;
+        driver.steps.push_back([&](QDialog& dialog) {
+            auto* years = dialog.findChild<QComboBox*>(QStringLiteral("years"));
+            QCOMPARE(years->count(), 2);
+            QVERIFY(FocusOn(years));
+            Key(Qt::Key_End);
+            shownYear = frame->SheetView().GetCurrentYear();
+            QVERIFY(PressButton(&dialog, "cancel"));
+        });
+        frame->Command(Cmd::Import)->trigger();
+        QCOMPARE(shownYear, 1);
+        QCOMPARE(frame->SheetView().GetCurrentYear(), 1);
+        QVERIFY(!frame->Document().IsModified());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+    }
+
     // A whole import from the keyboard: Xero chosen, the file selected and loaded, ledgers
     // matched, one ignored, a row added with Add Item, the matchings saved, Import refused
     // without a month, then the month chosen, the unmatched question answered once and the
