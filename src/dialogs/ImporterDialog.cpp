@@ -15,8 +15,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Dialog {
 
@@ -72,6 +74,18 @@ QIcon ListIcon(int icon) {
     return QIcon(picture);
 }
 
+// Every line of the three lists as high as a line with an icon, so that the lists side by side
+// keep their lines level.
+class LineDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.decorationSize.height() + 4));
+        return size;
+    }
+};
+
 QTreeWidget* MakeList(const char* name, QWidget* parent) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
@@ -85,6 +99,7 @@ QTreeWidget* MakeList(const char* name, QWidget* parent) {
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
     list->setMinimumHeight(90);
+    list->setItemDelegate(new LineDelegate(list));
     return list;
 }
 
