@@ -35,6 +35,10 @@ class Application::SplashAwarePrompts final : public Shell::Prompts {
     QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override {
         return user_.AskOpenFile(parent, filter, folder);
     }
+    QString AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
+                            const QString& start) override {
+        return user_.AskExistingFile(parent, caption, filters, start);
+    }
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override {
         return user_.AskSaveFile(parent, filter, suggested);
     }

@@ -48,6 +48,12 @@ QString QtPrompts::AskOpenFile(QWidget* parent, const QString& filter, const QSt
                                         filter + QStringLiteral(";;All Files (*)"));
 }
 
+QString QtPrompts::AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
+                                   const QString& start) {
+    // getOpenFileName accepts existing files only.
+    return QFileDialog::getOpenFileName(parent, caption, start, filters);
+}
+
 QString QtPrompts::AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), suggested, filter);
 }

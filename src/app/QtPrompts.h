@@ -12,6 +12,8 @@ class QtPrompts final : public Shell::Prompts {
     void Tell(QWidget* parent, const QString& caption, const QString& text) override;
     Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool cancel) override;
     QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override;
+    QString AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
+                            const QString& start) override;
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override;
     void About(QWidget* parent, Database::Edition edition) override;
 };

@@ -16,8 +16,15 @@ EditResult ImportMonth::Apply(Document& document) const {
     session_.WriteFigures(
         month_, [&] { document.Calculate(); },
         [&](const std::string& warning) {
-            result.messages.push_back({"Quorvel", warning});
+            result.messages.push_back({"Warning", warning});
         });
+    return result;
+}
+
+EditResult SaveImportMatchings::Apply(Document&) const {
+    session_.SaveMatchings();
+    EditResult result;
+    result.changed = true;
     return result;
 }
 

@@ -7,7 +7,7 @@ namespace Doc {
 
 // Writes the session's matched ledger amounts into one month (fiscal position) of the import
 // year in every copy of the company, with the session's settings and matchings ("Import March").
-// Each hidden row that receives an amount is unhidden, with a message.
+// Each hidden row that receives an amount is unhidden, with a warning.
 class ImportMonth final : public Edit {
   public:
     ImportMonth(Import::ImportSession& session, int month) : session_(session), month_(month) {}
@@ -18,6 +18,18 @@ class ImportMonth final : public Edit {
   private:
     Import::ImportSession& session_;
     int month_;
+};
+
+// "&Save Matchings": the dialog company's saved matchings become copies of the session's.
+class SaveImportMatchings final : public Edit {
+  public:
+    explicit SaveImportMatchings(Import::ImportSession& session) : session_(session) {}
+
+    std::string Name() const override { return "Save Matchings"; }
+    EditResult Apply(Document& document) const override;
+
+  private:
+    Import::ImportSession& session_;
 };
 
 }  // namespace Doc

@@ -64,6 +64,12 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data,
         ++position;
         if (data.m_progress) data.m_progress(position, maximum);
     };
+    auto cancelled = [&] {
+        if (!data.m_cancelled || !data.m_cancelled()) return false;
+        result.cancelled = true;
+        result.detail = "cancelled";
+        return true;
+    };
     if (data.m_progress) data.m_progress(0, maximum);
     step();  // the workbook is started
     const Database::CTabView* view = root.views.Find(data.m_bAdvanced ? data.m_nView : 0);
@@ -73,6 +79,7 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data,
         return result;
     }
     step();  // the workbook is set up
+    if (cancelled()) return result;
 
     const int lastScenario = counts.firstScenario + counts.scenarios - 1;
     const int lastCompany = counts.firstCompany + counts.companies - 1;
@@ -113,6 +120,7 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data,
                     return result;
                 }
                 step();
+                if (cancelled()) return result;
             }
         }
     }
@@ -125,8 +133,18 @@ ExportResult ExcelExportThread(const Database::CExcelThreadData& data) {
     ExportResult result = BuildWorkbook(data, workbook);
     if (!result.ok) return result;
     std::string why;
-    if (!ExcelExport::SaveXlsx(workbook, data.m_path, &why)) {
+    bool stopped = false;
+    const auto cancelled = [&] {
+        stopped = stopped || (data.m_cancelled && data.m_cancelled());
+        return stopped;
+    };
+    if (!ExcelExport::SaveXlsx(workbook, data.m_path, &why, cancelled)) {
         result.ok = false;
+        if (stopped) {
+            result.cancelled = true;
+            result.detail = "cancelled";
+            return result;
+        }
         result.error = kWorkbookFailed;
         result.detail = why;
         result.writeFailed = true;

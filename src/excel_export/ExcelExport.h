@@ -24,6 +24,9 @@ struct CExcelThreadData {
     std::string m_path;
     // Progress: called with (position, maximum) once the range is known and after every step.
     std::function<void(int position, int maximum)> m_progress;
+    // Asked between the steps (on the thread of the run): true stops the run, which then writes
+    // nothing and leaves whatever was at m_path untouched.
+    std::function<bool()> m_cancelled;
 };
 
 }  // namespace Database
@@ -43,6 +46,7 @@ struct ExportResult {
     std::string detail;
     int sheets = 0;
     bool writeFailed = false;  // the workbook was built but could not be written
+    bool cancelled = false;    // stopped on request: nothing was written
 };
 
 // Number of sheets and progress range of an export: (scenarios [+1]) x (companies [+1]) x years,
@@ -53,7 +57,8 @@ int ExportSheetCount(const Database::CPERT& root);
 ExportResult BuildWorkbook(const Database::CExcelThreadData& data, ExcelExport::Workbook& workbook);
 
 // The export run: builds the workbook and writes it to data.m_path, replacing the file there only
-// when the whole workbook has been written. Never changes the forecast.
+// when the whole workbook has been written. Never changes the forecast. A run cancelled before
+// the file was put in place (m_cancelled) writes nothing and reports cancelled.
 ExportResult ExcelExportThread(const Database::CExcelThreadData& data);
 
 }  // namespace ExcelExport

@@ -223,7 +223,8 @@ bool SyncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error) {
+bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error,
+              const std::function<bool()>& cancelled) {
     auto fail = [&](std::string why) {
         if (error != nullptr) *error = std::move(why);
         return false;
@@ -255,14 +256,22 @@ bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* er
         std::remove(temporary.c_str());
         return fail("cannot start the workbook");
     }
+    const auto stop = [&] { return cancelled && cancelled(); };
     Writer writer(book);
-    for (int i = 0; i < workbook.SheetCount() && writer.error == LXW_NO_ERROR; ++i)
+    bool stopped = false;
+    for (int i = 0; i < workbook.SheetCount() && writer.error == LXW_NO_ERROR; ++i) {
+        if ((stopped = stop())) break;
         writer.WriteSheet(workbook.Sheet(i));
+    }
     const lxw_error closed = workbook_close(book);
     writer.Check(closed, "writing the file");
     if (writer.error != LXW_NO_ERROR) {
         std::remove(temporary.c_str());
         return fail(writer.where + ": " + lxw_strerror(writer.error));
+    }
+    if (stopped || stop()) {
+        std::remove(temporary.c_str());
+        return fail("cancelled");
     }
     if (!SyncPath(temporary, O_RDONLY)) {
         std::remove(temporary.c_str());

@@ -20,6 +20,7 @@
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
 #include "shell/EditCommands.h"
+#include "shell/ExportImportCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     AddHandler(new GraphCommands(Context(), this));
     AddHandler(new TaxCommands(Context(), this));
     AddHandler(tools_);
+    AddHandler(new ExportImportCommands(Context(), this));
     AddHandler(new HelpCommands(Context(), settings_, this));
 
     BuildMenus();

@@ -29,6 +29,10 @@ class Prompts {
     // File dialogs; an empty result means cancelled. The open dialog starts in folder; the save
     // dialog in the folder of suggested (a full path), with its file name filled in.
     virtual QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) = 0;
+    // An open-file dialog with its own caption and filters ("Text Files (*.txt);;All Files
+    // (*.*)"), starting at the file or folder given; the file must exist.
+    virtual QString AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
+                                    const QString& start) = 0;
     virtual QString AskSaveFile(QWidget* parent, const QString& filter,
                                 const QString& suggested) = 0;
     // The About box of the edition.

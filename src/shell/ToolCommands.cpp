@@ -1,16 +1,11 @@
 #include "shell/ToolCommands.h"
 
 #include "document/PresentationEdits.h"
-#include "shell/CommandTable.h"
-#include "shell/Commands.h"
 #include "view/SheetView.h"
 
 namespace Shell {
 
-void ToolCommands::Register(CommandTable& table) {
-    table.Pending(Cmd::ExportToExcel);
-    if (HasCompanies()) table.Pending(Cmd::Import);
-}
+void ToolCommands::Register(CommandTable&) {}
 
 void ToolCommands::SetFontName(const QString& face) {
     context_.view.CommitEdit();

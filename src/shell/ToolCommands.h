@@ -6,9 +6,7 @@
 
 namespace Shell {
 
-// The Zeridodo menu's tools still pending: import (Standard and Advanced) and the export to
-// Excel, until their dialogs exist; and the font toolbar's edits of the sheet's font, font size
-// and zoom.
+// The font toolbar's edits of the sheet's font, font size and zoom.
 class ToolCommands final : public CommandHandler {
     Q_OBJECT
   public:

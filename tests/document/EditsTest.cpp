@@ -98,7 +98,7 @@ TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(
         result.messages,
-        (std::vector<Message>{{"Quorvel", "Importing into hidden item 'Rent', unhiding item"}}));
+        (std::vector<Message>{{"Warning", "Importing into hidden item 'Rent', unhiding item"}}));
     EXPECT_TRUE(doc.IsModified());
     const auto month = static_cast<size_t>(year.CalendarMonth(2));
     for (int s = -1; s < 1; ++s) {

@@ -114,7 +114,9 @@ TEST(UndoHistoryTest, TheOldestStatesGoFirstWhenTheStepsOrTheBytesRunOver) {
             history.Record("Change " + std::to_string(k),
                            State(static_cast<std::uint8_t>(k), c.stateSize));
         EXPECT_EQ(history.UndoCount(), c.undoable) << c.what;
-        if (c.undoable > 1) EXPECT_LE(history.HeldBytes(), c.maxBytes) << c.what;
+        if (c.undoable > 1) {
+            EXPECT_LE(history.HeldBytes(), c.maxBytes) << c.what;
+        }
         EXPECT_EQ(history.HeldBytes(), c.undoable * c.stateSize) << c.what;
         // The newest change is the first to undo; the oldest kept one the last.
         std::size_t undone = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ExportFixture.h"
@@ -85,6 +86,48 @@ TEST(ExportRunTest, FailuresComeBackAsMessagesAndWriteNothing) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Error Creating Workbook.");
     EXPECT_FALSE(fs::exists(data.m_path));
+}
+
+// A cancellation asked at any point of the run, up to the moment the file is put in place,
+// stops it: nothing is written and a file already at the path stays as it was.
+TEST(ExportRunTest, ACancelledRunWritesNothingAndKeepsTheFileThere) {
+    auto root = Grid();
+    const fs::path path = fs::temp_directory_path() / "cancel-export-test.xlsx";
+    // Questions asked: 1 after the set-up, 24 after the sheets, then while writing 24 before the
+    // sheets and once before the rename.
+    for (const int askedAt : {1, 2, 13, 25, 26, 40, 50}) {
+        SCOPED_TRACE(askedAt);
+        std::ofstream(path) << "before";
+        auto data = Request(*root, true);
+        data.m_path = path.string();
+        int asked = 0;
+        data.m_cancelled = [&] { return ++asked >= askedAt; };
+        const auto result = ExcelExport::ExcelExportThread(data);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(asked, askedAt);
+        std::ifstream in(path);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "before");
+        // No temporary file is left beside it.
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(path.parent_path()))
+            files +=
+                entry.path().filename().string().find("cancel-export-test") != std::string::npos;
+        EXPECT_EQ(files, 1);
+    }
+    // Never asked to stop: the run writes the workbook.
+    auto data = Request(*root, true);
+    data.m_path = path.string();
+    int asked = 0;
+    data.m_cancelled = [&] { return ++asked < 0; };
+    const auto result = ExcelExport::ExcelExportThread(data);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(asked, 50);
+    EXPECT_GT(fs::file_size(path), 1000u);
+    fs::remove(path);
 }
 
 TEST(ExportRunTest, AdvancedExportsTheChosenViewAndStandardViewZero) {

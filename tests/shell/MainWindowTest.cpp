@@ -161,8 +161,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->Box(Box::FontSize)->currentText(), QStringLiteral("10"));
         QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
         // Commands of later work are present and disabled.
-        QVERIFY(frame->PendingCommands().contains(Cmd::ExportToExcel));
-        QVERIFY(!frame->Command(Cmd::ExportToExcel)->isEnabled());
+        QVERIFY(frame->PendingCommands().contains(Cmd::HelpTopics));
+        QVERIFY(!frame->Command(Cmd::HelpTopics)->isEnabled());
         QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
     }
 
@@ -657,9 +657,10 @@ class MainWindowTest : public QObject {
             Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
             Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
             Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions,
-            Cmd::EditUndo,        Cmd::EditRedo};
+            Cmd::EditUndo,        Cmd::EditRedo,        Cmd::ExportToExcel};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
-                                   Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
+                                   Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany,
+                                   Cmd::Import};
         QTest::newRow("Basic") << 0 << common;
         QTest::newRow("Standard") << 1 << common + companies;
         QTest::newRow("Advanced")
@@ -700,9 +701,9 @@ class MainWindowTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 1));
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(shop));
-        // A command whose dialog is still to come (the import) gets the scripted handler.
-        QVERIFY(frame->PendingCommands().contains(Cmd::Import));
-        auto* handler = new ScriptedHandler(frame->Context(), Cmd::Import);
+        // A command whose dialog is still to come (Help Topics) gets the scripted handler.
+        QVERIFY(frame->PendingCommands().contains(Cmd::HelpTopics));
+        auto* handler = new ScriptedHandler(frame->Context(), Cmd::HelpTopics);
         handler->enabled = false;
         handler->body = [](ScriptedHandler& h) {
             const Doc::EditResult result = h.Apply(ScriptedEdit(AddSecondCompany));
@@ -710,10 +711,10 @@ class MainWindowTest : public QObject {
         };
         frame->AddHandler(handler);
         frame->UpdateCommands();
-        QVERIFY(!frame->PendingCommands().contains(Cmd::Import));
-        QAction* add = frame->Command(Cmd::Import);
+        QVERIFY(!frame->PendingCommands().contains(Cmd::HelpTopics));
+        QAction* add = frame->Command(Cmd::HelpTopics);
         QVERIFY(!add->isEnabled());
-        frame->Run(Cmd::Import);
+        frame->Run(Cmd::HelpTopics);
         QCOMPARE(handler->runs, 0);
 
         handler->enabled = true;

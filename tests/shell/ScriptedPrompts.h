@@ -58,10 +58,20 @@ class ScriptedPrompts final : public Shell::Prompts {
         openFolders.append(folder);
         return openFile;
     }
-    QString AskSaveFile(QWidget*, const QString&, const QString& suggested) override {
+    QString AskSaveFile(QWidget*, const QString& filter, const QString& suggested) override {
         saveSuggested.append(suggested);
+        saveDialogs.append(filter + QLatin1Char('|') + suggested);
         return saveFile;
     }
+    // The open-file dialogs with their own captions: "caption|filters" of each.
+    QStringList fileDialogs;
+    QString AskExistingFile(QWidget*, const QString& caption, const QString& filters,
+                            const QString&) override {
+        fileDialogs.append(caption + QLatin1Char('|') + filters);
+        return openFile;
+    }
+    // The save dialogs: "filter|suggested" of each.
+    QStringList saveDialogs;
     void About(QWidget*, Database::Edition) override { ++aboutShown; }
 
   private:

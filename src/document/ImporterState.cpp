@@ -1,0 +1,157 @@
+#include "document/ImporterState.h"
+
+#include "model/ModelError.h"
+
+namespace Doc {
+
+using Import::ImportSession;
+
+std::vector<std::string> ImportFileFilters(std::string_view package) {
+    const std::string csv = "Comma Separated Files (*.csv)";
+    const std::string text = "Text Files (*.txt)";
+    const std::string all = "All Files (*.*)";
+    if (package == "BankLink" || package == "Reckon Online Cashbook") return {csv, text, all};
+    if (package == "Xero") return {"XML Files (*.xml)", all};
+    if (package == "MYOB Accountants Office") return {"Text Files (*.rtf)", all};
+    return {text, csv, all};
+}
+
+ImporterState::ImporterState(Database::CPERT& root, int company, int year,
+                             Database::Edition edition)
+    : session_(root, company, year, edition), root_(root), company_(company), edition_(edition) {
+    session_.Refresh();
+}
+
+std::string ImporterState::CompanyName() const {
+    return ImportSession::DialogCompany(root_, company_, edition_).Name();
+}
+
+std::vector<std::string> ImporterState::YearTexts() const {
+    const auto& company = ImportSession::DialogCompany(root_, company_, edition_);
+    std::vector<std::string> texts;
+    for (int y = 0; y < company.GetYearCount(); ++y)
+        texts.push_back(std::to_string(company.GetYear(y).year));
+    return texts;
+}
+
+void ImporterState::SelectYear(int year) {
+    session_.SelectYear(year);
+    month = -1;
+}
+
+std::vector<std::string> ImporterState::PackageNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : Import::kPackageList)
+        names.emplace_back(entry.name);
+    return names;
+}
+
+int ImporterState::PackageEntry() const {
+    const auto names = PackageNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == session_.packageName.Str()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ImporterState::SelectPackageEntry(int entry) {
+    const auto names = PackageNames();
+    if (entry < 0 || entry >= static_cast<int>(names.size())) return;
+    session_.SelectPackage(BaseStruct::String(names[static_cast<size_t>(entry)]));
+}
+
+bool ImporterState::Load(const std::string& path) {
+    loadFailed_ = !session_.Load(BaseStruct::String(path));
+    return !loadFailed_;
+}
+
+ListContent ImporterState::Ledgers() const {
+    ListContent content;
+    if (loadFailed_ || !session_.ledgersLoaded) {
+        content.columns = {"Error"};
+        content.lines.push_back({{loadFailed_ ? kInvalidFormat : kPleaseImportLedger}, 0, -1});
+        content.placeholder = true;
+        return content;
+    }
+    content.columns = {"Ledger", "Amount"};
+    for (const Import::ImportLedger* ledger : session_.VisibleLedgers(showAll, hideZeros)) {
+        content.lines.push_back({{ledger->name.Str(), ledger->amount.Format().Str()},
+                                 session_.LedgerIcon(*ledger),
+                                 static_cast<int>(ledger - session_.ledgers.data())});
+    }
+    return content;
+}
+
+ListContent ImporterState::Rows() const {
+    ListContent content;
+    if (session_.rows.empty()) {
+        content.columns = {"Error"};
+        content.lines.push_back({{kRowsNotLoaded}, 0, -1});
+        content.placeholder = true;
+        return content;
+    }
+    content.columns = {"Name", "Type", "Amount", "ID"};
+    for (size_t i = 0; i < session_.rows.size(); ++i) {
+        const Import::QuorvelLedger& row = session_.rows[i];
+        content.lines.push_back(
+            {{row.name.Str(), Import::RowTypeText(row.type, row.subRow, edition_),
+              row.amount.Format().Str(), row.Key().Str()},
+             0,
+             static_cast<int>(i)});
+    }
+    return content;
+}
+
+ListContent ImporterState::Matchings() const {
+    ListContent content;
+    if (session_.matchings.empty()) {
+        content.columns = {"Error"};
+        content.lines.push_back({{kMatchingsNotLoaded}, 0, -1});
+        content.placeholder = true;
+        return content;
+    }
+    content.columns = {"Import Ledger", "Quorvel Name", "Type", "Amount"};
+    for (size_t i = 0; i < session_.matchings.size(); ++i) {
+        const Import::Matching& m = session_.matchings[i];
+        const std::string type =
+            m.IsIgnored() ? std::string() : Import::RowTypeText(m.type, m.subRow, edition_);
+        content.lines.push_back(
+            {{m.ledgerAccount.Str(), m.rowName.Str(), type, m.amount.Format().Str()},
+             session_.MatchingIcon(m),
+             static_cast<int>(i)});
+    }
+    return content;
+}
+
+void ImporterState::Match(int ledger, int row) {
+    if (ledger < 0 || ledger >= static_cast<int>(session_.ledgers.size()) || row < 0 ||
+        row >= static_cast<int>(session_.rows.size()))
+        return;
+    // Copies: the session's vectors change underneath.
+    const auto name = session_.ledgers[static_cast<size_t>(ledger)].name;
+    const auto target = session_.rows[static_cast<size_t>(row)];
+    session_.Match(name, target);
+    changed_ = true;
+}
+
+void ImporterState::Ignore(int ledger) {
+    if (ledger < 0 || ledger >= static_cast<int>(session_.ledgers.size())) return;
+    const auto name = session_.ledgers[static_cast<size_t>(ledger)].name;
+    session_.Ignore(name);
+    changed_ = true;
+}
+
+void ImporterState::UnMatch(int matching) {
+    if (matching < 0 || matching >= static_cast<int>(session_.matchings.size())) return;
+    const auto name = session_.matchings[static_cast<size_t>(matching)].ledgerAccount;
+    session_.UnMatch(name);
+    changed_ = true;
+}
+
+ImporterState::Check ImporterState::NextCheck() const {
+    if (month < 0 || month >= static_cast<int>(session_.MonthNames().size())) return Check::NoMonth;
+    if (!unmatchedAccepted_ && session_.HasUnmatchedAmounts()) return Check::Unmatched;
+    return Check::Confirm;
+}
+
+}  // namespace Doc

@@ -1,0 +1,315 @@
+// The Quorvel Importer dialog alone, offscreen: its layout at the minimum size and larger (the
+// lists grow), a loaded Xero file with its icons and amounts, BankLink locking the tax choice,
+// the lists' placeholders, keyboard access to every button. Pictures land in the artefacts
+// folder (or the folder QUORVEL_SHOTS names) for a person to look at.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "../model/ForecastFixture.h"
+#include "ModalDriver.h"
+#include "dialogs/ImporterDialog.h"
+#include "document/ImporterState.h"
+
+namespace {
+
+QString ShotFolder() {
+    const QByteArray env = qgetenv("QUORVEL_SHOTS");
+    return env.isEmpty() ? QStringLiteral(QUORVEL_ARTEFACTS) : QString::fromLocal8Bit(env);
+}
+
+std::unique_ptr<Database::CPERT> Forecast() {
+    auto root = test::MakeForecast();
+    for (const char* name : {"Sales", "Consulting Fees"})
+        root->AddItem(name, Item::Income);
+    for (const char* name : {"Rent", "Wages", "Power and Telephone"})
+        root->AddItem(name, Item::Expense);
+    root->AddItem("Equipment", Item::CapitalExpense);
+    root->AddItem("Bank Loan", Item::Loan);
+    return root;
+}
+
+QString Fixture(const char* file) {
+    return QStringLiteral(QUORVEL_IMPORT_DATA "/") + QString::fromLatin1(file);
+}
+
+int Line(const QTreeWidget* list, const QString& text) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == text) return i;
+    }
+    return -1;
+}
+
+// Selects a line of a list as a click does.
+void Choose(QTreeWidget* list, const QString& text) {
+    const int line = Line(list, text);
+    QVERIFY2(line >= 0, qPrintable(text));
+    list->setCurrentItem(list->topLevelItem(line));
+}
+
+}  // namespace
+
+class ImporterDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // The dialog with a Xero file loaded and some ledgers matched, at its minimum size and
+    // larger: nothing overlaps, every text fits or is cut with an ellipsis, the lists grow.
+    void aLoadedXeroFileAtTwoSizes() {
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        state.SelectPackageEntry(7);
+        Dialog::ImporterPrompts prompts;
+        prompts.openFile = [](const QString&, const QString&, const QString&) {
+            return Fixture("xero/cash-summary.xml");
+        };
+        Dialog::ImporterDialog dialog(state, prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.minimumSize(), QSize(575, 510));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("packages"))->currentText(),
+                 QStringLiteral("Xero"));
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-empty.png"));
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+
+        auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+        auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
+        auto* matchings = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
+        QCOMPARE(ledgers->topLevelItemCount(), 7);
+        const std::pair<const char*, const char*> pairs[] = {
+            {"Sales", "Sales"},
+            {"Rent", "Rent"},
+            {"Power", "Power and Telephone"},
+            {"Net Cash Movement", "Bank A/C - Net Movement"}};
+        for (const auto& [ledger, row] : pairs) {
+            Choose(ledgers, QString::fromLatin1(ledger));
+            Choose(rows, QString::fromLatin1(row));
+            dialog.findChild<QPushButton*>(QStringLiteral("match"))->click();
+        }
+        Choose(ledgers, QStringLiteral("GST"));
+        dialog.findChild<QPushButton*>(QStringLiteral("ignore"))->click();
+        QCOMPARE(matchings->topLevelItemCount(), 5);
+        QCOMPARE(matchings->columnCount(), 4);
+        QCOMPARE(rows->headerItem()->text(3), QStringLiteral("ID"));
+        // Icons: a matching with its row, an ignored ledger; an unmatched amount.
+        QVERIFY(!matchings->topLevelItem(0)->icon(0).isNull());
+        QVERIFY(!ledgers->topLevelItem(0)->icon(0).isNull());
+        // Amounts to the right.
+        QCOMPARE(ledgers->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, int{Qt::AlignRight});
+        dialog.findChild<QCheckBox*>(QStringLiteral("showAll"))->setChecked(true);
+
+        dialog.resize(dialog.minimumSize());
+        QTest::qWait(50);
+        QCOMPARE(dialog.size(), QSize(575, 510));
+        const QSize small = ledgers->size();
+        const QSize smallMatchings = matchings->size();
+        // At the minimum size every button shows its whole text.
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            QVERIFY2(button->width() >= button->sizeHint().width() - 2, qPrintable(button->text()));
+            QVERIFY2(dialog.rect().contains(button->geometry().translated(
+                         button->parentWidget()->mapTo(&dialog, QPoint(0, 0)))),
+                     qPrintable(button->text()));
+        }
+        QVERIFY(ledgers->height() >= 90);
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-xero-minimum.png"));
+
+        dialog.resize(1000, 760);
+        QTest::qWait(50);
+        QVERIFY(ledgers->width() > small.width());
+        QVERIFY(ledgers->height() > small.height());
+        QVERIFY(matchings->height() > smallMatchings.height());
+        QVERIFY(matchings->width() > smallMatchings.width());
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-xero-large.png"));
+    }
+
+    // BankLink sets "Tax Exclusive" and locks the radios; another package frees them. The
+    // Select File filters follow the package; a file the package does not read shows the format
+    // error in the ledger list.
+    void packagesChooseTheTaxAndTheFilters() {
+        auto root = Forecast();
+        root->GetCompany(0, -1, 0).importFlag = true;
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        QStringList asked;
+        Dialog::ImporterPrompts prompts;
+        prompts.openFile = [&](const QString& caption, const QString& filters, const QString&) {
+            asked << caption + QLatin1Char('|') + filters;
+            return Fixture("xero/no-table.xml");
+        };
+        Dialog::ImporterDialog dialog(state, prompts);
+        auto* packages = dialog.findChild<QComboBox*>(QStringLiteral("packages"));
+        auto* inclusive = dialog.findChild<QRadioButton*>(QStringLiteral("inclusive"));
+        auto* exclusive = dialog.findChild<QRadioButton*>(QStringLiteral("exclusive"));
+        QCOMPARE(packages->currentText(), QStringLiteral("QuickBooks/Reckon"));
+        QVERIFY(inclusive->isChecked());
+        packages->setCurrentIndex(1);  // BankLink
+        QVERIFY(exclusive->isChecked());
+        QVERIFY(!inclusive->isEnabled());
+        QVERIFY(!exclusive->isEnabled());
+        QVERIFY(!state.Session().taxInclusive);
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+        QCOMPARE(ledgers->headerItem()->text(0), QStringLiteral("Error"));
+        QCOMPARE(ledgers->topLevelItem(0)->text(0),
+                 QStringLiteral("Importing Error - Invalid File Format"));
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled());
+        packages->setCurrentIndex(4);  // MYOB Accountants Office
+        QVERIFY(inclusive->isEnabled());
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        QCOMPARE(asked, (QStringList{QStringLiteral("Select Import File|Comma Separated Files "
+                                                    "(*.csv);;Text Files (*.txt);;All Files (*.*)"),
+                                     QStringLiteral("Select Import File|Text Files (*.rtf);;All "
+                                                    "Files (*.*)")}));
+    }
+
+    // A year chosen in the list becomes the import year (the sheet is told) and its months
+    // are offered anew, none chosen.
+    void aYearChoiceRefillsTheMonthsAndMovesTheSheet() {
+        auto root = Forecast();
+        const auto& first = root->GetCompany(0, 0, 0).GetYear(0);
+        QCOMPARE(root->AddYear(first.year + 1, first.startMonth, 6, 0), 0);  // six months
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        Dialog::ImporterDialog dialog(state, {});
+        QList<int> told;
+        dialog.onYearChosen = [&](int year) { told << year; };
+        auto* years = dialog.findChild<QComboBox*>(QStringLiteral("years"));
+        auto* months = dialog.findChild<QComboBox*>(QStringLiteral("months"));
+        QCOMPARE(years->count(), 2);
+        QCOMPARE(months->count(), 12);
+        QCOMPARE(months->itemText(0), QStringLiteral("April"));
+        months->setCurrentIndex(3);
+        QCOMPARE(state.month, 3);
+        years->setCurrentIndex(1);
+        QCOMPARE(told, QList<int>{1});
+        QCOMPARE(state.Year(), 1);
+        QCOMPARE(months->currentIndex(), -1);
+        QCOMPARE(state.month, -1);
+        QCOMPARE(months->itemText(0), QStringLiteral("April"));
+        QCOMPARE(months->count(), 6);
+    }
+
+    // Each package's export is chosen, loaded, matched and imported from the keyboard: the
+    // package by the arrow keys, the path typed, Load, a ledger matched to the first row, the
+    // month chosen and Import confirmed.
+    void eachPackagesExportIsLoadedAndImported_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("ledgers");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Accredo") << 0 << QStringLiteral("accredo/movements.txt") << 7
+                                 << QStringLiteral("4000 - Sales");
+        QTest::newRow("BankLink") << 1 << QStringLiteral("banklink/coding-by-account.csv") << 3
+                                  << QStringLiteral("400 Sales");
+        QTest::newRow("Generic") << 2 << QStringLiteral("generic/ledger-amount.csv") << 5
+                                 << QStringLiteral("Sales");
+        QTest::newRow("MoneyWorks") << 3 << QStringLiteral("moneyworks/trial-balance.txt") << 4
+                                    << QStringLiteral("Cheque Account");
+        QTest::newRow("MYOB") << 4 << QStringLiteral("myob/general-ledger.rtf") << 2
+                              << QStringLiteral("4-1000 Sales");
+        QTest::newRow("QuickBooks")
+            << 5 << QStringLiteral("qb/debit-credit.txt") << 2 << QStringLiteral("Bank Charges");
+        QTest::newRow("Reckon") << 6 << QStringLiteral("reckon/profit-and-loss.csv") << 4
+                                << QStringLiteral("Sales");
+        QTest::newRow("Xero") << 7 << QStringLiteral("xero/cash-summary.xml") << 7
+                              << QStringLiteral("Sales");
+    }
+    void eachPackagesExportIsLoadedAndImported() {
+        QFETCH(int, entry);
+        QFETCH(QString, file);
+        QFETCH(int, ledgers);
+        QFETCH(QString, first);
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        QStringList asked;
+        Dialog::ImporterPrompts prompts;
+        prompts.ask = [&](const QString&, const QString& text) {
+            asked << text;
+            return true;
+        };
+        Dialog::ImporterDialog dialog(state, prompts);
+        bool failed = false;
+        const int result = test::Drive(
+            dialog,
+            [&](QDialog* d) {
+                d->findChild<QComboBox*>(QStringLiteral("packages"))->setFocus();
+                test::Press(Qt::Key_Home);
+                for (int i = 0; i < entry; ++i)
+                    test::Press(Qt::Key_Down);
+                test::Press(Qt::Key_Tab);  // the file box
+                QCOMPARE(test::Focus()->objectName(), QStringLiteral("file"));
+                test::Type(QStringLiteral(QUORVEL_IMPORT_DATA "/") + file);
+                d->findChild<QPushButton*>(QStringLiteral("load"))->setFocus();
+                test::Press(Qt::Key_Space);
+                auto* list = d->findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+                QCOMPARE(list->topLevelItemCount(), ledgers);
+                QCOMPARE(list->topLevelItem(0)->text(0), first);
+                list->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Space);
+                d->findChild<QTreeWidget*>(QStringLiteral("rows"))->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Space);
+                d->findChild<QPushButton*>(QStringLiteral("match"))->setFocus();
+                test::Press(Qt::Key_Space);
+                QCOMPARE(d->findChild<QTreeWidget*>(QStringLiteral("matchings"))
+                             ->topLevelItem(0)
+                             ->text(1),
+                         QStringLiteral("Sales"));
+                d->findChild<QComboBox*>(QStringLiteral("months"))->setFocus();
+                test::Press(Qt::Key_Home);
+                d->findChild<QPushButton*>(QStringLiteral("import"))->setFocus();
+                test::Press(Qt::Key_Space);
+            },
+            &failed);
+        QVERIFY(!failed);
+        QCOMPARE(result, int{QDialog::Accepted});
+        QCOMPARE(dialog.Month(), 0);
+        QCOMPARE(state.PackageEntry(), entry);
+        QCOMPARE(asked.last(), QString::fromLatin1(Doc::kConfirmImport));
+        // The first row (Sales) carries the first ledger's amount.
+        QCOMPARE(state.Session().rows.front().amount, state.Session().ledgers.front().amount);
+    }
+
+    // Every button and box is reached with Tab from the first one, in the order of the form;
+    // Escape cancels.
+    void everyControlIsReachedByTab() {
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Standard);
+        Dialog::ImporterDialog dialog(state, {});
+        bool failed = false;
+        QStringList reached;
+        const int result = test::Drive(
+            dialog,
+            [&](QDialog* d) {
+                d->findChild<QComboBox*>(QStringLiteral("packages"))->setFocus();
+                for (int i = 0; i < 24; ++i) {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (focus != nullptr && !reached.contains(focus->objectName()))
+                        reached << focus->objectName();
+                    test::Press(Qt::Key_Tab);
+                }
+                test::Press(Qt::Key_Escape);
+            },
+            &failed);
+        QVERIFY(!failed);
+        QCOMPARE(result, int{QDialog::Rejected});
+        // The disabled buttons (nothing selected, nothing loaded) are skipped by Tab.
+        for (const char* name :
+             {"packages", "file", "selectFile", "load", "years", "months", "ledgers", "addItem",
+              "rows", "showAll", "hideZeros", "matchings", "cancel"})
+            QVERIFY2(reached.contains(QString::fromLatin1(name)), name);
+        QVERIFY(reached.contains(QStringLiteral("inclusive")) ||
+                reached.contains(QStringLiteral("exclusive")));
+    }
+};
+
+QTEST_MAIN(ImporterDialogTest)
+#include "ImporterDialogTest.moc"
