@@ -162,7 +162,7 @@ void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fie
     loadedCopyName_.clear();
     path_.clear();
     modified_ = false;
-    stale_ = true;
+    MarkWholeStale();
     root_ = std::move(root);
     fields_ = std::move(fields);
 }
@@ -185,7 +185,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
     root_ = std::move(result.document->root);
     fields_ = std::move(result.document->fields);
     modified_ = false;
-    stale_ = true;
+    MarkWholeStale();
     if (result.document->recoveredPath) {
         restored_ = true;
         restoredPath_ = *result.document->recoveredPath;
@@ -219,27 +219,59 @@ bool Document::Save(const std::string& path, std::string& error) {
 void Document::SetModifiedFlag(bool modified) {
     modified_ = modified;
     if (!modified) return;
-    stale_ = true;
+    ++revision_;
+    // Only a change whose every part was marked is recalculated from its marks.
+    if (stale_ || marks_.empty()) {
+        MarkWholeStale();
+    } else {
+        changes_.insert(changes_.end(), marks_.begin(), marks_.end());
+        marks_.clear();
+    }
     fields_.lastModified = clock_->Now();
     if (onModified) onModified();
     WriteRecoveryCopy();
 }
 
+void Document::MarkWholeStale() {
+    stale_ = true;
+    marks_.clear();
+    changes_.clear();
+}
+
 const Database::CPERT& Document::Calculated() {
-    if (stale_) Calculate();
+    if (stale_) {
+        Calculate();
+    } else if (!changes_.empty()) {
+        // Recalculating from the marks needs every other value from a finished calculation; when
+        // it cannot finish, the whole pass decides.
+        ++revision_;
+        const bool done = complete_ && Calc::CalculateChanges(*root_, changes_);
+        changes_.clear();
+        if (done) {
+            ++incrementalCalculations_;
+        } else {
+            Calculate();
+        }
+    }
     return *root_;
 }
 
 void Document::Calculate() {
-    root_->Calculate();
+    complete_ = Calc::CalculateAll(*root_);
     stale_ = false;
+    marks_.clear();
+    changes_.clear();
+    ++revision_;
+    ++wholeCalculations_;
 }
 
 EditResult Document::Apply(const Edit& edit) {
     EditResult result;
+    marks_.clear();
     try {
         result = edit.Apply(*this);
     } catch (const Database::ModelError&) {
+        marks_.clear();
         // Some copies may have changed before the error: the change is recorded either way.
         result = EditResult{};
         result.ok = false;
@@ -247,6 +279,7 @@ EditResult Document::Apply(const Edit& edit) {
         result.messages.push_back(edit.FailureMessage());
     }
     if (result.changed) SetModifiedFlag(true);
+    marks_.clear();
     return result;
 }
 
