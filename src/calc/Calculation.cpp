@@ -6,9 +6,11 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/Items.h"
@@ -666,7 +668,222 @@ bool CalculateChange(CTabView& view, const FigureChange& change) {
 
 }  // namespace
 
-bool CalculateView(CTabView& view) {
+namespace {
+
+// ---- the kept sums of the aggregates ----
+
+struct YearSums {
+    std::vector<Money> values;  // the money arrays the consolidation adds, row by row
+    Money bases[2] = {0, 0};
+};
+
+struct ViewSums {
+    std::vector<std::vector<YearSums>> consolidated;  // [scenario][year]
+    std::vector<std::vector<YearSums>> combined;      // [company][year]
+    std::vector<YearSums> both;                       // [year]
+};
+
+}  // namespace
+
+struct AggregateSums::Data {
+    bool valid = false;
+    std::vector<ViewSums> views;
+    // Per user scenario and company, the first year whose contributions were withdrawn.
+    std::vector<std::vector<int>> withdrawn;
+};
+
+namespace {
+
+// Calls f(array, actual) for every money array that AddScaled adds, expected arrays first; the
+// row's class decides. Returns false for rows that add nothing (notes).
+template <class Row, class F>
+bool ForEachSumArray(Row& row, F&& f) {
+    if (auto* item = Item::As<CItem>(&row)) {
+        f(item->expected, false);
+        f(item->actual, true);
+    } else if (auto* tax = Item::As<CTaxSum>(&row)) {
+        for (auto* array :
+             {&tax->expectedTaxOnSales, &tax->expectedTaxOnExpenses, &tax->expectedPayments,
+              &tax->expectedRefunds, &tax->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&tax->actualTaxOnSales, &tax->actualTaxOnExpenses, &tax->actualPayments,
+                            &tax->actualRefunds, &tax->actualAdjustments})
+            f(*array, true);
+    } else if (auto* loan = Item::As<CLoan>(&row)) {
+        for (auto* array :
+             {&loan->expectedBalance, &loan->expectedAdvances, &loan->expectedInterest,
+              &loan->expectedPayments, &loan->expectedInterestPaid, &loan->expectedPrincipalPaid,
+              &loan->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&loan->actualBalance, &loan->actualAdvances, &loan->actualInterest,
+                            &loan->actualPayments, &loan->actualInterestPaid,
+                            &loan->actualPrincipalPaid, &loan->actualAdjustments})
+            f(*array, true);
+    } else if (auto* bank = Item::As<CBank>(&row)) {
+        for (auto* array : {&bank->expectedBalance, &bank->expectedCreditInterest,
+                            &bank->expectedOverdraftInterest, &bank->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&bank->actualBalance, &bank->actualCreditInterest,
+                            &bank->actualOverdraftInterest, &bank->actualAdjustments})
+            f(*array, true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Copies the unscaled values of an aggregate year into its sums.
+void Capture(const CYear& year, YearSums& sums) {
+    sums.values.clear();
+    sums.bases[0] = year.expectedIncomeBase;
+    sums.bases[1] = year.actualIncomeBase;
+    for (int type = 0; type <= Item::Total; ++type) {
+        for (const auto& row : year.Items(type)) {
+            ForEachSumArray(std::as_const(*row), [&](const Months<Money>& array, bool) {
+                sums.values.insert(sums.values.end(), array.begin(), array.end());
+            });
+        }
+    }
+}
+
+// Writes an aggregate year from its sums: reset as on its first contribution, the sums put in,
+// scaled back to cents.
+void Restore(CYear& year, const YearSums& sums, bool firstYear) {
+    year.expectedIncomeBase = sums.bases[0];
+    year.actualIncomeBase = sums.bases[1];
+    size_t at = 0;
+    for (int type = 0; type <= Item::Total; ++type) {
+        for (const auto& row : year.Items(type)) {
+            row->ResetCalculated(firstYear, true);
+            ForEachSumArray(*row, [&](Months<Money>& array, bool) {
+                std::copy_n(sums.values.begin() + static_cast<std::ptrdiff_t>(at), 12,
+                            array.begin());
+                at += 12;
+            });
+            row->Scale(0.1);
+        }
+    }
+}
+
+// Adds (sign +1) or takes out (-1) the contribution of a company's year to an aggregate's sums,
+// as AddInto adds it to the aggregate itself. The aggregate's rows must match the year's.
+void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenario, int j, int k,
+                const CYear& v, const CYear& aggregate, YearSums& sums, int sign) {
+    const double share = ScenarioShare(agg, scenario);
+    const double companyWeight = scenario.GetCompany(k).weight;
+    const auto add = [&](Money& base, Money value, double factor) {
+        base += sign * Truncate(static_cast<double>(value) * factor);
+    };
+    double a = 10.0;
+    double b = 1.0;
+    int mode = 1;
+    switch (which) {
+        case Aggregate::CombinedConsolidated: {
+            const double bothShares =
+                ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
+            add(sums.bases[0], v.expectedIncomeBase, bothShares);
+            add(sums.bases[1], v.actualIncomeBase, bothShares);
+            a = 10.0 * companyWeight;
+            b = share;
+            mode = 2;
+            break;
+        }
+        case Aggregate::Combined:
+            add(sums.bases[0], v.expectedIncomeBase, share);
+            if (j == 0) sums.bases[1] += sign * v.actualIncomeBase;
+            b = share;
+            mode = j == 0 ? 1 : 0;
+            break;
+        case Aggregate::Consolidated:
+            add(sums.bases[0], v.expectedIncomeBase, companyWeight);
+            add(sums.bases[1], v.actualIncomeBase, companyWeight);
+            a = 10.0 * companyWeight;
+            break;
+    }
+    const double ab = a * b;
+    const double actualFactor = mode == 1 ? a : ab;
+    Money* out = sums.values.data();
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        const auto& targets = aggregate.Items(type);
+        for (int p = 0; p < targets.Count(); ++p) {
+            const auto& source = *rows.Find(p);
+            const auto& target = *targets.Find(p);
+            // What AddScaled skips: another class, a hidden source (the bank excepted).
+            const bool adds = source.GetItemClass() == target.GetItemClass() &&
+                              (!source.IsHidden() || Item::As<CBank>(&source) != nullptr);
+            ForEachSumArray(target, [&](const Months<Money>&, bool) { out += 12; });
+            if (!adds) continue;
+            Money* at = out;
+            ForEachSumArray(source, [&](const Months<Money>&, bool) { at -= 12; });
+            ForEachSumArray(source, [&](const Months<Money>& array, bool actual) {
+                if (!actual || mode != 0) {
+                    const double factor = actual ? actualFactor : ab;
+                    for (int m = 0; m < 12; ++m)
+                        at[m] += sign * static_cast<Money>(factor * static_cast<double>(array[m]));
+                }
+                at += 12;
+            });
+        }
+    }
+}
+
+// True when every row list of the year has as many rows as the aggregate's, of the same classes.
+bool SameRows(const CYear& v, const CYear& aggregate) {
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        const auto& targets = aggregate.Items(type);
+        if (rows.Count() != targets.Count()) return false;
+        for (int p = 0; p < rows.Count(); ++p) {
+            if (rows.Find(p)->GetItemClass() != targets.Find(p)->GetItemClass()) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps the unscaled aggregates of a view after its consolidation; false when the view's
+// structure does not allow keeping them.
+bool CaptureView(CTabView& view, const Aggregates& agg, ViewSums& sums) {
+    const int scenarios = view.GetScenarioCount();
+    const int companies = agg.combined.GetCompanyCount();
+    auto& d = agg.combined.GetCompany(-1);
+    const int years = d.GetYearCount();
+    const auto capture = [&](CCompany& aggregate, std::vector<YearSums>& target) {
+        if (aggregate.GetYearCount() != years) return false;
+        target.assign(static_cast<size_t>(years), {});
+        for (int y = 0; y < years; ++y)
+            Capture(aggregate.GetYear(y), target[static_cast<size_t>(y)]);
+        return true;
+    };
+    sums.consolidated.assign(static_cast<size_t>(scenarios), {});
+    sums.combined.assign(static_cast<size_t>(companies), {});
+    if (!capture(d, sums.both)) return false;
+    for (int j = 0; j < scenarios; ++j) {
+        auto& scenario = view.GetScenario(j);
+        if (scenario.GetCompanyCount() != companies) return false;
+        if (!capture(scenario.GetCompany(-1), sums.consolidated[static_cast<size_t>(j)]))
+            return false;
+        for (int k = 0; k < companies; ++k) {
+            auto& company = scenario.GetCompany(k);
+            if (company.GetYearCount() != years) return false;
+            for (int y = 0; y < years; ++y) {
+                const auto& v = company.GetYear(y);
+                if (!SameRows(v, d.GetYear(y)) ||
+                    !SameRows(v, scenario.GetCompany(-1).GetYear(y)) ||
+                    !SameRows(v, agg.combined.GetCompany(k).GetYear(y)))
+                    return false;
+            }
+        }
+    }
+    for (int k = 0; k < companies; ++k) {
+        if (!capture(agg.combined.GetCompany(k), sums.combined[static_cast<size_t>(k)]))
+            return false;
+    }
+    return true;
+}
+
+bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
+    kept = false;
     try {
         const auto agg = AggregatesOf(view);
         if (!agg) return false;
@@ -683,6 +900,7 @@ bool CalculateView(CTabView& view) {
                 ++contributions;
             }
         }
+        if (sums != nullptr && contributions > 0) kept = CaptureView(view, *agg, *sums);
         // The aggregates were built at ten times their value; without any contribution they are
         // cleared instead, so that a pass never scales stale values.
         const auto finish = [&](CCompany& aggregate) {
@@ -707,16 +925,47 @@ bool CalculateView(CTabView& view) {
     }
 }
 
-bool CalculateAll(Database::CPERT& root, int threads) {
+}  // namespace
+
+bool CalculateView(CTabView& view) {
+    bool kept = false;
+    return CalculateView(view, nullptr, kept);
+}
+
+bool CalculateAll(Database::CPERT& root, int threads, AggregateSums* sums) {
     const int views = root.GetViewCount();
     if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, std::max(1, views));
     std::atomic<bool> complete = true;
-    if (threads == 1) {
-        for (const auto& view : root.views) {
-            if (!CalculateView(*view)) complete = false;
+    std::atomic<bool> allKept = true;
+    AggregateSums::Data* data = sums != nullptr ? sums->data_.get() : nullptr;
+    if (data != nullptr) {
+        data->valid = false;
+        data->views.assign(static_cast<size_t>(views), {});
+        data->withdrawn.clear();
+    }
+    const auto one = [&](int v) {
+        bool kept = false;
+        if (!CalculateView(root.GetView(v),
+                           data != nullptr ? &data->views[static_cast<size_t>(v)] : nullptr, kept))
+            complete = false;
+        if (!kept) allKept = false;
+    };
+    const auto finish = [&] {
+        if (data != nullptr && complete && allKept && views > 0) {
+            data->valid = true;
+            const auto& first = root.GetView(0);
+            data->withdrawn.assign(
+                static_cast<size_t>(first.GetScenarioCount()),
+                std::vector<int>(static_cast<size_t>(first.GetScenario(0).GetCompanyCount()),
+                                 std::numeric_limits<int>::max()));
         }
-        return complete;
+        return complete.load();
+    };
+    if (threads == 1) {
+        for (int v = 0; v < views; ++v)
+            one(v);
+        return finish();
     }
     // Views do not affect one another: each worker takes the next view not yet taken.
     std::atomic<int> next = 0;
@@ -724,9 +973,8 @@ bool CalculateAll(Database::CPERT& root, int threads) {
     std::mutex failureLock;
     const auto work = [&] {
         try {
-            for (int v = next++; v < views; v = next++) {
-                if (!CalculateView(root.GetView(v))) complete = false;
-            }
+            for (int v = next++; v < views; v = next++)
+                one(v);
         } catch (...) {
             const std::lock_guard lock(failureLock);
             if (!failure) failure = std::current_exception();
@@ -740,7 +988,129 @@ bool CalculateAll(Database::CPERT& root, int threads) {
     for (auto& worker : workers)
         worker.join();
     if (failure) std::rethrow_exception(failure);
-    return complete;
+    return finish();
+}
+
+// ---- the kept sums ----
+
+AggregateSums::AggregateSums() : data_(std::make_unique<Data>()) {}
+AggregateSums::~AggregateSums() = default;
+
+bool AggregateSums::Valid() const {
+    return data_->valid;
+}
+
+void AggregateSums::Invalidate() {
+    data_->valid = false;
+}
+
+void AggregateSums::Withdraw(const Database::CPERT& root, const FigureChange& change) {
+    auto& d = *data_;
+    if (!d.valid) return;
+    const int scenarios = static_cast<int>(d.withdrawn.size());
+    const int k = change.company;
+    if (change.scenario >= scenarios || k < 0 || d.withdrawn.empty() ||
+        k >= static_cast<int>(d.withdrawn.front().size()) ||
+        static_cast<int>(d.views.size()) != root.GetViewCount()) {
+        d.valid = false;
+        return;
+    }
+    const int from = std::max(0, change.firstYear);
+    const int first = change.scenario < 0 ? 0 : change.scenario;
+    const int last = change.scenario < 0 ? scenarios - 1 : change.scenario;
+    try {
+        for (int j = first; j <= last; ++j) {
+            int& withdrawn = d.withdrawn[static_cast<size_t>(j)][static_cast<size_t>(k)];
+            for (int v = 0; v < root.GetViewCount(); ++v) {
+                auto& view = root.GetView(v);
+                const auto agg = AggregatesOf(view);
+                auto& sums = d.views[static_cast<size_t>(v)];
+                auto& scenario = view.GetScenario(j);
+                const auto& company = scenario.GetCompany(k);
+                const int years = std::min(withdrawn, company.GetYearCount());
+                for (int y = from; y < years; ++y) {
+                    const auto& v0 = company.GetYear(y);
+                    const auto sy = static_cast<size_t>(y);
+                    Contribute(*agg, Aggregate::CombinedConsolidated, scenario, j, k, v0,
+                               agg->combined.GetCompany(-1).GetYear(y), sums.both[sy], -1);
+                    Contribute(*agg, Aggregate::Combined, scenario, j, k, v0,
+                               agg->combined.GetCompany(k).GetYear(y),
+                               sums.combined[static_cast<size_t>(k)][sy], -1);
+                    Contribute(*agg, Aggregate::Consolidated, scenario, j, k, v0,
+                               scenario.GetCompany(-1).GetYear(y),
+                               sums.consolidated[static_cast<size_t>(j)][sy], -1);
+                }
+            }
+            withdrawn = std::min(withdrawn, from);
+        }
+    } catch (const ModelError&) {
+        d.valid = false;
+    }
+}
+
+bool AggregateSums::Recalculate(Database::CPERT& root) {
+    auto& d = *data_;
+    if (!d.valid) return false;
+    d.valid = false;  // until every step has succeeded
+    try {
+        const int scenarios = static_cast<int>(d.withdrawn.size());
+        for (int v = 0; v < root.GetViewCount(); ++v) {
+            auto& view = root.GetView(v);
+            const auto agg = AggregatesOf(view);
+            if (!agg || view.GetScenarioCount() != scenarios) return false;
+            auto& sums = d.views[static_cast<size_t>(v)];
+            // The aggregate years to write again.
+            std::vector<int> bothFrom(1, std::numeric_limits<int>::max());
+            std::vector<int> combinedFrom(sums.combined.size(), std::numeric_limits<int>::max());
+            std::vector<int> consolidatedFrom(sums.consolidated.size(),
+                                              std::numeric_limits<int>::max());
+            for (int j = 0; j < scenarios; ++j) {
+                auto& scenario = view.GetScenario(j);
+                const auto& withdrawn = d.withdrawn[static_cast<size_t>(j)];
+                for (int k = 0; k < static_cast<int>(withdrawn.size()); ++k) {
+                    const int from = withdrawn[static_cast<size_t>(k)];
+                    if (from == std::numeric_limits<int>::max()) continue;
+                    auto& company = scenario.GetCompany(k);
+                    if (!CalculateCompany(company, view.taxMode, from, [](int) {})) return false;
+                    for (int y = from; y < company.GetYearCount(); ++y) {
+                        const auto& v0 = company.GetYear(y);
+                        const auto sy = static_cast<size_t>(y);
+                        Contribute(*agg, Aggregate::CombinedConsolidated, scenario, j, k, v0,
+                                   agg->combined.GetCompany(-1).GetYear(y), sums.both[sy], 1);
+                        Contribute(*agg, Aggregate::Combined, scenario, j, k, v0,
+                                   agg->combined.GetCompany(k).GetYear(y),
+                                   sums.combined[static_cast<size_t>(k)][sy], 1);
+                        Contribute(*agg, Aggregate::Consolidated, scenario, j, k, v0,
+                                   scenario.GetCompany(-1).GetYear(y),
+                                   sums.consolidated[static_cast<size_t>(j)][sy], 1);
+                    }
+                    bothFrom[0] = std::min(bothFrom[0], from);
+                    auto& c = combinedFrom[static_cast<size_t>(k)];
+                    c = std::min(c, from);
+                    auto& b = consolidatedFrom[static_cast<size_t>(j)];
+                    b = std::min(b, from);
+                }
+            }
+            const auto restore = [](CCompany& aggregate, const std::vector<YearSums>& years,
+                                    int from) {
+                for (int y = from; y < static_cast<int>(years.size()); ++y)
+                    Restore(aggregate.GetYear(y), years[static_cast<size_t>(y)], y == 0);
+            };
+            restore(agg->combined.GetCompany(-1), sums.both, bothFrom[0]);
+            for (size_t k = 0; k < combinedFrom.size(); ++k)
+                restore(agg->combined.GetCompany(static_cast<int>(k)), sums.combined[k],
+                        combinedFrom[k]);
+            for (size_t j = 0; j < consolidatedFrom.size(); ++j)
+                restore(view.GetScenario(static_cast<int>(j)).GetCompany(-1), sums.consolidated[j],
+                        consolidatedFrom[j]);
+        }
+    } catch (const ModelError&) {
+        return false;
+    }
+    for (auto& scenario : d.withdrawn)
+        std::fill(scenario.begin(), scenario.end(), std::numeric_limits<int>::max());
+    d.valid = true;
+    return true;
 }
 
 bool CalculateChanges(Database::CPERT& root, const std::vector<FigureChange>& changes) {

@@ -232,6 +232,12 @@ void Document::SetModifiedFlag(bool modified) {
     WriteRecoveryCopy();
 }
 
+void Document::MarkFiguresChanged(const Calc::FigureChange& change) {
+    // The company's contributions to the aggregates leave the kept sums before its figures change.
+    if (!stale_) sums_.Withdraw(*root_, change);
+    marks_.push_back(change);
+}
+
 void Document::MarkWholeStale() {
     stale_ = true;
     marks_.clear();
@@ -245,7 +251,8 @@ const Database::CPERT& Document::Calculated() {
         // Recalculating from the marks needs every other value from a finished calculation; when
         // it cannot finish, the whole pass decides.
         ++revision_;
-        const bool done = complete_ && Calc::CalculateChanges(*root_, changes_);
+        const bool done = sums_.Valid() ? sums_.Recalculate(*root_)
+                                        : complete_ && Calc::CalculateChanges(*root_, changes_);
         changes_.clear();
         if (done) {
             ++incrementalCalculations_;
@@ -257,7 +264,7 @@ const Database::CPERT& Document::Calculated() {
 }
 
 void Document::Calculate() {
-    complete_ = Calc::CalculateAll(*root_);
+    complete_ = Calc::CalculateAll(*root_, 0, &sums_);
     stale_ = false;
     marks_.clear();
     changes_.clear();
@@ -278,7 +285,12 @@ EditResult Document::Apply(const Edit& edit) {
         result.changed = true;
         result.messages.push_back(edit.FailureMessage());
     }
-    if (result.changed) SetModifiedFlag(true);
+    if (result.changed) {
+        SetModifiedFlag(true);
+    } else if (!stale_) {
+        // Marked but unchanged: the withdrawn contributions go back at the next calculation.
+        changes_.insert(changes_.end(), marks_.begin(), marks_.end());
+    }
     marks_.clear();
     return result;
 }

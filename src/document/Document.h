@@ -64,7 +64,7 @@ class Document final {
     // since the last calculation was marked, the next one recalculates only what depends on the
     // marks. A change made without a mark (structure, tax, display, weights, an undo) makes the
     // next calculation a whole one.
-    void MarkFiguresChanged(const Calc::FigureChange& change) { marks_.push_back(change); }
+    void MarkFiguresChanged(const Calc::FigureChange& change);
     // Changes whenever the derived values or the forecast may have changed (every calculation,
     // every change): a painter that measured the sheet's values for one revision need not measure
     // them again while it stays.
@@ -150,6 +150,9 @@ class Document final {
     std::vector<Calc::FigureChange> marks_;
     std::vector<Calc::FigureChange> changes_;
     bool complete_ = false;  // the last whole calculation finished every view
+    // The aggregates before their final scaling, so that a marked change only swaps its own
+    // company's contributions.
+    Calc::AggregateSums sums_;
     std::uint64_t revision_ = 0;
     int wholeCalculations_ = 0;
     int incrementalCalculations_ = 0;

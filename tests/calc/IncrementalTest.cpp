@@ -274,11 +274,15 @@ void Apply(CPERT& root, const FigureEdit& e) {
 }
 
 // Runs a seeded sequence of random edits, each batch recalculated from its changes on one copy
-// and wholly on the other.
-void CompareSequence(const Shape& shape, int batches) {
+// and wholly on the other. keptSums: the incremental copy keeps its aggregates' sums, withdraws a
+// company's contributions before each edit and puts them back after; otherwise every aggregate
+// year reached is added up again.
+void CompareSequence(const Shape& shape, int batches, bool keptSums) {
     auto incremental = Generate(shape);
     auto whole = Generate(shape);
-    ASSERT_TRUE(Calc::CalculateAll(*incremental, 1));
+    Calc::AggregateSums sums;
+    ASSERT_TRUE(Calc::CalculateAll(*incremental, 1, keptSums ? &sums : nullptr));
+    ASSERT_EQ(sums.Valid(), keptSums);
     ASSERT_TRUE(Calc::CalculateAll(*whole, 1));
     ASSERT_EQ(FirstDifference(*incremental, *whole), "");
     std::mt19937 random(shape.seed * 7919u + 17u);
@@ -287,11 +291,17 @@ void CompareSequence(const Shape& shape, int batches) {
         const int edits = 1 + static_cast<int>(random() % 3);
         for (int i = 0; i < edits; ++i) {
             const FigureEdit e = RandomEdit(random, shape);
+            const Calc::FigureChange change{e.company, e.year, e.scenario};
+            if (keptSums) sums.Withdraw(*incremental, change);
             Apply(*incremental, e);
             Apply(*whole, e);
-            changes.push_back({e.company, e.year, e.scenario});
+            changes.push_back(change);
         }
-        ASSERT_TRUE(Calc::CalculateChanges(*incremental, changes)) << "batch " << batch;
+        if (keptSums) {
+            ASSERT_TRUE(sums.Recalculate(*incremental)) << "batch " << batch;
+        } else {
+            ASSERT_TRUE(Calc::CalculateChanges(*incremental, changes)) << "batch " << batch;
+        }
         ASSERT_TRUE(Calc::CalculateAll(*whole, 1));
         ASSERT_EQ(FirstDifference(*incremental, *whole), "")
             << "seed " << shape.seed << ", batch " << batch;
@@ -302,7 +312,8 @@ TEST(IncrementalCalculationTest, AgreesWithTheWholePassAfterRandomEdits) {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         Shape shape;
         shape.seed = seed;
-        CompareSequence(shape, 60);
+        CompareSequence(shape, 60, false);
+        CompareSequence(shape, 60, true);
     }
 }
 
@@ -312,7 +323,8 @@ TEST(IncrementalCalculationTest, AgreesWithCompoundTaxAndEqualScenarioWeights) {
         shape.seed = seed;
         shape.region = Database::Quebec;  // a compound second tax
         shape.zeroScenarioWeights = true;
-        CompareSequence(shape, 60);
+        CompareSequence(shape, 60, false);
+        CompareSequence(shape, 60, true);
     }
 }
 
@@ -322,7 +334,8 @@ TEST(IncrementalCalculationTest, AgreesWithOneScenarioAndOneCompany) {
     shape.companies = 1;
     shape.years = 4;
     shape.seed = 21;
-    CompareSequence(shape, 60);
+    CompareSequence(shape, 60, false);
+    CompareSequence(shape, 60, true);
 }
 
 // The comparison itself must see a difference: a change recalculated in the wrong year.
