@@ -92,6 +92,29 @@ void CalculateChange(benchmark::State& state, const bench::ForecastSize& size, i
     }
 }
 
+// The same with the aggregates' sums kept (as the document keeps them): the company's old
+// contributions are taken out before the figures change and the new ones put in.
+void CalculateChangeKeptSums(benchmark::State& state, const bench::ForecastSize& size,
+                             int scenario) {
+    auto root = bench::GenerateForecast(size);
+    Calc::AggregateSums sums;
+    Calc::CalculateAll(*root, 1, &sums);
+    if (!sums.Valid()) state.SkipWithError("no sums kept");
+    const Calc::FigureChange change{size.companies / 2, size.years / 2, scenario};
+    Database::Money value = 0;
+    for (auto _ : state) {
+        sums.Withdraw(*root, change);
+        for (const auto& view : root->views) {
+            auto& company =
+                view->GetScenario(scenario < 0 ? 0 : scenario).GetCompany(change.company);
+            company.GetYear(change.firstYear).GetItemAs<Item::CItem>(Item::Expense, 0).expected[4] =
+                1000 + value++ % 500;
+        }
+        if (!sums.Recalculate(*root)) state.SkipWithError("not incremental");
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK_CAPTURE(Calculate, small, kSmall, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Calculate, large_1_thread, kLarge, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Calculate, large_2_threads, kLarge, 2)
@@ -100,6 +123,11 @@ BENCHMARK_CAPTURE(Calculate, large_2_threads, kLarge, 2)
 BENCHMARK_CAPTURE(Baseline, large, kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CalculateChange, large_one_scenario, kLarge, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CalculateChange, large_every_scenario, kLarge, -1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_one_scenario, kLarge, 2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_every_scenario, kLarge, -1)
+    ->Unit(benchmark::kMillisecond);
 
 // Cost against rows per type, to show it grows linearly.
 void CalculateRows(benchmark::State& state) {
