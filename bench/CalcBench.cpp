@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "FlatBaseline.h"
 #include "ForecastGenerator.h"
+#include "calc/Calculation.h"
 #include "model/Items.h"
 
 namespace {
@@ -22,53 +26,113 @@ void Report(benchmark::State& state, const bench::ForecastSize& size) {
                                                 benchmark::Counter::kInvert);
 }
 
-void Calculate(benchmark::State& state, const bench::ForecastSize& size) {
+// The whole pass on a number of threads (0: one per core; the views are shared out).
+void Calculate(benchmark::State& state, const bench::ForecastSize& size, int threads) {
     auto root = bench::GenerateForecast(size);
     for (auto _ : state) {
-        root->Calculate();
+        Calc::CalculateAll(*root, threads);
         benchmark::ClobberMemory();
     }
     Report(state, size);
 }
 
-// Reads and writes every monthly array of every row of every company once, the floor under any
-// pass over the same data.
+// The same arithmetic over the same data in flat arrays (see FlatForecast), checked first against
+// the calculation's results.
 void Baseline(benchmark::State& state, const bench::ForecastSize& size) {
     auto root = bench::GenerateForecast(size);
-    for (auto _ : state) {
-        for (auto* company : root->CollectCompanies()) {
-            for (const auto& year : company->years) {
-                auto& total = year->GetItemAs<Item::CItem>(Item::Total, Item::TotalIncome);
-                for (int type = 0; type <= Item::Total; ++type) {
-                    for (const auto& row : year->Items(type)) {
-                        if (auto* item = dynamic_cast<Item::CItem*>(row.get())) {
-                            for (int m = 0; m < 12; ++m) {
-                                total.expected[m] += item->expected[m];
-                                total.actual[m] += item->actual[m];
-                            }
-                        } else if (auto* loan = dynamic_cast<Item::CLoan*>(row.get())) {
-                            for (int m = 0; m < 12; ++m) {
-                                loan->expectedBalance[m] = loan->expectedPayments[m];
-                                loan->actualBalance[m] = loan->actualPayments[m];
-                            }
-                        }
+    bench::FlatForecast flat(*root);
+    flat.Pass();
+    root->Calculate();
+    for (int y = 0; y < size.years; ++y) {
+        for (int row : {Item::TotalIncome, Item::TotalTax, Item::NetCashMovement, Item::BankBalance,
+                        Item::TotalLoans}) {
+            for (int m = 0; m < 12; ++m) {
+                for (int kind = 0; kind < 2; ++kind) {
+                    const auto& caption = [&](int s, int k) -> const Item::CItem& {
+                        return root->GetCompany(0, s, k).GetYear(y).GetItemAs<Item::CItem>(
+                            Item::Total, row);
+                    };
+                    const auto model = [&](int s, int k) {
+                        return kind == 0 ? caption(s, k).expected[m] : caption(s, k).actual[m];
+                    };
+                    if (flat.CaptionValue(0, 1, 2, y, row, kind, m) != model(1, 2) ||
+                        flat.CaptionValue(0, -1, 0, y, row, kind, m) != model(-1, -1)) {
+                        state.SkipWithError(("the baseline computes other values: year " +
+                                             std::to_string(y) + " row " + std::to_string(row))
+                                                .c_str());
+                        return;
                     }
                 }
             }
         }
-        benchmark::ClobberMemory();
+    }
+    for (auto _ : state) {
+        flat.Pass();
+        benchmark::DoNotOptimize(flat.Checksum());
     }
     Report(state, size);
 }
 
-BENCHMARK_CAPTURE(Calculate, small, kSmall)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Calculate, large, kLarge)->Unit(benchmark::kMillisecond);
+// One company's figures changed in one year (the middle one) of one scenario, recalculated from
+// the change: the company's years from there on in every view, and the aggregates it adds into.
+void CalculateChange(benchmark::State& state, const bench::ForecastSize& size, int scenario) {
+    auto root = bench::GenerateForecast(size);
+    root->Calculate();
+    const Calc::FigureChange change{size.companies / 2, size.years / 2, scenario};
+    Database::Money value = 0;
+    for (auto _ : state) {
+        for (const auto& view : root->views) {
+            auto& company = scenario < 0 ? view->GetScenario(0).GetCompany(change.company)
+                                         : view->GetScenario(scenario).GetCompany(change.company);
+            company.GetYear(change.firstYear).GetItemAs<Item::CItem>(Item::Expense, 0).expected[4] =
+                1000 + value++ % 500;
+        }
+        if (!Calc::CalculateChanges(*root, {change})) state.SkipWithError("not incremental");
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same with the aggregates' sums kept (as the document keeps them): the company's old
+// contributions are taken out before the figures change and the new ones put in.
+void CalculateChangeKeptSums(benchmark::State& state, const bench::ForecastSize& size,
+                             int scenario) {
+    auto root = bench::GenerateForecast(size);
+    Calc::AggregateSums sums;
+    Calc::CalculateAll(*root, 1, &sums);
+    if (!sums.Valid()) state.SkipWithError("no sums kept");
+    const Calc::FigureChange change{size.companies / 2, size.years / 2, scenario};
+    Database::Money value = 0;
+    for (auto _ : state) {
+        sums.Withdraw(*root, change);
+        for (const auto& view : root->views) {
+            auto& company =
+                view->GetScenario(scenario < 0 ? 0 : scenario).GetCompany(change.company);
+            company.GetYear(change.firstYear).GetItemAs<Item::CItem>(Item::Expense, 0).expected[4] =
+                1000 + value++ % 500;
+        }
+        if (!sums.Recalculate(*root)) state.SkipWithError("not incremental");
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK_CAPTURE(Calculate, small, kSmall, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Calculate, large_1_thread, kLarge, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Calculate, large_2_threads, kLarge, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Baseline, large, kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalculateChange, large_one_scenario, kLarge, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalculateChange, large_every_scenario, kLarge, -1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_one_scenario, kLarge, 2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_every_scenario, kLarge, -1)
+    ->Unit(benchmark::kMillisecond);
 
 // Cost against rows per type, to show it grows linearly.
 void CalculateRows(benchmark::State& state) {
     bench::ForecastSize size{1, 2, 3, 2, static_cast<int>(state.range(0)), 2, 2, 1};
-    Calculate(state, size);
+    Calculate(state, size, 1);
     state.SetComplexityN(bench::RowsPerYear(size));
 }
 BENCHMARK(CalculateRows)->RangeMultiplier(2)->Range(8, 128)->Complexity(benchmark::oN);

@@ -43,7 +43,8 @@ class RecoveryFolder {
 };
 
 Display::AdvancedPage::Input Input(const Database::CPERT& root,
-                                   const Persistence::DocumentFields& fields) {
+                                   const Persistence::DocumentFields& fields,
+                                   std::uint64_t revision) {
     return {root,
             fields,
             Display::Rect{0, 0, 1920, 1080},
@@ -55,7 +56,9 @@ Display::AdvancedPage::Input Input(const Database::CPERT& root,
             EntityAddress(),
             EntityAddress(),
             false,
-            0};
+            0,
+            0,
+            revision};
 }
 
 // What Enter in the cell editor costs, step by step, on the large forecast: the edit alone
@@ -76,7 +79,7 @@ void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
     {
         QPainter painter(&image);
         Platform::QtDeviceContext dc(painter, false);
-        page.Paint(dc, Input(document.Calculated(), document.Fields()));
+        page.Paint(dc, Input(document.Calculated(), document.Fields(), document.Revision()));
     }
     int value = 0;
     for (auto _ : state) {
@@ -92,8 +95,8 @@ void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
         if (steps == Steps::WholePath) {
             QPainter painter(&image);
             Platform::QtDeviceContext dc(painter, false);
-            benchmark::DoNotOptimize(
-                page.Paint(dc, Input(document.Calculated(), document.Fields())));
+            benchmark::DoNotOptimize(page.Paint(
+                dc, Input(document.Calculated(), document.Fields(), document.Revision())));
         }
     }
     state.counters["rows"] = 1.0 * kLarge.views * kLarge.scenarios * kLarge.companies *

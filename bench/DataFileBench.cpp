@@ -1,9 +1,12 @@
 // Load and save of a large forecast (about 40 MB on disk), in MB/s, beside a plain read of the
-// same file into memory. LoadFile = PlainRead + LoadFromMemory; SaveFile streams through the
-// writer's blocks, SaveToMemory builds one buffer of the whole file.
+// same file into memory. LoadFile = PlainRead + LoadFromMemory; LoadFromMemory is to be read
+// against ChunkedFromMemory (the same bytes copied through a reused buffer); SaveFile streams
+// through the writer's blocks, SaveToMemory builds one buffer of the whole file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,6 +77,25 @@ void BM_PlainReadChunked(benchmark::State& state) {
     SetBytes(state);
 }
 
+// The bytes of the file, already in memory, copied in 64 KB chunks through one reused buffer and
+// summed: the floor under any reader of the same bytes (LoadFromMemory is measured against it).
+void BM_ChunkedFromMemory(benchmark::State& state) {
+    auto& f = Shared();
+    std::vector<std::uint8_t> chunk(64u << 10);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (size_t at = 0; at < f.bytes.size(); at += chunk.size()) {
+            const size_t n = std::min(chunk.size(), f.bytes.size() - at);
+            std::memcpy(chunk.data(), f.bytes.data() + at, n);
+            benchmark::ClobberMemory();
+            for (size_t i = 0; i < n; i += 8)
+                sum += chunk[i];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    SetBytes(state);
+}
+
 void BM_LoadFile(benchmark::State& state) {
     auto& f = Shared();
     for (auto _ : state) {
@@ -117,6 +139,7 @@ void BM_SaveFile(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadChunked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkedFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToMemory)->Unit(benchmark::kMillisecond);

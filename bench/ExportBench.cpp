@@ -19,11 +19,18 @@ Database::CExcelThreadData Request(const Database::CPERT& root, const std::strin
     return data;
 }
 
-// Sheets, and value cells written (rows x value columns), per iteration.
+// Sheets, and the cells written with a content (number, text or formula), per iteration; cells
+// that only carry formatting are not counted.
 void Report(benchmark::State& state, const ExcelExport::Workbook& book) {
     double cells = 0;
-    for (int i = 0; i < book.SheetCount(); ++i)
-        cells += static_cast<double>(book.Sheet(i).LastRow()) * book.Sheet(i).LastColumn();
+    for (int i = 0; i < book.SheetCount(); ++i) {
+        const auto& sheet = book.Sheet(i);
+        for (int row = 1; row <= sheet.LastRow(); ++row) {
+            sheet.ForEachCell(row, [&](int column) {
+                if (!sheet.Cell(row, column).IsEmpty()) ++cells;
+            });
+        }
+    }
     state.counters["sheets"] = book.SheetCount();
     state.counters["cells"] =
         benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
@@ -34,14 +41,18 @@ void BuildInMemory(benchmark::State& state) {
     auto root = bench::GenerateForecast(kLarge);
     root->Calculate();
     auto data = Request(*root, "");
+    bool reported = false;
     for (auto _ : state) {
         ExcelExport::Workbook book;
         const auto result = ExcelExport::BuildWorkbook(data, book);
         if (!result.ok) state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(book.SheetCount());
-        state.PauseTiming();
-        Report(state, book);
-        state.ResumeTiming();
+        if (!reported) {
+            state.PauseTiming();
+            Report(state, book);
+            reported = true;
+            state.ResumeTiming();
+        }
     }
 }
 BENCHMARK(BuildInMemory)->Unit(benchmark::kMillisecond);

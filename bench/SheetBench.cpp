@@ -2,19 +2,32 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
+#include <string>
 
 #include "ForecastGenerator.h"
 #include "display/AdvancedPage.h"
+#include "document/CellEdits.h"
+#include "document/Document.h"
 #include "persistence/DocumentFields.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "sheet/Plan.h"
 
 namespace {
 
-// One year of about 300 rows, every one of the 45 value columns shown.
+using Database::EntityAddress;
+constexpr int kNo = EntityAddress::NoIndex;
+
+// One year of about 290 rows, and one of about 600, every one of the 45 value columns shown.
 const bench::ForecastSize kYear{1, 1, 1, 1, 40, 4, 2, 1};
+const bench::ForecastSize kYear600{1, 1, 1, 1, 84, 4, 2, 1};
+// About 2 views x 5 scenarios x 10 companies x 5 years x 200 rows (the calculation's large
+// forecast).
+const bench::ForecastSize kLarge{2, 5, 10, 5, 27, 5, 5, 1};
 
 Display::AdvancedPage::Input Input(const Database::CPERT& root,
-                                   const Persistence::DocumentFields& fields, int scrollY) {
+                                   const Persistence::DocumentFields& fields, int scrollY,
+                                   std::uint64_t revision) {
     return {root,
             fields,
             Display::Rect{0, 0, 1920, 1080},
@@ -22,51 +35,107 @@ Display::AdvancedPage::Input Input(const Database::CPERT& root,
             scrollY,
             100,
             false,
-            Database::EntityAddress(0, 0, 0, 0, Database::EntityAddress::NoIndex,
-                                    Database::EntityAddress::NoIndex),
-            Database::EntityAddress(),
-            Database::EntityAddress(),
+            EntityAddress(0, 0, 0, 0, kNo, kNo),
+            EntityAddress(),
+            EntityAddress(),
             false,
-            0};
+            0,
+            0,
+            revision};
 }
 
-// A paint of the Advanced view without a rebuild (scrolling, resizing): layout and draw of the
-// whole page on an offscreen image of a full-HD window.
-void LayoutAndDraw(benchmark::State& state) {
-    auto root = bench::GenerateForecast(kYear);
+// Paints of the Advanced view without a rebuild while the user scrolls down the sheet, on an
+// offscreen image of a full-HD window. measureEveryPaint: the values are of an unknown revision,
+// so every paint formats and measures every value of the year again (the paint before the widths
+// were kept); otherwise the widths of the first paint hold and only the rows in sight are drawn.
+void ScrollPaint(benchmark::State& state, const bench::ForecastSize& size, bool measureEveryPaint) {
+    auto root = bench::GenerateForecast(size);
     root->Calculate();
     Persistence::DocumentFields fields;
     QImage image(1920, 1080, QImage::Format_RGB32);
     Display::AdvancedPage page;
+    const std::uint64_t revision = measureEveryPaint ? 0 : 1;
     int scroll = 0;
     for (auto _ : state) {
         QPainter painter(&image);
         Platform::QtDeviceContext dc(painter, false);
-        const auto result = page.Paint(dc, Input(*root, fields, scroll));
+        const auto result = page.Paint(dc, Input(*root, fields, scroll, revision));
         // Walk down the sheet as a user scrolling would.
         scroll = (scroll + 97) % std::max(1, result.contentHeight - result.visibleHeight);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["rows"] = bench::RowsPerYear(kYear);
+    state.counters["rows"] = bench::RowsPerYear(size);
 }
 
-// The same with the element trees rebuilt first (a change of position or structure).
-void BuildLayoutAndDraw(benchmark::State& state) {
-    auto root = bench::GenerateForecast(kYear);
+// A full paint: the element trees rebuilt (a change of position or structure), every value
+// measured, the page laid out and the rows in sight drawn.
+void FullPaint(benchmark::State& state, const bench::ForecastSize& size) {
+    auto root = bench::GenerateForecast(size);
     root->Calculate();
     Persistence::DocumentFields fields;
     QImage image(1920, 1080, QImage::Format_RGB32);
     Display::AdvancedPage page;
+    std::uint64_t revision = 1;
     for (auto _ : state) {
         page.RequestRebuild();
         QPainter painter(&image);
         Platform::QtDeviceContext dc(painter, false);
-        benchmark::DoNotOptimize(page.Paint(dc, Input(*root, fields, 0)));
+        benchmark::DoNotOptimize(page.Paint(dc, Input(*root, fields, 0, ++revision)));
     }
+    state.counters["rows"] = bench::RowsPerYear(size);
 }
 
-BENCHMARK(LayoutAndDraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+// The Expected cell of May (fiscal position 1) of the first Expense row of the first company in
+// the year shown.
+const Doc::SheetCell kCell{EntityAddress(0, 0, 0, 0, Item::Expense, 0), Sheet::kItemRow, 13};
+
+// A confirmed cell edit on the large forecast to the repainted sheet: the write (in every view),
+// the calculation the paint asks for and the paint of the full-HD Advanced sheet (no rebuild; the
+// new values measured again). incremental: the document recalculates from the edit's mark and the
+// page knows the revision; otherwise the whole pass and a page that measures every paint (the
+// path before). The document keeps no recovery copy here (cell_edit_bench measures it).
+void EditToPaint(benchmark::State& state, bool incremental) {
+    Doc::Document document(Database::Edition::Advanced, std::string());
+    document.Replace(bench::GenerateForecast(kLarge));
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    Display::AdvancedPage page;
+    const auto paint = [&] {
+        const auto& root = document.Calculated();
+        QPainter painter(&image);
+        Platform::QtDeviceContext dc(painter, false);
+        return page.Paint(dc,
+                          Input(root, document.Fields(), 0, incremental ? document.Revision() : 0));
+    };
+    paint();
+    int value = 0;
+    for (auto _ : state) {
+        // The editor opens over the painted sheet; Enter confirms a new amount.
+        state.PauseTiming();
+        const Doc::CellEditState editor(document, kCell);
+        const auto write =
+            editor.MakeWrite(std::to_string(1000 + value++ % 500), Doc::CellScope::Month);
+        state.ResumeTiming();
+        document.Apply(*write);
+        if (!incremental) document.Calculate();
+        benchmark::DoNotOptimize(paint());
+    }
+    state.counters["incremental_calculations"] = document.IncrementalCalculations();
+    state.counters["rows"] = 1.0 * kLarge.views * kLarge.scenarios * kLarge.companies *
+                             kLarge.years * bench::RowsPerYear(kLarge);
+}
+
+BENCHMARK_CAPTURE(ScrollPaint, year290_measure_every_paint, kYear, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScrollPaint, year290, kYear, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScrollPaint, year600_measure_every_paint, kYear600, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScrollPaint, year600, kYear600, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullPaint, year290, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullPaint, year600, kYear600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EditToPaint, whole_pass_measure_every_paint, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(EditToPaint, incremental, true)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

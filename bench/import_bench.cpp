@@ -1,6 +1,9 @@
-// Reading speed of the ledger import on a large generated Generic CSV file.
+// Reading speed of the ledger import: a large generated Generic CSV file, an XML file through the
+// XML reader, and one export of every package that its parser accepts (the test files).
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "import/parsers/Parsers.h"
@@ -47,5 +50,49 @@ void BM_XeroXml(benchmark::State& state) {
                             static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_XeroXml)->Unit(benchmark::kMillisecond);
+
+// One accepted export of each of the eight packages (the Xero one with the sections an import
+// needs), parsed whole; refused files stop the benchmark.
+struct Sample {
+    int package;
+    const char* path;
+};
+constexpr Sample kSamples[] = {
+    {QuorvelImportLib::Accredo, "accredo/movements.txt"},
+    {QuorvelImportLib::QuickBooksReckon, "qb/detail-by-account.txt"},
+    {QuorvelImportLib::BankLink, "banklink/coding-by-account.csv"},
+    {QuorvelImportLib::Generic, "generic/ledger-code-amount.csv"},
+    {QuorvelImportLib::Xero, "xero/cash-summary.xml"},
+    {QuorvelImportLib::MYOBAccountantsOffice, "myob/general-ledger.rtf"},
+    {QuorvelImportLib::ReckonOnlineCashbook, "reckon/profit-and-loss.csv"},
+    {QuorvelImportLib::MoneyWorks, "moneyworks/trial-balance.txt"},
+};
+
+void BM_EachPackage(benchmark::State& state) {
+    const Sample& sample = kSamples[state.range(0)];
+    std::ifstream in(std::string(QUORVEL_IMPORT_DATA) + "/" + sample.path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string bytes = content.str();
+    if (bytes.empty()) {
+        state.SkipWithError("the sample file is missing");
+        return;
+    }
+    size_t ledgers = 0;
+    for (auto _ : state) {
+        auto parsed = QuorvelImportLib::Import::Parse(bytes, sample.package);
+        if (!parsed) {
+            state.SkipWithError("the parser refused its sample");
+            break;
+        }
+        ledgers = parsed->size();
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetLabel(QuorvelImportLib::PackageName(sample.package));
+    state.counters["ledgers"] = static_cast<double>(ledgers);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_EachPackage)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/Items.h"
@@ -178,7 +183,9 @@ void UpdateIncomeBases(CYear& year, const CItem& income) {
 
 // Gathers a tax item's monthly tax into tax periods and books the payments and refunds, then
 // writes its cash effect into the tax row.
-void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
+// carryOnly: books only the payments and refunds that fall into the next year's tax item (to
+// rebuild that item when the next year is calculated again on its own) and writes no tax row.
+void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position, bool carryOnly = false) {
     const auto* setup = ctx.company.taxSetups.Find(position);
     if (tax.IsHidden() || setup == nullptr) return;
     CTaxSum* nextTax =
@@ -197,6 +204,7 @@ void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
         const int m = Slot(i);
         if (c < i) c += ((i - c + length - 1) / length) * length;
         CTaxSum* target = c + delay <= last ? &tax : nextTax;
+        if (carryOnly && target == &tax) target = nullptr;
         if (target != nullptr) {
             const int t = Slot(c + delay);
             const bool useActual = tax.useActualTax[m];
@@ -207,6 +215,7 @@ void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position) {
             target->actualPayments[t] += tax.actualTaxOnSales[m];
             target->actualRefunds[t] += tax.actualTaxOnExpenses[m];
         }
+        if (carryOnly) continue;
         if (ctx.taxMode == 1) {
             taxRow.expected[m] += tax.expectedTaxOnSales[m] - tax.expectedTaxOnExpenses[m];
             taxRow.actual[m] += tax.actualTaxOnSales[m] - tax.actualTaxOnExpenses[m];
@@ -376,40 +385,73 @@ void DerivedLines(const YearContext& ctx) {
 
 // ---- one company ----
 
-// Calculates every year of a company, handing each year to yearDone as soon as it is final;
-// false when the view's pass must end (no caption rows).
+// A year read from a damaged file may lie outside the month model.
+void CheckYear(const CYear& year) {
+    if (year.startMonth < 0 || year.startMonth > 11 || year.months < 1 || year.months > 12) {
+        throw ModelError("invalid year");
+    }
+}
+
+// The caption rows of a year, their amounts cleared; false when the year has none.
+bool ClearCaptions(CYear& year, std::array<CItem*, Item::kCaptionRowCount>& captions) {
+    auto& captionList = year.Items(Item::Total);
+    if (!captionList.Has(0)) return false;
+    for (int r = 0; r < Item::kCaptionRowCount; ++r) {
+        auto& caption = captionList.AtAs<CItem>(r);
+        caption.expected.fill(0);
+        caption.actual.fill(0);
+        caption.percent.fill(0);
+        captions[static_cast<size_t>(r)] = &caption;
+    }
+    return true;
+}
+
+// Calculates the years of a company from year `from` on, handing each year to yearDone as soon as
+// it is final; false when the view's pass must end (a year without caption rows). The years
+// before `from` must hold the values of a calculation of the same inputs: their carried opening
+// balances and the tax payments they book into year `from` are kept or booked again.
 template <class YearDone>
-bool CalculateCompany(CCompany& company, int taxMode, YearDone&& yearDone) {
+bool CalculateCompany(CCompany& company, int taxMode, int from, YearDone&& yearDone) {
     auto& years = company.years;
-    for (int y = 0; y < years.Count(); ++y) {
+    for (int y = 0; y < from && y < years.Count(); ++y) {
+        CheckYear(years.At(y));
+        // The whole pass would end at the first year without caption rows.
+        if (!years.At(y).Items(Item::Total).Has(0)) return false;
+    }
+    for (int y = from; y < years.Count(); ++y) {
         auto& year = years.At(y);
         year.expectedIncomeBase = 0;
         year.actualIncomeBase = 0;
-        // Rows of the types 0..6 compute nothing that a reset would clear.
+        // Rows of the types 0..6 compute nothing that a reset would clear. The first year
+        // recalculated keeps the opening balances the year before carried into it.
         for (int type = Item::Tax; type <= Item::Loan; ++type) {
             for (const auto& row : year.Items(type))
-                row->ResetCalculated(y == 0, false);
+                row->ResetCalculated(y == 0 || y == from, false);
         }
     }
     RateTable rates;
     int firstAbsoluteMonth = years.Empty() ? 0 : years.At(0).FirstAbsoluteMonth();
-    for (int y = 0; y < years.Count(); ++y) {
-        auto& year = years.At(y);
-        // A year read from a damaged file may lie outside the month model.
-        if (year.startMonth < 0 || year.startMonth > 11 || year.months < 1 || year.months > 12) {
-            throw ModelError("invalid year");
-        }
-        if (y > 0) firstAbsoluteMonth += years.At(y - 1).months;
-        auto& captionList = year.Items(Item::Total);
-        if (!captionList.Has(0)) return false;
+    for (int y = 1; y < from; ++y)
+        firstAbsoluteMonth += years.At(y - 1).months;
+    if (from > 0 && from < years.Count()) {
+        // The payments and refunds of the year before that fall into this one.
+        auto& before = years.At(from - 1);
         std::array<CItem*, Item::kCaptionRowCount> captions{};
-        for (int r = 0; r < Item::kCaptionRowCount; ++r) {
-            auto& caption = captionList.AtAs<CItem>(r);
-            caption.expected.fill(0);
-            caption.actual.fill(0);
-            caption.percent.fill(0);
-            captions[static_cast<size_t>(r)] = &caption;
-        }
+        auto& captionList = before.Items(Item::Total);
+        for (int r = 0; r < Item::kCaptionRowCount; ++r)
+            captions[static_cast<size_t>(r)] = &captionList.AtAs<CItem>(r);
+        const YearContext ctx{company,  before, years.Find(from - 2), &years.At(from), taxMode,
+                              captions, rates};
+        auto& taxes = before.Items(Item::Tax);
+        for (int p = 0; p < taxes.Count(); ++p)
+            TaxPeriodStep(ctx, taxes.AtAs<CTaxSum>(p), p, true);
+    }
+    for (int y = from; y < years.Count(); ++y) {
+        auto& year = years.At(y);
+        CheckYear(year);
+        if (y > 0) firstAbsoluteMonth += years.At(y - 1).months;
+        std::array<CItem*, Item::kCaptionRowCount> captions{};
+        if (!ClearCaptions(year, captions)) return false;
         BuildRateTable(company, firstAbsoluteMonth, year.startMonth, rates);
         const YearContext ctx{company,  year, years.Find(y - 1), years.Find(y + 1), taxMode,
                               captions, rates};
@@ -451,56 +493,81 @@ double ScenarioShare(const Aggregates& agg, const CScenario& scenario) {
     return ScenarioWeight(agg, scenario) / agg.totalWeight;
 }
 
-// Adds year y of company k of scenario j into the consolidated company of scenario j (B), company
-// k of the combined scenario (C) and the consolidated company of the combined scenario (D).
-void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y) {
+// The three aggregate copies a real company adds into: the consolidated company of its scenario
+// (B), its own company in the combined scenario (C) and the consolidated company of the combined
+// scenario (D).
+enum class Aggregate { Consolidated, Combined, CombinedConsolidated };
+
+// Adds year y of company k of scenario j into the same year of one aggregate; reset clears the
+// aggregate's year first (its first contribution of the pass).
+void AddInto(const Aggregates& agg, Aggregate which, CScenario& scenario, int j, int k, int y,
+             CYear& target, bool reset) {
     auto& v = scenario.GetCompany(k).GetYear(y);
-    auto& b = scenario.GetCompany(-1).GetYear(y);
-    auto& c = agg.combined.GetCompany(k).GetYear(y);
-    auto& d = agg.combined.GetCompany(-1).GetYear(y);
     const double share = ScenarioShare(agg, scenario);
     const double companyWeight = scenario.GetCompany(k).weight;
-
-    if (j == 0 && k == 0) d.expectedIncomeBase = d.actualIncomeBase = 0;
-    if (k == 0) b.expectedIncomeBase = b.actualIncomeBase = 0;
-    if (j == 0) c.expectedIncomeBase = c.actualIncomeBase = 0;
-    const auto add = [](Money& target, Money value, double factor) {
-        target += Truncate(static_cast<double>(value) * factor);
+    const auto add = [](Money& base, Money value, double factor) {
+        base += Truncate(static_cast<double>(value) * factor);
     };
-    // The scenario weight times the company weight, then divided by the total weight: the order
-    // decides how the product truncates.
-    const double bothShares = ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
-    add(d.expectedIncomeBase, v.expectedIncomeBase, bothShares);
-    add(d.actualIncomeBase, v.actualIncomeBase, bothShares);
-    add(c.expectedIncomeBase, v.expectedIncomeBase, share);
-    // The combined scenario's actual amounts are scenario 0's; so is its actual base.
-    if (j == 0) c.actualIncomeBase += v.actualIncomeBase;
-    add(b.expectedIncomeBase, v.expectedIncomeBase, companyWeight);
-    add(b.actualIncomeBase, v.actualIncomeBase, companyWeight);
-
+    if (reset) target.expectedIncomeBase = target.actualIncomeBase = 0;
+    double a = 10.0;
+    double b = 1.0;
+    int mode = 1;
+    switch (which) {
+        case Aggregate::CombinedConsolidated: {
+            // The scenario weight times the company weight, then divided by the total weight:
+            // the order decides how the product truncates.
+            const double bothShares =
+                ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
+            add(target.expectedIncomeBase, v.expectedIncomeBase, bothShares);
+            add(target.actualIncomeBase, v.actualIncomeBase, bothShares);
+            a = 10.0 * companyWeight;
+            b = share;
+            mode = 2;
+            break;
+        }
+        case Aggregate::Combined:
+            add(target.expectedIncomeBase, v.expectedIncomeBase, share);
+            // The combined scenario's actual amounts are scenario 0's; so is its actual base.
+            if (j == 0) target.actualIncomeBase += v.actualIncomeBase;
+            b = share;
+            mode = j == 0 ? 1 : 0;
+            break;
+        case Aggregate::Consolidated:
+            add(target.expectedIncomeBase, v.expectedIncomeBase, companyWeight);
+            add(target.actualIncomeBase, v.actualIncomeBase, companyWeight);
+            a = 10.0 * companyWeight;
+            break;
+    }
     const bool firstYear = y == 0;
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
-        const auto& dRows = d.Items(type);
-        const auto& cRows = c.Items(type);
-        const auto& bRows = b.Items(type);
-        if (dRows.Count() < rows.Count() || cRows.Count() < rows.Count() ||
-            bRows.Count() < rows.Count()) {
-            throw ModelError("Not Found");
-        }
+        const auto& targetRows = target.Items(type);
+        if (targetRows.Count() < rows.Count()) throw ModelError("Not Found");
         for (int p = 0; p < rows.Count(); ++p) {
-            const auto& source = *rows.Find(p);
-            auto& dRow = *dRows.Find(p);
-            auto& cRow = *cRows.Find(p);
-            auto& bRow = *bRows.Find(p);
-            if (j == 0 && k == 0) dRow.ResetCalculated(firstYear, true);
-            if (k == 0) bRow.ResetCalculated(firstYear, true);
-            if (j == 0) cRow.ResetCalculated(firstYear, true);
-            dRow.AddScaled(source, 10.0 * companyWeight, share, 2);
-            cRow.AddScaled(source, 10.0, share, j == 0 ? 1 : 0);
-            bRow.AddScaled(source, 10.0 * companyWeight, 1.0, 1);
+            auto& row = *targetRows.Find(p);
+            if (reset) row.ResetCalculated(firstYear, true);
+            row.AddScaled(*rows.Find(p), a, b, mode);
         }
     }
+}
+
+// Adds year y of company k of scenario j into the consolidated company of scenario j (B), company
+// k of the combined scenario (C) and the consolidated company of the combined scenario (D).
+void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y) {
+    auto& b = scenario.GetCompany(-1).GetYear(y);
+    auto& c = agg.combined.GetCompany(k).GetYear(y);
+    auto& d = agg.combined.GetCompany(-1).GetYear(y);
+    auto& rows = scenario.GetCompany(k).GetYear(y);
+    for (int type = 0; type <= Item::Total; ++type) {
+        const int count = rows.Items(type).Count();
+        if (d.Items(type).Count() < count || c.Items(type).Count() < count ||
+            b.Items(type).Count() < count) {
+            throw ModelError("Not Found");
+        }
+    }
+    AddInto(agg, Aggregate::CombinedConsolidated, scenario, j, k, y, d, j == 0 && k == 0);
+    AddInto(agg, Aggregate::Combined, scenario, j, k, y, c, j == 0);
+    AddInto(agg, Aggregate::Consolidated, scenario, j, k, y, b, k == 0);
 }
 
 // Applies f to every row of types 0..11 of every year of a company.
@@ -528,29 +595,312 @@ Money PercentOf(Money amount, Rate percent) {
     return Truncate(static_cast<double>(static_cast<Wide>(amount) * percent) * 0.0001);
 }
 
-void CalculateView(CTabView& view) {
+namespace {
+
+// Scales an aggregate year built at ten times its value back to cents.
+void ScaleYear(CYear& year) {
+    for (int type = 0; type <= Item::Total; ++type) {
+        for (const auto& row : year.Items(type))
+            row->Scale(0.1);
+    }
+}
+
+// The aggregates of a view, or nullopt when the view has no combined scenario.
+std::optional<Aggregates> AggregatesOf(CTabView& view) {
+    auto* combined = view.FindScenario(-1);
+    if (combined == nullptr) return std::nullopt;
+    const int scenarioCount = view.GetScenarioCount();
+    long long weights = 0;
+    for (int j = 0; j < scenarioCount; ++j)
+        weights += view.GetScenario(j).weight;
+    const bool equal = weights == 0;
+    return Aggregates{*combined,
+                      equal ? static_cast<double>(scenarioCount) : static_cast<double>(weights),
+                      equal};
+}
+
+// Recalculates one view after a change of figures of one company, and the aggregates it adds
+// into; false when it could not (the view then needs a whole pass).
+bool CalculateChange(CTabView& view, const FigureChange& change) {
     try {
-        auto* combined = view.FindScenario(-1);
-        if (combined == nullptr) return;
+        const auto agg = AggregatesOf(view);
         const int scenarioCount = view.GetScenarioCount();
-        long long weights = 0;
-        for (int j = 0; j < scenarioCount; ++j)
-            weights += view.GetScenario(j).weight;
-        const bool equal = weights == 0;
-        const Aggregates agg{
-            *combined, equal ? static_cast<double>(scenarioCount) : static_cast<double>(weights),
-            equal};
+        if (!agg || scenarioCount == 0 || change.scenario >= scenarioCount) return false;
+        const int k = change.company;
+        const int from = std::max(0, change.firstYear);
+        const int firstScenario = change.scenario < 0 ? 0 : change.scenario;
+        const int lastScenario = change.scenario < 0 ? scenarioCount - 1 : change.scenario;
+        int years = 0;
+        for (int j = firstScenario; j <= lastScenario; ++j) {
+            auto* company = view.GetScenario(j).FindCompany(k);
+            if (company == nullptr || k < 0) return false;
+            if (!CalculateCompany(*company, view.taxMode, from, [](int) {})) return false;
+            years = company->GetYearCount();
+        }
+        auto& combined = agg->combined;
+        for (int y = from; y < years; ++y) {
+            for (int j = firstScenario; j <= lastScenario; ++j) {
+                auto& scenario = view.GetScenario(j);
+                auto& b = scenario.GetCompany(-1).GetYear(y);
+                for (int c = 0; c < scenario.GetCompanyCount(); ++c)
+                    AddInto(*agg, Aggregate::Consolidated, scenario, j, c, y, b, c == 0);
+                ScaleYear(b);
+            }
+            auto& c = combined.GetCompany(k).GetYear(y);
+            for (int j = 0; j < scenarioCount; ++j)
+                AddInto(*agg, Aggregate::Combined, view.GetScenario(j), j, k, y, c, j == 0);
+            ScaleYear(c);
+            auto& d = combined.GetCompany(-1).GetYear(y);
+            for (int j = 0; j < scenarioCount; ++j) {
+                auto& scenario = view.GetScenario(j);
+                for (int i = 0; i < scenario.GetCompanyCount(); ++i) {
+                    AddInto(*agg, Aggregate::CombinedConsolidated, scenario, j, i, y, d,
+                            j == 0 && i == 0);
+                }
+            }
+            ScaleYear(d);
+        }
+        return true;
+    } catch (const ModelError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the kept sums of the aggregates ----
+
+struct YearSums {
+    std::vector<Money> values;  // the money arrays the consolidation adds, row by row
+    Money bases[2] = {0, 0};
+};
+
+struct ViewSums {
+    std::vector<std::vector<YearSums>> consolidated;  // [scenario][year]
+    std::vector<std::vector<YearSums>> combined;      // [company][year]
+    std::vector<YearSums> both;                       // [year]
+};
+
+}  // namespace
+
+struct AggregateSums::Data {
+    bool valid = false;
+    std::vector<ViewSums> views;
+    // Per user scenario and company, the first year whose contributions were withdrawn.
+    std::vector<std::vector<int>> withdrawn;
+};
+
+namespace {
+
+// Calls f(array, actual) for every money array that AddScaled adds, expected arrays first; the
+// row's class decides. Returns false for rows that add nothing (notes).
+template <class Row, class F>
+bool ForEachSumArray(Row& row, F&& f) {
+    if (auto* item = Item::As<CItem>(&row)) {
+        f(item->expected, false);
+        f(item->actual, true);
+    } else if (auto* tax = Item::As<CTaxSum>(&row)) {
+        for (auto* array :
+             {&tax->expectedTaxOnSales, &tax->expectedTaxOnExpenses, &tax->expectedPayments,
+              &tax->expectedRefunds, &tax->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&tax->actualTaxOnSales, &tax->actualTaxOnExpenses, &tax->actualPayments,
+                            &tax->actualRefunds, &tax->actualAdjustments})
+            f(*array, true);
+    } else if (auto* loan = Item::As<CLoan>(&row)) {
+        for (auto* array :
+             {&loan->expectedBalance, &loan->expectedAdvances, &loan->expectedInterest,
+              &loan->expectedPayments, &loan->expectedInterestPaid, &loan->expectedPrincipalPaid,
+              &loan->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&loan->actualBalance, &loan->actualAdvances, &loan->actualInterest,
+                            &loan->actualPayments, &loan->actualInterestPaid,
+                            &loan->actualPrincipalPaid, &loan->actualAdjustments})
+            f(*array, true);
+    } else if (auto* bank = Item::As<CBank>(&row)) {
+        for (auto* array : {&bank->expectedBalance, &bank->expectedCreditInterest,
+                            &bank->expectedOverdraftInterest, &bank->expectedAdjustments})
+            f(*array, false);
+        for (auto* array : {&bank->actualBalance, &bank->actualCreditInterest,
+                            &bank->actualOverdraftInterest, &bank->actualAdjustments})
+            f(*array, true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Copies the unscaled values of an aggregate year into its sums.
+void Capture(const CYear& year, YearSums& sums) {
+    sums.values.clear();
+    sums.bases[0] = year.expectedIncomeBase;
+    sums.bases[1] = year.actualIncomeBase;
+    for (int type = 0; type <= Item::Total; ++type) {
+        for (const auto& row : year.Items(type)) {
+            ForEachSumArray(std::as_const(*row), [&](const Months<Money>& array, bool) {
+                sums.values.insert(sums.values.end(), array.begin(), array.end());
+            });
+        }
+    }
+}
+
+// Writes an aggregate year from its sums: reset as on its first contribution, the sums put in,
+// scaled back to cents.
+void Restore(CYear& year, const YearSums& sums, bool firstYear) {
+    year.expectedIncomeBase = sums.bases[0];
+    year.actualIncomeBase = sums.bases[1];
+    size_t at = 0;
+    for (int type = 0; type <= Item::Total; ++type) {
+        for (const auto& row : year.Items(type)) {
+            row->ResetCalculated(firstYear, true);
+            ForEachSumArray(*row, [&](Months<Money>& array, bool) {
+                std::copy_n(sums.values.begin() + static_cast<std::ptrdiff_t>(at), 12,
+                            array.begin());
+                at += 12;
+            });
+            row->Scale(0.1);
+        }
+    }
+}
+
+// Adds (sign +1) or takes out (-1) the contribution of a company's year to an aggregate's sums,
+// as AddInto adds it to the aggregate itself. The aggregate's rows must match the year's.
+void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenario, int j, int k,
+                const CYear& v, const CYear& aggregate, YearSums& sums, int sign) {
+    const double share = ScenarioShare(agg, scenario);
+    const double companyWeight = scenario.GetCompany(k).weight;
+    const auto add = [&](Money& base, Money value, double factor) {
+        base += sign * Truncate(static_cast<double>(value) * factor);
+    };
+    double a = 10.0;
+    double b = 1.0;
+    int mode = 1;
+    switch (which) {
+        case Aggregate::CombinedConsolidated: {
+            const double bothShares =
+                ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
+            add(sums.bases[0], v.expectedIncomeBase, bothShares);
+            add(sums.bases[1], v.actualIncomeBase, bothShares);
+            a = 10.0 * companyWeight;
+            b = share;
+            mode = 2;
+            break;
+        }
+        case Aggregate::Combined:
+            add(sums.bases[0], v.expectedIncomeBase, share);
+            if (j == 0) sums.bases[1] += sign * v.actualIncomeBase;
+            b = share;
+            mode = j == 0 ? 1 : 0;
+            break;
+        case Aggregate::Consolidated:
+            add(sums.bases[0], v.expectedIncomeBase, companyWeight);
+            add(sums.bases[1], v.actualIncomeBase, companyWeight);
+            a = 10.0 * companyWeight;
+            break;
+    }
+    const double ab = a * b;
+    const double actualFactor = mode == 1 ? a : ab;
+    Money* out = sums.values.data();
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        const auto& targets = aggregate.Items(type);
+        for (int p = 0; p < targets.Count(); ++p) {
+            const auto& source = *rows.Find(p);
+            const auto& target = *targets.Find(p);
+            // What AddScaled skips: another class, a hidden source (the bank excepted).
+            const bool adds = source.GetItemClass() == target.GetItemClass() &&
+                              (!source.IsHidden() || Item::As<CBank>(&source) != nullptr);
+            ForEachSumArray(target, [&](const Months<Money>&, bool) { out += 12; });
+            if (!adds) continue;
+            Money* at = out;
+            ForEachSumArray(source, [&](const Months<Money>&, bool) { at -= 12; });
+            ForEachSumArray(source, [&](const Months<Money>& array, bool actual) {
+                if (!actual || mode != 0) {
+                    const double factor = actual ? actualFactor : ab;
+                    for (int m = 0; m < 12; ++m)
+                        at[m] += sign * static_cast<Money>(factor * static_cast<double>(array[m]));
+                }
+                at += 12;
+            });
+        }
+    }
+}
+
+// True when every row list of the year has as many rows as the aggregate's, of the same classes.
+bool SameRows(const CYear& v, const CYear& aggregate) {
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        const auto& targets = aggregate.Items(type);
+        if (rows.Count() != targets.Count()) return false;
+        for (int p = 0; p < rows.Count(); ++p) {
+            if (rows.Find(p)->GetItemClass() != targets.Find(p)->GetItemClass()) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps the unscaled aggregates of a view after its consolidation; false when the view's
+// structure does not allow keeping them.
+bool CaptureView(CTabView& view, const Aggregates& agg, ViewSums& sums) {
+    const int scenarios = view.GetScenarioCount();
+    const int companies = agg.combined.GetCompanyCount();
+    auto& d = agg.combined.GetCompany(-1);
+    const int years = d.GetYearCount();
+    const auto capture = [&](CCompany& aggregate, std::vector<YearSums>& target) {
+        if (aggregate.GetYearCount() != years) return false;
+        target.assign(static_cast<size_t>(years), {});
+        for (int y = 0; y < years; ++y)
+            Capture(aggregate.GetYear(y), target[static_cast<size_t>(y)]);
+        return true;
+    };
+    sums.consolidated.assign(static_cast<size_t>(scenarios), {});
+    sums.combined.assign(static_cast<size_t>(companies), {});
+    if (!capture(d, sums.both)) return false;
+    for (int j = 0; j < scenarios; ++j) {
+        auto& scenario = view.GetScenario(j);
+        if (scenario.GetCompanyCount() != companies) return false;
+        if (!capture(scenario.GetCompany(-1), sums.consolidated[static_cast<size_t>(j)]))
+            return false;
+        for (int k = 0; k < companies; ++k) {
+            auto& company = scenario.GetCompany(k);
+            if (company.GetYearCount() != years) return false;
+            for (int y = 0; y < years; ++y) {
+                const auto& v = company.GetYear(y);
+                if (!SameRows(v, d.GetYear(y)) ||
+                    !SameRows(v, scenario.GetCompany(-1).GetYear(y)) ||
+                    !SameRows(v, agg.combined.GetCompany(k).GetYear(y)))
+                    return false;
+            }
+        }
+    }
+    for (int k = 0; k < companies; ++k) {
+        if (!capture(agg.combined.GetCompany(k), sums.combined[static_cast<size_t>(k)]))
+            return false;
+    }
+    return true;
+}
+
+bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
+    kept = false;
+    try {
+        const auto agg = AggregatesOf(view);
+        if (!agg) return false;
+        auto& combined = agg->combined;
+        const int scenarioCount = view.GetScenarioCount();
         int contributions = 0;
         for (int j = 0; j < scenarioCount; ++j) {
             auto& scenario = view.GetScenario(j);
             for (int k = 0; k < scenario.GetCompanyCount(); ++k) {
                 auto& company = scenario.GetCompany(k);
                 const bool done = CalculateCompany(
-                    company, view.taxMode, [&](int y) { Consolidate(agg, scenario, j, k, y); });
-                if (!done) return;
+                    company, view.taxMode, 0, [&](int y) { Consolidate(*agg, scenario, j, k, y); });
+                if (!done) return false;
                 ++contributions;
             }
         }
+        if (sums != nullptr && contributions > 0) kept = CaptureView(view, *agg, *sums);
         // The aggregates were built at ten times their value; without any contribution they are
         // cleared instead, so that a pass never scales stale values.
         const auto finish = [&](CCompany& aggregate) {
@@ -562,15 +912,226 @@ void CalculateView(CTabView& view) {
                 }
             });
         };
-        if (auto* d = combined->FindCompany(-1)) finish(*d);
+        if (auto* d = combined.FindCompany(-1)) finish(*d);
         for (int j = 0; j < scenarioCount; ++j) {
             if (auto* b = view.GetScenario(j).FindCompany(-1)) finish(*b);
         }
-        for (int k = 0; k < combined->GetCompanyCount(); ++k)
-            finish(combined->GetCompany(k));
+        for (int k = 0; k < combined.GetCompanyCount(); ++k)
+            finish(combined.GetCompany(k));
+        return true;
     } catch (const ModelError&) {
         // The pass of this view ends; values computed so far stay.
+        return false;
     }
+}
+
+}  // namespace
+
+bool CalculateView(CTabView& view) {
+    bool kept = false;
+    return CalculateView(view, nullptr, kept);
+}
+
+bool CalculateAll(Database::CPERT& root, int threads, AggregateSums* sums) {
+    const int views = root.GetViewCount();
+    if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, std::max(1, views));
+    std::atomic<bool> complete = true;
+    std::atomic<bool> allKept = true;
+    AggregateSums::Data* data = sums != nullptr ? sums->data_.get() : nullptr;
+    if (data != nullptr) {
+        data->valid = false;
+        data->views.assign(static_cast<size_t>(views), {});
+        data->withdrawn.clear();
+    }
+    const auto one = [&](int v) {
+        bool kept = false;
+        if (!CalculateView(root.GetView(v),
+                           data != nullptr ? &data->views[static_cast<size_t>(v)] : nullptr, kept))
+            complete = false;
+        if (!kept) allKept = false;
+    };
+    const auto finish = [&] {
+        if (data != nullptr && complete && allKept && views > 0) {
+            data->valid = true;
+            const auto& first = root.GetView(0);
+            data->withdrawn.assign(
+                static_cast<size_t>(first.GetScenarioCount()),
+                std::vector<int>(static_cast<size_t>(first.GetScenario(0).GetCompanyCount()),
+                                 std::numeric_limits<int>::max()));
+        }
+        return complete.load();
+    };
+    if (threads == 1) {
+        for (int v = 0; v < views; ++v)
+            one(v);
+        return finish();
+    }
+    // Views do not affect one another: each worker takes the next view not yet taken.
+    std::atomic<int> next = 0;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        try {
+            for (int v = next++; v < views; v = next++)
+                one(v);
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = views;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (auto& worker : workers)
+        worker.join();
+    if (failure) std::rethrow_exception(failure);
+    return finish();
+}
+
+// ---- the kept sums ----
+
+AggregateSums::AggregateSums() : data_(std::make_unique<Data>()) {}
+AggregateSums::~AggregateSums() = default;
+
+bool AggregateSums::Valid() const {
+    return data_->valid;
+}
+
+void AggregateSums::Invalidate() {
+    data_->valid = false;
+}
+
+void AggregateSums::Withdraw(const Database::CPERT& root, const FigureChange& change) {
+    auto& d = *data_;
+    if (!d.valid) return;
+    const int scenarios = static_cast<int>(d.withdrawn.size());
+    const int k = change.company;
+    if (change.scenario >= scenarios || k < 0 || d.withdrawn.empty() ||
+        k >= static_cast<int>(d.withdrawn.front().size()) ||
+        static_cast<int>(d.views.size()) != root.GetViewCount()) {
+        d.valid = false;
+        return;
+    }
+    const int from = std::max(0, change.firstYear);
+    const int first = change.scenario < 0 ? 0 : change.scenario;
+    const int last = change.scenario < 0 ? scenarios - 1 : change.scenario;
+    try {
+        for (int j = first; j <= last; ++j) {
+            int& withdrawn = d.withdrawn[static_cast<size_t>(j)][static_cast<size_t>(k)];
+            for (int v = 0; v < root.GetViewCount(); ++v) {
+                auto& view = root.GetView(v);
+                const auto agg = AggregatesOf(view);
+                auto& sums = d.views[static_cast<size_t>(v)];
+                auto& scenario = view.GetScenario(j);
+                const auto& company = scenario.GetCompany(k);
+                const int years = std::min(withdrawn, company.GetYearCount());
+                for (int y = from; y < years; ++y) {
+                    const auto& v0 = company.GetYear(y);
+                    const auto sy = static_cast<size_t>(y);
+                    Contribute(*agg, Aggregate::CombinedConsolidated, scenario, j, k, v0,
+                               agg->combined.GetCompany(-1).GetYear(y), sums.both[sy], -1);
+                    Contribute(*agg, Aggregate::Combined, scenario, j, k, v0,
+                               agg->combined.GetCompany(k).GetYear(y),
+                               sums.combined[static_cast<size_t>(k)][sy], -1);
+                    Contribute(*agg, Aggregate::Consolidated, scenario, j, k, v0,
+                               scenario.GetCompany(-1).GetYear(y),
+                               sums.consolidated[static_cast<size_t>(j)][sy], -1);
+                }
+            }
+            withdrawn = std::min(withdrawn, from);
+        }
+    } catch (const ModelError&) {
+        d.valid = false;
+    }
+}
+
+bool AggregateSums::Recalculate(Database::CPERT& root) {
+    auto& d = *data_;
+    if (!d.valid) return false;
+    d.valid = false;  // until every step has succeeded
+    try {
+        const int scenarios = static_cast<int>(d.withdrawn.size());
+        for (int v = 0; v < root.GetViewCount(); ++v) {
+            auto& view = root.GetView(v);
+            const auto agg = AggregatesOf(view);
+            if (!agg || view.GetScenarioCount() != scenarios) return false;
+            auto& sums = d.views[static_cast<size_t>(v)];
+            // The aggregate years to write again.
+            std::vector<int> bothFrom(1, std::numeric_limits<int>::max());
+            std::vector<int> combinedFrom(sums.combined.size(), std::numeric_limits<int>::max());
+            std::vector<int> consolidatedFrom(sums.consolidated.size(),
+                                              std::numeric_limits<int>::max());
+            for (int j = 0; j < scenarios; ++j) {
+                auto& scenario = view.GetScenario(j);
+                const auto& withdrawn = d.withdrawn[static_cast<size_t>(j)];
+                for (int k = 0; k < static_cast<int>(withdrawn.size()); ++k) {
+                    const int from = withdrawn[static_cast<size_t>(k)];
+                    if (from == std::numeric_limits<int>::max()) continue;
+                    auto& company = scenario.GetCompany(k);
+                    if (!CalculateCompany(company, view.taxMode, from, [](int) {})) return false;
+                    for (int y = from; y < company.GetYearCount(); ++y) {
+                        const auto& v0 = company.GetYear(y);
+                        const auto sy = static_cast<size_t>(y);
+                        Contribute(*agg, Aggregate::CombinedConsolidated, scenario, j, k, v0,
+                                   agg->combined.GetCompany(-1).GetYear(y), sums.both[sy], 1);
+                        Contribute(*agg, Aggregate::Combined, scenario, j, k, v0,
+                                   agg->combined.GetCompany(k).GetYear(y),
+                                   sums.combined[static_cast<size_t>(k)][sy], 1);
+                        Contribute(*agg, Aggregate::Consolidated, scenario, j, k, v0,
+                                   scenario.GetCompany(-1).GetYear(y),
+                                   sums.consolidated[static_cast<size_t>(j)][sy], 1);
+                    }
+                    bothFrom[0] = std::min(bothFrom[0], from);
+                    auto& c = combinedFrom[static_cast<size_t>(k)];
+                    c = std::min(c, from);
+                    auto& b = consolidatedFrom[static_cast<size_t>(j)];
+                    b = std::min(b, from);
+                }
+            }
+            const auto restore = [](CCompany& aggregate, const std::vector<YearSums>& years,
+                                    int from) {
+                for (int y = from; y < static_cast<int>(years.size()); ++y)
+                    Restore(aggregate.GetYear(y), years[static_cast<size_t>(y)], y == 0);
+            };
+            restore(agg->combined.GetCompany(-1), sums.both, bothFrom[0]);
+            for (size_t k = 0; k < combinedFrom.size(); ++k)
+                restore(agg->combined.GetCompany(static_cast<int>(k)), sums.combined[k],
+                        combinedFrom[k]);
+            for (size_t j = 0; j < consolidatedFrom.size(); ++j)
+                restore(view.GetScenario(static_cast<int>(j)).GetCompany(-1), sums.consolidated[j],
+                        consolidatedFrom[j]);
+        }
+    } catch (const ModelError&) {
+        return false;
+    }
+    for (auto& scenario : d.withdrawn)
+        std::fill(scenario.begin(), scenario.end(), std::numeric_limits<int>::max());
+    d.valid = true;
+    return true;
+}
+
+bool CalculateChanges(Database::CPERT& root, const std::vector<FigureChange>& changes) {
+    // One change per company: the earliest year, one scenario or every scenario.
+    std::vector<FigureChange> merged;
+    for (const auto& change : changes) {
+        auto it = std::find_if(merged.begin(), merged.end(),
+                               [&](const FigureChange& m) { return m.company == change.company; });
+        if (it == merged.end()) {
+            merged.push_back(change);
+            continue;
+        }
+        it->firstYear = std::min(it->firstYear, change.firstYear);
+        if (it->scenario != change.scenario) it->scenario = -1;
+    }
+    for (const auto& view : root.views) {
+        for (const auto& change : merged) {
+            if (!CalculateChange(*view, change)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Calc
@@ -578,8 +1139,7 @@ void CalculateView(CTabView& view) {
 namespace Database {
 
 void CPERT::Calculate() {
-    for (const auto& view : views)
-        Calc::CalculateView(*view);
+    Calc::CalculateAll(*this);
 }
 
 }  // namespace Database

@@ -291,7 +291,7 @@ void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page) {
     g.horizontalPages = static_cast<int>(bands.size());
 }
 
-void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
+void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input, bool measure) {
     auto& g = geometry_;
     g.printing = input.printing;
     g.zoom = input.printing ? 100 : input.zoom;
@@ -432,14 +432,20 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input) {
     if (input.printing) PlaceHorizontalBand(g, fixedRight, input.horizontalPage);
     g.row =
         Rect{sh.left, g.rowArea.top - g.scrollY, sh.right, g.rowArea.top - g.scrollY + g.rowHeight};
-    g.maxDescription = g.maxNote = g.maxValue = 0;
-    g.maxTax.assign(taxes, 0);
+    // Notes and headings are measured on every pass; the rows' widths only when they measure.
+    g.maxNote = 0;
+    if (measure) {
+        g.maxDescription = g.maxValue = 0;
+        g.maxTax.assign(taxes, 0);
+    } else {
+        g.maxTax.resize(taxes, 0);
+    }
     g.pageCount = 1;
     g.pageBreak = 0;
 }
 
-AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& input) {
-    ComputeGeometry(dc, input);
+AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& input, bool measure) {
+    ComputeGeometry(dc, input, measure);
     const CYear* year = year_;
     const Database::CCompany* company = company_;
     LayoutContext ctx{dc,
@@ -454,7 +460,8 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
                       input.position.year,
                       input.scrollToSelection,
                       0,
-                      false};
+                      false,
+                      measure};
     frame_.ForEach([&](CLayout& e) { e.Layout(ctx); });
     sheet_.ForEach([&](CLayout& e) { e.Layout(ctx); });
     Result result;
@@ -474,13 +481,21 @@ AdvancedPage::Result AdvancedPage::Layout(DeviceContext& dc, const Input& input)
         BuildFrameTree(frame_, input.root, input.position);
         BuildSheetTree(sheet_, input.root, input.position, input.outline);
         rebuild_ = false;
+        measured_.reset();
     }
     // The current company and year, once per paint; none when they do not resolve.
     const auto& position = input.position;
     company_ = input.root.FindCompany(position.view, position.scenario, position.company);
     year_ =
         company_ != nullptr && position.year != kNo ? company_->FindYear(position.year) : nullptr;
-    Result result = LayoutPass(dc, input);
+    // The rows are measured again after a rebuild and when the values, the font or the year
+    // may have changed; printing always measures.
+    const Measured now{input.revision, SheetFont(input), year_};
+    const bool measure =
+        input.printing || input.revision == 0 || !measured_ || !(*measured_ == now);
+    Result result = LayoutPass(dc, input, measure);
+    measured_ = now;
+    if (input.printing || input.revision == 0) measured_.reset();
     // Widths measured by this pass take effect in a second one when they change the columns.
     const auto& g = geometry_;
     dc.SelectFont(SheetFont(input));
@@ -488,7 +503,7 @@ AdvancedPage::Result AdvancedPage::Layout(DeviceContext& dc, const Input& input)
         std::max(g.maxDescription, dc.TextExtent("Description").cx) != g.usedDescription ||
         g.maxNote != g.usedNote ||
         std::max(g.maxValue, dc.TextExtent("Expected").cx) != g.usedValue || g.maxTax != g.usedTax;
-    if (changed) result = LayoutPass(dc, input);
+    if (changed) result = LayoutPass(dc, input, true);
     return result;
 }
 

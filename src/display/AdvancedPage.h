@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "display/Layout.h"
 
 namespace Display {
@@ -24,6 +27,10 @@ class AdvancedPage {
         int outline = 0;
         // Printing: the band of value columns to show (0 the first; past the last: the last).
         int horizontalPage = 0;
+        // The document's revision (Doc::Document::Revision): while it, the font and the rows stay
+        // the same, a paint reuses the column widths measured before and formats only the cells
+        // in sight. 0: unknown, every pass measures.
+        std::uint64_t revision = 0;
     };
     struct Result {
         int contentWidth = 0;  // of the scrolling part of the sheet
@@ -56,8 +63,8 @@ class AdvancedPage {
 
   private:
     void Build(const Input& input);
-    void ComputeGeometry(DeviceContext& dc, const Input& input);
-    Result LayoutPass(DeviceContext& dc, const Input& input);
+    void ComputeGeometry(DeviceContext& dc, const Input& input, bool measure);
+    Result LayoutPass(DeviceContext& dc, const Input& input, bool measure);
     FontSpec SheetFont(const Input& input) const;
 
     LayoutTree frame_;
@@ -68,6 +75,14 @@ class AdvancedPage {
     // The position's company and year for this paint (nullptr when they do not resolve).
     const Database::CCompany* company_ = nullptr;
     const Database::CYear* year_ = nullptr;
+    // What the column widths were last measured for.
+    struct Measured {
+        std::uint64_t revision = 0;
+        FontSpec font;
+        const Database::CYear* year = nullptr;
+        bool operator==(const Measured&) const = default;
+    };
+    std::optional<Measured> measured_;
 };
 
 // Printing: splits the value columns (laid out from fixedRight) into bands as wide as the value

@@ -631,7 +631,7 @@ void CLineHeader::Layout(LayoutContext& ctx) {
         if (item == nullptr || item->IsHidden()) return;
         shown_ = Sheet::ItemHeadingText(*ctx.year, address_.type, address_.item);
     }
-    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(shown_).cx);
+    if (ctx.measure) geo.Widen(geo.maxDescription, ctx.dc.TextExtent(shown_).cx);
     // The heading and min(indent, 5) rows below it start a page together.
     geo.KeepRowsTogether(std::min(indent_, 5) + 1);
     const Rect row = TakeRow(ctx, false);
@@ -683,8 +683,10 @@ void CLine::Layout(LayoutContext& ctx) {
     auto& v = values_;
     Sheet::TermValues(v, Sheet::Term{source.actual, source.expected, source.sign});
     Sheet::FinishValues(v, year, totalMode_, percentAllowed_);
-    MeasureValues(ctx, v);
-    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    if (ctx.measure) {
+        MeasureValues(ctx, v);
+        geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    }
     // An opening balance carries the months that do not count into its closing balance.
     if (target_ != nullptr) Sheet::Feed(target_->Gathered(), v, year, add_, opening_);
     // Rate names of the item's tax slots.
@@ -699,7 +701,8 @@ void CLine::Layout(LayoutContext& ctx) {
                                    ? ctx.company->GetTaxRate(static_cast<int>(t), row->taxSlots[t])
                                    : nullptr;
             taxTexts_[t] = rate != nullptr ? rate->code : std::string();
-            if (t < geo.maxTax.size()) geo.Widen(geo.maxTax[t], ctx.dc.TextExtent(taxTexts_[t]).cx);
+            if (ctx.measure && t < geo.maxTax.size())
+                geo.Widen(geo.maxTax[t], ctx.dc.TextExtent(taxTexts_[t]).cx);
         }
     }
     if (collapsed_ || hidden_) return;
@@ -785,8 +788,10 @@ void CTotal::Layout(LayoutContext& ctx) {
     auto& geo = ctx.geometry;
     Sheet::SummedValues(v, gathered, year);
     Sheet::FinishValues(v, year, totalMode_, percentage_);
-    MeasureValues(ctx, v);
-    geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    if (ctx.measure) {
+        MeasureValues(ctx, v);
+        geo.Widen(geo.maxDescription, ctx.dc.TextExtent(caption_).cx);
+    }
     // A total passes the months that do not count on as they are (balances carry through).
     if (target_ != nullptr) Sheet::Feed(target_->Gathered(), v, year, add_, true);
     const bool hiddenByItem = hiddenByItem_;

@@ -159,6 +159,9 @@ struct LayoutContext {
     bool scrollToSelection = false;
     int scrollDelta = 0;
     bool scrollDeltaSet = false;  // the first selected row has set the delta
+    // Rows measure their texts for the column widths; off when the widths of the last measuring
+    // pass still hold (the same values, font and rows), so that a paint formats only what shows.
+    bool measure = true;
 };
 
 struct DrawContext {

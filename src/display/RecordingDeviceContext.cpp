@@ -19,6 +19,7 @@ int RecordingDeviceContext::FontHeight() {
 }
 
 Size RecordingDeviceContext::TextExtent(std::string_view text) {
+    ++extents_;
     const int h = FontHeight();
     return Size{CodePoints(text) * h / 2, h};
 }
@@ -56,6 +57,7 @@ void RecordingDeviceContext::Clear() {
     texts_.clear();
     fills_.clear();
     lines_.clear();
+    extents_ = 0;
 }
 
 }  // namespace Display

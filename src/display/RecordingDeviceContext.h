@@ -52,6 +52,8 @@ class RecordingDeviceContext final : public DeviceContext {
     const std::vector<TextRecord>& Texts() const { return texts_; }
     const std::vector<FillRecord>& Fills() const { return fills_; }
     const std::vector<LineRecord>& Lines() const { return lines_; }
+    // Texts measured since the last Clear.
+    int ExtentsMeasured() const { return extents_; }
 
   private:
     bool printing_;
@@ -60,6 +62,7 @@ class RecordingDeviceContext final : public DeviceContext {
     std::vector<TextRecord> texts_;
     std::vector<FillRecord> fills_;
     std::vector<LineRecord> lines_;
+    int extents_ = 0;
 };
 
 }  // namespace Display

@@ -416,6 +416,8 @@ EditResult WriteCell::Apply(Document& document) const {
             months.push_back(own.CalendarMonth(k));
     }
     const bool everyScenario = actual || scope_ == CellScope::Scenarios;
+    // Only this company's figures change, from this year on.
+    document.MarkFiguresChanged({a.company, a.year, everyScenario ? -1 : a.scenario});
     for (int v = 0; v < root.GetViewCount(); ++v) {
         const int first = everyScenario ? 0 : a.scenario;
         const int last = everyScenario ? root.GetView(v).GetScenarioCount() - 1 : a.scenario;

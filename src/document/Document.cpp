@@ -165,7 +165,7 @@ void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fie
     loadedCopyName_.clear();
     path_.clear();
     modified_ = false;
-    stale_ = true;
+    MarkWholeStale();
     root_ = std::move(root);
     fields_ = std::move(fields);
     ResetHistory(true);
@@ -189,7 +189,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
     root_ = std::move(result.document->root);
     fields_ = std::move(result.document->fields);
     modified_ = false;
-    stale_ = true;
+    MarkWholeStale();
     if (result.document->recoveredPath) {
         restored_ = true;
         restoredPath_ = *result.document->recoveredPath;
@@ -228,7 +228,14 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         savedId_ = history_.CurrentId();
         return;
     }
-    stale_ = true;
+    ++revision_;
+    // Only a change whose every part was marked is recalculated from its marks.
+    if (stale_ || marks_.empty()) {
+        MarkWholeStale();
+    } else {
+        changes_.insert(changes_.end(), marks_.begin(), marks_.end());
+        marks_.clear();
+    }
     fields_.lastModified = clock_->Now();
     try {
         if (!change.empty()) history_.Record(change, TakeSnapshot());
@@ -280,7 +287,8 @@ bool Document::Restore(const Snapshot& state) {
     fields_ = std::move(loaded.document->fields);
     fields_.lastModified = state.lastModified;
     // The whole forecast was replaced: every value is calculated again.
-    stale_ = true;
+    ++revision_;
+    MarkWholeStale();
     modified_ = history_.CurrentId() != savedId_;
     if (onModified) onModified();
     if (modified_) {
@@ -291,29 +299,67 @@ bool Document::Restore(const Snapshot& state) {
     return true;
 }
 
+void Document::MarkFiguresChanged(const Calc::FigureChange& change) {
+    // The company's contributions to the aggregates leave the kept sums before its figures change.
+    if (!stale_) sums_.Withdraw(*root_, change);
+    marks_.push_back(change);
+}
+
+void Document::MarkWholeStale() {
+    stale_ = true;
+    marks_.clear();
+    changes_.clear();
+}
+
 const Database::CPERT& Document::Calculated() {
-    if (stale_) Calculate();
+    if (stale_) {
+        Calculate();
+    } else if (!changes_.empty()) {
+        // Recalculating from the marks needs every other value from a finished calculation; when
+        // it cannot finish, the whole pass decides.
+        ++revision_;
+        const bool done = sums_.Valid() ? sums_.Recalculate(*root_)
+                                        : complete_ && Calc::CalculateChanges(*root_, changes_);
+        changes_.clear();
+        if (done) {
+            ++incrementalCalculations_;
+        } else {
+            Calculate();
+        }
+    }
     return *root_;
 }
 
 void Document::Calculate() {
-    root_->Calculate();
+    complete_ = Calc::CalculateAll(*root_, 0, &sums_);
     stale_ = false;
+    marks_.clear();
+    changes_.clear();
+    ++revision_;
+    ++wholeCalculations_;
 }
 
 EditResult Document::Apply(const Edit& edit) {
     const std::string change = edit.ChangeName(*this);
     EditResult result;
+    marks_.clear();
     try {
         result = edit.Apply(*this);
     } catch (const Database::ModelError&) {
+        marks_.clear();
         // Some copies may have changed before the error: the change is recorded either way.
         result = EditResult{};
         result.ok = false;
         result.changed = true;
         result.messages.push_back(edit.FailureMessage());
     }
-    if (result.changed) SetModifiedFlag(true, change);
+    if (result.changed) {
+        SetModifiedFlag(true, change);
+    } else if (!stale_) {
+        // Marked but unchanged: the withdrawn contributions go back at the next calculation.
+        changes_.insert(changes_.end(), marks_.begin(), marks_.end());
+    }
+    marks_.clear();
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "calc/Calculation.h"
 #include "document/Clock.h"
 #include "document/Edit.h"
 #include "document/UndoHistory.h"
@@ -56,9 +58,22 @@ class Document final {
     // The forecast with every derived value up to date: calculates first when a change, a new
     // forecast or an open has made the values stale.
     const Database::CPERT& Calculated();
-    // Calculates now (an edit that needs values between its steps); the values are current.
+    // Calculates now, wholly (an edit that needs values between its steps); the values are
+    // current.
     void Calculate();
-    bool IsStale() const { return stale_; }
+    bool IsStale() const { return stale_ || !changes_.empty(); }
+    // An edit of figures says, while it runs (inside Apply), what it changed; when every change
+    // since the last calculation was marked, the next one recalculates only what depends on the
+    // marks. A change made without a mark (structure, tax, display, weights, an undo) makes the
+    // next calculation a whole one.
+    void MarkFiguresChanged(const Calc::FigureChange& change);
+    // Changes whenever the derived values or the forecast may have changed (every calculation,
+    // every change): a painter that measured the sheet's values for one revision need not measure
+    // them again while it stays.
+    std::uint64_t Revision() const { return revision_; }
+    // The number of whole and of incremental calculations run (for tests and measurements).
+    int WholeCalculations() const { return wholeCalculations_; }
+    int IncrementalCalculations() const { return incrementalCalculations_; }
     const DocumentFields& Fields() const { return fields_; }
     // The presentation values, for the edits that change them.
     DocumentFields& EditFields() { return fields_; }
@@ -146,6 +161,8 @@ class Document final {
     void ResetHistory(bool saved);
     // Puts back a state of the history (the history has already stepped to it).
     bool Restore(const Snapshot& state);
+    // The next calculation is a whole one.
+    void MarkWholeStale();
     std::string DefaultExt() const { return std::string(DefaultExtension(edition_)); }
 
     Database::Edition edition_;
@@ -156,7 +173,17 @@ class Document final {
     DocumentFields fields_;
     std::string path_;
     bool modified_ = false;
-    bool stale_ = true;           // derived values need a calculation
+    bool stale_ = true;  // derived values need a whole calculation
+    // Marks of the edit running now, and the marked changes since the last calculation.
+    std::vector<Calc::FigureChange> marks_;
+    std::vector<Calc::FigureChange> changes_;
+    bool complete_ = false;  // the last whole calculation finished every view
+    // The aggregates before their final scaling, so that a marked change only swaps its own
+    // company's contributions.
+    Calc::AggregateSums sums_;
+    std::uint64_t revision_ = 0;
+    int wholeCalculations_ = 0;
+    int incrementalCalculations_ = 0;
     std::string record_;          // full path of this document's recovery copy, or empty
     bool restored_ = false;       // loaded from a recovery copy, restore not yet finished
     std::string restoredPath_;    // data-file path the loaded copy named (may be empty)

@@ -175,6 +175,16 @@ class SaveItem final : public Edit {
             return result;
         }
         result.changed = true;
+        // Figures, tax codes and a new name change what the calculation reads only in this
+        // company: it is recalculated from this year on (from the first year for tax codes, which
+        // are the row's in every year). A change of type or of hidden flags changes more.
+        if (row_.newType < 0 && !row_.hide) {
+            const bool codes = !row_.taxChoices.empty();
+            // An opening balance after the first year is carried in from the year before, which
+            // the calculation then writes again.
+            const int from = codes ? 0 : row_.opening && a.year > 0 ? a.year - 1 : a.year;
+            document.MarkFiguresChanged({a.company, from, row_.actual || codes ? -1 : a.scenario});
+        }
         ForEachCopy(root, a, row_.actual, [&](CBaseItem& row) {
             for (size_t k = 0; k < row_.calendarMonths.size(); ++k) {
                 for (size_t c = 0; c < row_.fields.size(); ++c)
@@ -276,6 +286,7 @@ class CopyMonthToScenarios final : public Edit {
         EditResult result;
         CPERT& root = document.Root();
         result.changed = true;
+        document.MarkFiguresChanged({at_.company, at_.year, -1});
         for (int v = 0; v < root.GetViewCount(); ++v) {
             for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
                 CYear* year = root.FindYear(v, s, at_.company, at_.year);

@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace Database {
@@ -17,6 +18,32 @@ std::string CDisplaySettings::FormatAmount(Money amount) const {
 
 std::string FormatAmount(Money cents, bool brackets, bool withCents) {
     if (cents == 0) return "-  ";
+    constexpr Money kExact = 1'000'000'000'000'000;
+    if (withCents && cents > -kExact && cents < kExact) {
+        // The digits of the cents themselves, grouped by thousands: the text printf's "%0.2f"
+        // gives for cents * 0.01, since below this size the double is off by far less than half a
+        // cent.
+        char buffer[40];
+        char* end = buffer + sizeof buffer;
+        char* p = end;
+        const bool negative = cents < 0;
+        if (brackets) *--p = negative ? ')' : ' ';
+        auto rest = static_cast<std::uint64_t>(negative ? -cents : cents);
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        *--p = '.';
+        int digits = 0;
+        do {
+            if (digits > 0 && digits % 3 == 0) *--p = ',';
+            *--p = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+            ++digits;
+        } while (rest != 0);
+        if (negative) *--p = brackets ? '(' : '-';
+        return std::string(p, end);
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, withCents ? "%0.2f" : "%0.0f",
                   static_cast<double>(cents) * 0.01);

@@ -428,7 +428,9 @@ class AdvancedSheetView final : public ScrollingSheetView {
             Selection(),
             NoteSelection(),
             scrollToSelection,
-            0};
+            0,
+            0,
+            Document()->Revision()};
     }
 
     // Hands a requested rebuild on to the page. A drag survives it: its image is apart from the

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "PageFixture.h"
 
@@ -629,4 +633,49 @@ TEST(PageHeaderTest, TitleIsCentredUnlessItWouldCoverTheSideTexts) {
     EXPECT_EQ(Display::TitleCell(band, 200, 200, 500, 10), band);
     EXPECT_EQ(Display::TitleCell(band, 200, 200, 600, 10), (Display::Rect{210, 0, 790, 20}));
     EXPECT_EQ(Display::TitleCell(band, 0, 400, 300, 10), (Display::Rect{0, 0, 590, 20}));
+}
+
+// Column widths are measured for a revision of the document: a paint of the same revision formats
+// and measures only the headings, and draws the same sheet; a new revision measures the rows
+// again and widens the columns for longer amounts; revision 0 measures on every paint.
+TEST(AdvancedPageTest, WidthsAreMeasuredOncePerRevision) {
+    auto root = Forecast();
+    root->AddItem("Sales", Item::Income);
+    auto& sales = Year(*root).GetItemAs<Item::CItem>(Item::Income, 0);
+    sales.expected.fill(10'000);
+    root->Calculate();
+    Persistence::DocumentFields fields;
+    Display::AdvancedPage page;
+    RecordingDeviceContext dc;
+    const auto paint = [&](std::uint64_t revision) {
+        dc.Clear();
+        page.Paint(dc, Display::AdvancedPage::Input{
+                           *root, fields, Display::Rect{0, 0, 20000, 12000}, 0, 0, 100, false,
+                           Position(), EntityAddress(), EntityAddress(), false, 0, 0, revision});
+        std::vector<std::string> texts;
+        for (const auto& t : dc.Texts())
+            texts.push_back(t.text);
+        return texts;
+    };
+    const auto first = paint(1);
+    const int measuredFirst = dc.ExtentsMeasured();
+    const int width = page.Geometry().usedValue;
+    const auto again = paint(1);
+    const int measuredAgain = dc.ExtentsMeasured();
+    EXPECT_LT(measuredAgain * 4, measuredFirst);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(page.Geometry().usedValue, width);
+
+    sales.expected.fill(12'345'678'900);
+    root->Calculate();
+    const auto changed = paint(2);
+    EXPECT_GT(dc.ExtentsMeasured() * 4, measuredFirst * 3);
+    EXPECT_GT(page.Geometry().usedValue, width);
+    EXPECT_THAT(changed, testing::Contains(testing::HasSubstr("123,456,789")));
+
+    paint(0);
+    const int unknownFirst = dc.ExtentsMeasured();
+    paint(0);
+    EXPECT_EQ(dc.ExtentsMeasured(), unknownFirst);
+    EXPECT_GT(unknownFirst, measuredAgain * 4);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../calc/ValueComparison.h"
 #include "document/CellEdits.h"
 #include "document/Document.h"
 #include "document/NumberText.h"
@@ -610,6 +611,91 @@ TEST_F(CellEditsTest, EnterWritesTheMonthInEveryViewAndNamesTheEdit) {
                   .MakeWrite("1", CellScope::Month)
                   ->Name(),
               "Edit Bank A/C O/D Limit, Actual Apr 10");
+}
+
+// A confirmed cell is recalculated from its change alone, and the values equal those of a whole
+// calculation of the same forecast: every kind of line, Actual and Expected, every scope.
+TEST(CellEditIncremental, AWrittenCellIsRecalculatedFromItsChangeAsAWholePassWould) {
+    struct Case {
+        SheetCell cell;
+        const char* text;
+        CellScope scope;
+        int mode;
+    };
+    const int bank = Item::BankAC;
+    const int loan = Item::Loan;
+    const int investment = Item::Investment;
+    const std::vector<Case> cases = {
+        {Cell(Item::Income, 0, kItemRow, kMayPosition, true), "-1,234.56", CellScope::Month, 0},
+        {Cell(Item::Expense, 0, kItemRow, 3, false, 1, 1), "777", CellScope::Month, 0},
+        {Cell(Item::DirectCost, 0, kItemRow, kMayPosition, false, 0, 0, 1), "20",
+         CellScope::RestOfYear, 1},
+        {Cell(Item::Expense, 0, kItemRow, 2, false, 1), "80", CellScope::Month, 2},
+        {Cell(Item::Expense, 0, kItemRow, 0, false, 0, 1), "9,999", CellScope::Scenarios, 0},
+        {Cell(bank, 0, kBankOpening, 0, false), "-25,000", CellScope::Month, 0},
+        {Cell(bank, 0, kBankAdjustments, 6, true, 1), "500", CellScope::Month, 0},
+        {Cell(bank, 0, kBankOverdraftLimit, 4, false), "10,000", CellScope::RestOfYear, 0},
+        {Cell(loan, 0, kBlockOpening, 0, false), "50,000", CellScope::Month, 0},
+        {Cell(loan, 0, kBlockPayments, 11, false, 0, 1), "700", CellScope::Month, 0},
+        {Cell(investment, 0, kBlockAdvances, 1, true, 1, 0, 1), "3,000", CellScope::Month, 0},
+        {Cell(Item::Tax, 0, kTaxAdjustments, 5, false), "-120", CellScope::Month, 0},
+    };
+    Document incremental(Edition::Advanced, {});
+    Document whole(Edition::Advanced, {});
+    incremental.Replace(Forecast(Edition::Advanced));
+    whole.Replace(Forecast(Edition::Advanced));
+    incremental.Calculated();
+    whole.Calculated();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        const auto write = [&](Document& document) {
+            CellEditState state(document, c.cell);
+            ASSERT_TRUE(state.Editable());
+            if (c.mode != 0) state.ChangeMode(c.mode, state.Text());
+            ASSERT_TRUE(document.Apply(*state.MakeWrite(c.text, c.scope)).ok);
+        };
+        write(incremental);
+        write(whole);
+        const int wholeBefore = incremental.WholeCalculations();
+        const int incrementalBefore = incremental.IncrementalCalculations();
+        const auto revision = incremental.Revision();
+        EXPECT_TRUE(incremental.IsStale());
+        incremental.Calculated();
+        EXPECT_FALSE(incremental.IsStale());
+        EXPECT_EQ(incremental.WholeCalculations(), wholeBefore);
+        EXPECT_EQ(incremental.IncrementalCalculations(), incrementalBefore + 1);
+        EXPECT_NE(incremental.Revision(), revision);
+        whole.Calculate();
+        EXPECT_EQ(calctest::FirstDifference(incremental.Root(), whole.Root()), "");
+    }
+}
+
+// A change that no edit marked (here a weight set directly, then marked modified) is calculated
+// wholly; so is the first calculation after a load or a replace.
+TEST(CellEditIncremental, AnUnmarkedChangeIsCalculatedWholly) {
+    Document document(Edition::Advanced, {});
+    document.Replace(Forecast(Edition::Advanced));
+    document.Calculated();
+    EXPECT_EQ(document.WholeCalculations(), 1);
+    EXPECT_EQ(document.IncrementalCalculations(), 0);
+    for (int v = 0; v < document.Root().GetViewCount(); ++v)
+        document.Root().GetCompany(v, 0, 1).weight = 0.25;
+    document.SetModifiedFlag(true);
+    document.Calculated();
+    EXPECT_EQ(document.WholeCalculations(), 2);
+    EXPECT_EQ(document.IncrementalCalculations(), 0);
+    // The consolidated company shows the new weight: it was not recalculated from a stale mark.
+    const auto& sales =
+        document.Root().GetCompany(0, 0, -1).GetYear(0).GetItemAs<CItem>(Item::Income, 0);
+    EXPECT_EQ(sales.expected[kMay], 150'000 + 150'000 / 4);
+    // A marked edit together with an unmarked change in the same calculation: whole.
+    CellEditState state(document, Cell(Item::Income, 0, kItemRow, kMayPosition, false));
+    ASSERT_TRUE(document.Apply(*state.MakeWrite("1", CellScope::Month)).ok);
+    document.SetModifiedFlag(true);
+    document.Calculated();
+    EXPECT_EQ(document.WholeCalculations(), 3);
+    EXPECT_EQ(document.IncrementalCalculations(), 0);
 }
 
 // A value that is not a number is refused with the message; nothing is written and the document

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../calc/ValueComparison.h"
 #include "document/Document.h"
 #include "document/ItemEditor.h"
 #include "document/NumberText.h"
@@ -404,6 +406,65 @@ TEST_F(ItemEditorTest, TheTaxRowsActualFlagsAndAdjustments) {
         EXPECT_EQ(row.actualAdjustments[kJune], -700) << scenario;
     }
     EXPECT_TRUE(tax.ActualFlag(2));
+}
+
+// A save of figures and tax codes is recalculated from its change alone, with the values of a
+// whole calculation; a save that hides a column or the row is calculated wholly.
+TEST(ItemEditorIncremental, SavesAreRecalculatedFromTheirChangeAsAWholePassWould) {
+    Document incremental(Edition::Advanced, {});
+    Document whole(Edition::Advanced, {});
+    incremental.Replace(Forecast(Edition::Advanced, Database::CanadaWest));
+    whole.Replace(Forecast(Edition::Advanced, Database::CanadaWest));
+    incremental.Calculated();
+    whole.Calculated();
+    struct Step {
+        const char* name;
+        EntityAddress at;
+        std::function<void(ItemEditorState&)> fill;
+        bool marked;
+    };
+    const std::vector<Step> steps = {
+        {"expected figures of the second scenario", At(Item::Expense, 0, 0, 1),
+         [](ItemEditorState& e) { e.SetText(3, 0, "2,500"); }, true},
+        {"actual figures of every scenario", At(Item::Income, 1, 1, 0, 1),
+         [](ItemEditorState& e) {
+             ASSERT_TRUE(e.SwitchActuals().ok);
+             e.SetText(5, 0, "-75.5");
+         },
+         true},
+        {"bank opening and rates", At(Item::BankAC, 0),
+         [](ItemEditorState& e) {
+             e.SetOpeningText("-12,000");
+             e.SetText(1, 1, "14");
+         },
+         true},
+        {"a loan after the first year", At(Item::Loan, 0, 1),
+         [](ItemEditorState& e) { e.SetText(2, 2, "400"); }, true},
+        {"a tax code", At(Item::Expense, 0, 1, 0, 1),
+         [](ItemEditorState& e) {
+             e.SelectTaxType(1);
+             e.SetTaxCode(2);
+         },
+         true},
+        {"a hidden column of the bank", At(Item::BankAC, 0),
+         [](ItemEditorState& e) { e.SetHidden(1, true); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The editor reads calculated values again after its save.
+        const int wholeBefore = incremental.WholeCalculations();
+        const int incrementalBefore = incremental.IncrementalCalculations();
+        for (Document* document : {&incremental, &whole}) {
+            ItemEditorState editor(*document, step.at);
+            step.fill(editor);
+            ASSERT_TRUE(editor.Save().ok);
+        }
+        incremental.Calculated();
+        EXPECT_EQ(incremental.IncrementalCalculations(), incrementalBefore + (step.marked ? 1 : 0));
+        EXPECT_EQ(incremental.WholeCalculations(), wholeBefore + (step.marked ? 0 : 1));
+        whole.Calculate();
+        EXPECT_EQ(calctest::FirstDifference(incremental.Root(), whole.Root()), "");
+    }
 }
 
 TEST_F(ItemEditorTest, TaxCodesAreStoredForTheCompanyInEveryScenarioOfEveryView) {

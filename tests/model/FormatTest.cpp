@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
 #include "model/Settings.h"
 
 using Database::FormatAmount;
@@ -47,3 +52,38 @@ TEST(FormatTest, PercentagesOfABase) {
 }
 
 }  // namespace
+
+// Amounts with cents are written from their digits: the same text as printf's "%0.2f" of
+// cents * 0.01 (with the separators put in the same way), over random amounts of every size up to
+// the largest written that way, and beyond.
+TEST(FormatAmountTest, DigitsOfTheCentsEqualThePrintedDouble) {
+    const auto printed = [](Database::Money cents, bool brackets) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%0.2f", static_cast<double>(cents) * 0.01);
+        std::string text = buffer;
+        const bool negative = text[0] == '-';
+        size_t point = text.size() - 3;
+        while (point > (negative ? 4u : 3u)) {
+            point -= 3;
+            text.insert(point, ",");
+        }
+        if (brackets) return negative ? "(" + text.substr(1) + ")" : text + " ";
+        return text;
+    };
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200'000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        Database::Money limit = 1;
+        for (int d = 0; d < digits; ++d)
+            limit *= 10;
+        Database::Money cents =
+            static_cast<Database::Money>(random() % static_cast<std::uint64_t>(limit));
+        if (random() % 2 == 0) cents = -cents;
+        if (cents == 0) continue;
+        const bool brackets = random() % 2 == 0;
+        ASSERT_EQ(Database::FormatAmount(cents, brackets, true), printed(cents, brackets)) << cents;
+    }
+    EXPECT_EQ(Database::FormatAmount(-5, false, true), "-0.05");
+    EXPECT_EQ(Database::FormatAmount(-123456, true, true), "(1,234.56)");
+    EXPECT_EQ(Database::FormatAmount(99, false, true), "0.99");
+}

@@ -72,6 +72,11 @@ void QtDeviceContext::Text(const Rect& cell, const Rect& clip, std::string_view 
     const Rect area = cell.Intersect(clip);
     if (area.Empty() || text.empty()) return;
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (spec_.escapement == 0 && area == cell && cell.Height() >= FontHeight() &&
+        TextExtent(text).cx <= cell.Width()) {
+        TextInside(cell, align, colour, s);
+        return;
+    }
     painter_.save();
     painter_.setClipRect(ToQRect(area), Qt::IntersectClip);
     painter_.setPen(ToQColor(colour));
@@ -89,6 +94,18 @@ void QtDeviceContext::Text(const Rect& cell, const Rect& clip, std::string_view 
         painter_.drawText(ToQRect(cell), flags, s);
     }
     painter_.restore();
+}
+
+void QtDeviceContext::TextInside(const Rect& cell, Align align, Colour colour, const QString& s) {
+    // The text lies inside its cell and the cell inside the clip: no clip to set up.
+    const QPen previous = painter_.pen();
+    painter_.setPen(ToQColor(colour));
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    flags |= align == Align::Left    ? Qt::AlignLeft
+             : align == Align::Right ? Qt::AlignRight
+                                     : Qt::AlignHCenter;
+    painter_.drawText(ToQRect(cell), flags, s);
+    painter_.setPen(previous);
 }
 
 void QtDeviceContext::FillRect(const Rect& rect, Colour colour) {

@@ -35,6 +35,9 @@ class QtDeviceContext final : public Display::DeviceContext {
     void SetClip(const Display::Rect& clip) override;
 
   private:
+    // Draws a text that fits its cell, the cell lying inside the clip: without clipping.
+    void TextInside(const Display::Rect& cell, Display::Align align, Display::Colour colour,
+                    const QString& s);
     QPainter& painter_;
     bool printing_;
     double unitsPerMmX_;
