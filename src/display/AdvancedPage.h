@@ -59,6 +59,8 @@ class AdvancedPage {
     void ComputeGeometry(DeviceContext& dc, const Input& input);
     Result LayoutPass(DeviceContext& dc, const Input& input);
     FontSpec SheetFont(const Input& input) const;
+    // The position is a graph tab of the company and the graph exists.
+    bool GraphShown(const Input& input) const;
 
     LayoutTree frame_;
     LayoutTree sheet_;

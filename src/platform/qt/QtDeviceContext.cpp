@@ -1,5 +1,6 @@
 #include "platform/qt/QtDeviceContext.h"
 
+#include <QImage>
 #include <QPaintDevice>
 
 namespace Platform {
@@ -131,6 +132,23 @@ void QtDeviceContext::Ellipse(const Rect& rect, Colour pen, Colour brush) {
     painter_.setBrush(ToQColor(brush));
     painter_.drawEllipse(ToQRect(rect));
     painter_.restore();
+}
+
+void QtDeviceContext::Image(const Rect& rect, int width, int height,
+                            const std::vector<Colour>& pixels) {
+    if (rect.Empty() || width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Colour c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                    static_cast<size_t>(x)];
+            line[x] = qRgb(Display::Red(c), Display::Green(c), Display::Blue(c));
+        }
+    }
+    painter_.drawImage(ToQRect(rect), image);
 }
 
 void QtDeviceContext::SetClip(const Rect& clip) {

@@ -33,6 +33,8 @@ class QtDeviceContext final : public Display::DeviceContext {
     void Line(int x1, int y1, int x2, int y2, Display::Colour colour) override;
     void Ellipse(const Display::Rect& rect, Display::Colour pen, Display::Colour brush) override;
     void SetClip(const Display::Rect& clip) override;
+    void Image(const Display::Rect& rect, int width, int height,
+               const std::vector<Display::Colour>& pixels) override;
 
   private:
     QPainter& painter_;
