@@ -90,9 +90,11 @@ void CGraphLedgend::Place(LayoutContext& ctx, const Rect& area) {
             if (!any) continue;
             const auto* caption = first != nullptr ? first->FindItem(Item::Total, s)
                                                    : static_cast<Item::CBaseItem*>(nullptr);
-            row.text = std::string(kGraphKindPrefixes[static_cast<size_t>(k)]) +
-                       (caption != nullptr ? caption->GetName()
-                                           : Item::kCaptionRowNames[static_cast<size_t>(s)]);
+            const bool named = caption != nullptr &&
+                               caption->GetName().find_first_not_of(' ') != std::string::npos;
+            row.text =
+                std::string(kGraphKindPrefixes[static_cast<size_t>(k)]) +
+                (named ? caption->GetName() : Item::kCaptionRowNames[static_cast<size_t>(s)]);
             textWidth = std::max(textWidth, dc.TextExtent(row.text).cx);
             rows_.push_back(std::move(row));
         }

@@ -159,8 +159,11 @@ std::vector<std::string> GraphSetup::SeriesNames() const {
     const auto* year = root_.FindYear(v, -1, -1, CurrentYear());
     for (int s = 0; s < Item::kCaptionRowCount; ++s) {
         const auto* row = year != nullptr ? year->FindItem(Item::Total, s) : nullptr;
-        names.push_back(row != nullptr ? row->GetName()
-                                       : Item::kCaptionRowNames[static_cast<size_t>(s)]);
+        // A caption row without a name (the tax row of a company without a tax setup) shows
+        // its standard name.
+        const bool named =
+            row != nullptr && row->GetName().find_first_not_of(' ') != std::string::npos;
+        names.push_back(named ? row->GetName() : Item::kCaptionRowNames[static_cast<size_t>(s)]);
     }
     return names;
 }
