@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -264,6 +267,12 @@ class GraphCommandsTest : public QObject {
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, middle);
         QCOMPARE(driver.seen, QStringList{QStringLiteral("GraphOptions")});
         Shoot(frame.get(), Shots() + QStringLiteral("/advanced-graph-page.png"));
+        // The right button over the page asks for the graph page's menu.
+        QSignalSpy menus(&frame->SheetView(), &View::SheetView::ContextMenuRequested);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, middle, viewport->mapToGlobal(middle));
+        QCoreApplication::sendEvent(viewport, &menu);
+        QCOMPARE(menus.count(), 1);
+        QCOMPARE(menus.at(0).at(0).value<View::MenuArea>(), View::kGraphPage);
     }
 };
 
