@@ -17,7 +17,7 @@ namespace {
 const bench::ForecastSize kLarge{2, 5, 10, 5, 27, 5, 5, 1};
 constexpr int kNo = Database::EntityAddress::NoIndex;
 
-std::unique_ptr<Database::CPERT> GraphForecast() {
+std::unique_ptr<Database::CPERT> GraphForecast(bool lines = true) {
     auto root = bench::GenerateForecast(kLarge);
     root->AddGraph("Everything", -1);
     auto& company = root->GetCompany(0, 0, 0);
@@ -25,7 +25,7 @@ std::unique_ptr<Database::CPERT> GraphForecast() {
         auto& graph = company.GetYear(y).graphs.At(0);
         for (size_t k = 0; k < 3; ++k) {
             for (size_t s = 0; s < Item::kCaptionRowCount; ++s) {
-                graph.seriesVisible[k][s] = true;
+                graph.seriesVisible[k][s] = lines;
                 graph.seriesColour[k][s] = static_cast<std::int32_t>(0x102030 * (s + 1) + k);
             }
         }
@@ -36,8 +36,9 @@ std::unique_ptr<Database::CPERT> GraphForecast() {
 
 // A paint of the Advanced graph page with its elements rebuilt (a graph tab chosen) on an
 // offscreen image of a full-HD window: legend, range over every point, axes and 54 lines.
-void AdvancedGraphPage(benchmark::State& state) {
-    auto root = GraphForecast();
+// Without lines: the page's frame, tabs, empty legend and axes alone, for comparison.
+void AdvancedGraphPage(benchmark::State& state, bool lines) {
+    auto root = GraphForecast(lines);
     Persistence::DocumentFields fields;
     QImage image(1920, 1080, QImage::Format_RGB32);
     Display::AdvancedPage page;
@@ -59,7 +60,7 @@ void AdvancedGraphPage(benchmark::State& state) {
         Platform::QtDeviceContext dc(painter, false);
         benchmark::DoNotOptimize(page.Paint(dc, input));
     }
-    state.counters["points"] = 54.0 * 12 * kLarge.years;
+    state.counters["points"] = lines ? 54.0 * 12 * kLarge.years : 0.0;
 }
 
 // The Standard graph page of the same forecast with all sixteen series shown: the series values
@@ -88,7 +89,8 @@ void SimpleGraphPage(benchmark::State& state) {
     state.counters["points"] = 16.0 * 12 * kLarge.years;
 }
 
-BENCHMARK(AdvancedGraphPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AdvancedGraphPage, every_line, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AdvancedGraphPage, no_line, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(SimpleGraphPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

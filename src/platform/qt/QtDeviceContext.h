@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "display/DeviceContext.h"
 
@@ -47,6 +49,8 @@ class QtDeviceContext final : public Display::DeviceContext {
     // Advances of the characters of amounts in the selected font (-1: not measured yet), so that
     // the many amounts of a layout pass are measured without shaping.
     std::array<int, 128> advances_{};
+    // Small filled circles by size and colour (see Ellipse).
+    std::unordered_map<std::uint64_t, QImage> markers_;
 };
 
 }  // namespace Platform
