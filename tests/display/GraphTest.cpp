@@ -363,6 +363,31 @@ TEST(SimpleGraph, PrintingShowsOnlyTheShownSeriesWithoutBarOrSwatch) {
     EXPECT_TRUE(f.page.Graph().plotted);
 }
 
+TEST(SimpleGraph, TheGraphPagePrintsAsAPageOfItsOwn) {
+    SimpleGraphPage f;
+    f.fields.series[0].shown = true;
+    f.root->Calculate();
+    Display::SimplePrintChoice choice;
+    choice.graphs = true;
+    const auto positions = Display::SimplePrintPositions(*f.root, Edition::Standard, choice,
+                                                         EntityAddress(0, 0, 0, 0, kNo, kNo));
+    ASSERT_EQ(positions.size(), 2u);
+    Display::PrintJob job(*f.root, f.fields, Edition::Standard, positions, 0);
+    Display::RecordingDeviceContext dc(true);
+    ASSERT_EQ(job.Begin(dc, Display::Rect{0, 0, 1100, 800}), 2);
+    dc.Clear();
+    EXPECT_TRUE(job.PrintPage(dc, 1));
+    const auto& texts = dc.Texts();
+    const auto has = [&](const std::string& text) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const auto& t) { return t.text == text; });
+    };
+    EXPECT_TRUE(has("Income"));
+    EXPECT_FALSE(has("Expenses"));
+    EXPECT_TRUE(has("Apr 99"));
+    EXPECT_TRUE(dc.Images().empty());
+}
+
 TEST(SimpleGraph, SeriesValuesFollowTheRowsPerMonthPosition) {
     SimpleGraphPage f;
     auto& root = *f.root;
