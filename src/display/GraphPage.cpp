@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/GraphEdits.h"
 #include "model/Company.h"
 #include "model/Items.h"
 #include "model/Settings.h"
@@ -88,13 +89,8 @@ void CGraphLedgend::Place(LayoutContext& ctx, const Rect& area) {
                 any = any || on;
             }
             if (!any) continue;
-            const auto* caption = first != nullptr ? first->FindItem(Item::Total, s)
-                                                   : static_cast<Item::CBaseItem*>(nullptr);
-            const bool named = caption != nullptr &&
-                               caption->GetName().find_first_not_of(' ') != std::string::npos;
-            row.text =
-                std::string(kGraphKindPrefixes[static_cast<size_t>(k)]) +
-                (named ? caption->GetName() : Item::kCaptionRowNames[static_cast<size_t>(s)]);
+            row.text = std::string(kGraphKindPrefixes[static_cast<size_t>(k)]) +
+                       Doc::GraphSeriesName(company, first, s);
             textWidth = std::max(textWidth, dc.TextExtent(row.text).cx);
             rows_.push_back(std::move(row));
         }

@@ -4,6 +4,7 @@
 #include "document/EntityForms.h"
 #include "model/Names.h"
 #include "model/PERT.h"
+#include "model/Tax.h"
 #include "persistence/DocumentFields.h"
 
 namespace Doc {
@@ -29,6 +30,20 @@ bool ValidSeries(int series) {
 }
 
 }  // namespace
+
+std::string GraphSeriesName(const Database::CCompany* company, const Database::CYear* year,
+                            int series) {
+    if (series < 0 || series >= Item::kCaptionRowCount) return {};
+    const auto* row = year != nullptr ? year->FindItem(Item::Total, series) : nullptr;
+    if (row != nullptr && row->GetName().find_first_not_of(' ') != std::string::npos)
+        return row->GetName();
+    if (series == Item::TotalTax) {
+        return company != nullptr && company->GetTaxSetupCount() > 0
+                   ? company->taxSetups.At(0).Name()
+                   : std::string("Tax");
+    }
+    return Item::kCaptionRowNames[static_cast<size_t>(series)];
+}
 
 std::vector<std::string> GraphCopyList(const Database::CPERT& root) {
     std::vector<std::string> list{"Blank"};
@@ -156,15 +171,10 @@ int GraphSetup::CurrentYear() const {
 std::vector<std::string> GraphSetup::SeriesNames() const {
     std::vector<std::string> names;
     const int v = scope_[ViewBox] > 0 ? scope_[ViewBox] - 1 : firstView_;
-    const auto* year = root_.FindYear(v, -1, -1, CurrentYear());
-    for (int s = 0; s < Item::kCaptionRowCount; ++s) {
-        const auto* row = year != nullptr ? year->FindItem(Item::Total, s) : nullptr;
-        // A caption row without a name (the tax row of a company without a tax setup) shows
-        // its standard name.
-        const bool named =
-            row != nullptr && row->GetName().find_first_not_of(' ') != std::string::npos;
-        names.push_back(named ? row->GetName() : Item::kCaptionRowNames[static_cast<size_t>(s)]);
-    }
+    const auto* company = root_.FindCompany(v, -1, -1);
+    const auto* year = company != nullptr ? company->FindYear(CurrentYear()) : nullptr;
+    for (int s = 0; s < Item::kCaptionRowCount; ++s)
+        names.push_back(GraphSeriesName(company, year, s));
     return names;
 }
 

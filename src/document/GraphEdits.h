@@ -11,6 +11,8 @@
 
 namespace Database {
 class CPERT;
+class CCompany;
+class CYear;
 class CGraphSettings;
 }  // namespace Database
 
@@ -20,6 +22,12 @@ class CGraphSettings;
 namespace Doc {
 
 using Database::EntityAddress;
+
+// The name of a graph series (a caption row of the year): the row's name, or for a row without
+// one its standard name; the tax row takes the name of the company's first tax setup ("Tax"
+// without one).
+std::string GraphSeriesName(const Database::CCompany* company, const Database::CYear* year,
+                            int series);
 
 // "Copy From" of Add Graph: "Blank", then the graphs by name.
 std::vector<std::string> GraphCopyList(const Database::CPERT& root);

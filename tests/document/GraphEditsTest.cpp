@@ -83,6 +83,10 @@ TEST_F(GraphEditsTest, SetupChangesEverySelectedTargetAndShowsMixedValues) {
     // The months in the fiscal order of the year: April first.
     EXPECT_EQ(setup.MonthCaptions().front(), "April");
     EXPECT_EQ(setup.MonthCaptions().back(), "March");
+    // The tax row is named after the company's tax setup.
+    ASSERT_EQ(setup.SeriesNames().size(), 18u);
+    EXPECT_EQ(setup.SeriesNames()[Item::TotalTax], "GST");
+    EXPECT_EQ(GraphSeriesName(nullptr, nullptr, Item::TotalTax), "Tax");
     // Current view, scenario and company; every year.
     EXPECT_EQ(setup.Targets().size(), 2u);
     setup.SetSeries(Item::GrossSurplus);

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -224,6 +225,14 @@ class GraphCommandsTest : public QObject {
             for (int i = 0; i < 8; ++i)
                 Key(Qt::Key_Right, Qt::ShiftModifier);
             Key(Qt::Key_Down, Qt::ShiftModifier);
+            // The arrows preview the colour under the cursor in the kind's swatch.
+            const QColor previewed = d.findChild<QFrame*>(QStringLiteral("swatch1275"))
+                                         ->palette()
+                                         .color(QPalette::Window);
+            const auto at = field->ColourAt(field->Cursor());
+            QCOMPARE(previewed, QColor(at & 0xFF, (at >> 8) & 0xFF, (at >> 16) & 0xFF));
+            QVERIFY(Graph(*frame, 0, 0, 0).seriesColour[1][Item::GrossSurplus] !=
+                    static_cast<std::int32_t>(at));
             Key(Qt::Key_Space);
             const auto expected = static_cast<std::int32_t>(field->ColourAt(field->Cursor()));
             QCOMPARE(Graph(*frame, 0, 0, 0).seriesColour[1][Item::GrossSurplus], expected);
