@@ -117,6 +117,7 @@ class GraphCommandsTest : public QObject {
         QVERIFY(frame != nullptr);
         QCOMPARE(frame->Command(Cmd::GraphSetup)->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(frame->Command(Cmd::GraphSetup)->text(), QStringLiteral("&Graph Setup"));
         QVERIFY(Enabled(*frame, Cmd::AddGraph));
         QVERIFY(!Enabled(*frame, Cmd::GraphSetup));
         QVERIFY(!Enabled(*frame, Cmd::EditGraph));
