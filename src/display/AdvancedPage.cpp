@@ -1,5 +1,6 @@
 #include "display/AdvancedPage.h"
 
+#include "display/GraphPage.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "sheet/Plan.h"
@@ -218,7 +219,15 @@ void BuildFrameTree(LayoutTree& tree, const CPERT& root, const EntityAddress& po
 void BuildSheetTree(LayoutTree& tree, const CPERT& root, const EntityAddress& position,
                     int outline) {
     tree.Clear();
-    if (position.year == kNo) return;  // a graph page or nothing
+    if (position.year == kNo) {
+        // A graph tab shows its graph page.
+        if (position.graph != kNo && position.scenario != kNo && position.company != kNo) {
+            tree.Append(std::make_unique<CGraphPage>(EntityAddress(position.view, position.scenario,
+                                                                   position.company, kNo, kNo, kNo,
+                                                                   position.graph)));
+        }
+        return;
+    }
     // No sheet for a position that does not resolve. The expand boxes toggle the states stored in
     // the year and its items.
     auto* company = root.FindCompany(position.view, position.scenario, position.company);
@@ -291,6 +300,13 @@ void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page) {
     g.horizontalPages = static_cast<int>(bands.size());
 }
 
+bool AdvancedPage::GraphShown(const Input& input) const {
+    const auto& p = input.position;
+    if (p.year != kNo || p.graph == kNo || company_ == nullptr) return false;
+    const CYear* first = company_->FindYear(0);
+    return first != nullptr && first->graphs.Find(p.graph) != nullptr;
+}
+
 void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input, bool measure) {
     auto& g = geometry_;
     g.printing = input.printing;
@@ -338,7 +354,9 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input, bool m
         }
         area = g.frames[level].Deflate(g.u1.x, g.u1.y);
     }
-    g.sheet = g.frameShown[3] && year_ != nullptr ? g.frames[3].Deflate(g.u15.x, g.u15.y) : Rect{};
+    g.sheet = g.frameShown[3] && (year_ != nullptr || GraphShown(input))
+                  ? g.frames[3].Deflate(g.u15.x, g.u15.y)
+                  : Rect{};
     if (g.sheet.Empty()) g.sheet = Rect{};
 
     // Columns from the widths the last pass measured.
@@ -527,7 +545,7 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
                     input.noteSelection};
     dc.SelectFont(SheetFont(input));
     frame_.ForEach([&](CLayout& e) { e.Draw(ctx); });
-    if (!g.sheet.Empty() && year != nullptr) {
+    if (!g.sheet.Empty() && (year != nullptr || GraphShown(input))) {
         dc.SetClip(g.sheet);
         sheet_.ForEach([&](CLayout& e) { e.Draw(ctx); });
         dc.SetClip(Rect{});

@@ -66,6 +66,8 @@ class AdvancedPage {
     void ComputeGeometry(DeviceContext& dc, const Input& input, bool measure);
     Result LayoutPass(DeviceContext& dc, const Input& input, bool measure);
     FontSpec SheetFont(const Input& input) const;
+    // The position is a graph tab of the company and the graph exists.
+    bool GraphShown(const Input& input) const;
 
     LayoutTree frame_;
     LayoutTree sheet_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Display {
 
@@ -96,6 +97,23 @@ class DeviceContext {
     virtual void Ellipse(const Rect& rect, Colour pen, Colour brush) = 0;
     // Everything drawn afterwards is clipped to the rectangle (an empty one removes the clip).
     virtual void SetClip(const Rect& clip) = 0;
+    // A picture of width x height pixels (row by row) stretched over the rectangle. By default
+    // each pixel is filled as a rectangle of its own.
+    virtual void Image(const Rect& rect, int width, int height, const std::vector<Colour>& pixels) {
+        if (width <= 0 || height <= 0 ||
+            pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+            return;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rect cell{rect.left + rect.Width() * x / width,
+                                rect.top + rect.Height() * y / height,
+                                rect.left + rect.Width() * (x + 1) / width,
+                                rect.top + rect.Height() * (y + 1) / height};
+                FillRect(cell, pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                      static_cast<size_t>(x)]);
+            }
+        }
+    }
 };
 
 // A font derived from the height of another as the sheet does it: the height in screen units

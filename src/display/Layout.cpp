@@ -121,12 +121,6 @@ bool RowInSight(const DrawContext& ctx, const Rect& row) {
     return !row.Intersect(ctx.geometry.rowArea).Empty();
 }
 
-std::string YearName(const CYear& year) {
-    const std::string& name = year.GetName();
-    if (name.find_first_not_of(' ') == std::string::npos) return std::to_string(year.year);
-    return name;
-}
-
 // The graph of a company's graph tab (the graphs live in its first year), or nullptr.
 const Database::CGraphSettings* FindGraph(const Database::CCompany& company, int graph) {
     const CYear* first = company.FindYear(0);
@@ -197,6 +191,12 @@ std::string ScenarioTabCaption(const std::string& name, int index, std::int32_t 
 std::string CompanyTabCaption(const std::string& name, int scenario, int company, double weight) {
     if (scenario < 0 || company < 0) return name;
     return Format(" (Wt = %.2f)", name, weight, false);
+}
+
+std::string YearName(const CYear& year) {
+    const std::string& name = year.GetName();
+    if (name.find_first_not_of(' ') == std::string::npos) return std::to_string(year.year);
+    return name;
 }
 
 std::string MonthHeading(int calendarMonth, int calendarYear) {

@@ -555,6 +555,8 @@ struct PlacedTitle {
 };
 PlacedTitle PlaceTitle(DeviceContext& dc, const Rect& band, int leftWidth, int rightWidth,
                        const std::string& title, int gap);
+// The name a year shows on its tab: its name, or its number while it has none.
+std::string YearName(const Database::CYear& year);
 // "Apr 99": the month name and the two-digit calendar year.
 std::string MonthHeading(int calendarMonth, int calendarYear);
 

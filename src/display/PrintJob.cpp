@@ -54,13 +54,15 @@ const Database::CCompany* CompanyOf(const Database::CPERT& root, const EntityAdd
     return root.FindCompany(a.view, a.scenario, a.company);
 }
 
-// A year or graph position whose entity exists.
-bool Resolves(const Database::CPERT& root, const EntityAddress& a) {
+// A year or graph position whose entity exists. The Standard and Basic editions have one fixed
+// graph page per company, which needs no graph of the model.
+bool Resolves(const Database::CPERT& root, const EntityAddress& a, Database::Edition edition) {
     const auto* company = CompanyOf(root, a);
     if (company == nullptr) return false;
     if (a.year != kNo) return company->FindYear(a.year) != nullptr;
     const auto* first = company->FindYear(0);
-    return first != nullptr && a.graph != kNo && first->graphs.Find(a.graph) != nullptr;
+    if (first == nullptr || a.graph == kNo) return false;
+    return edition != Database::Edition::Advanced || first->graphs.Find(a.graph) != nullptr;
 }
 
 }  // namespace
@@ -203,7 +205,7 @@ int PrintJob::Begin(DeviceContext& dc, const Rect& area) {
     total_ = 0;
     for (size_t i = 0; i < positions_.size(); ++i) {
         // A position whose entity is gone counts no pages.
-        if (!Resolves(root_, positions_[i])) continue;
+        if (!Resolves(root_, positions_[i], edition_)) continue;
         bands_[i] = Measure(dc, positions_[i]);
         pages_[i] = bands_[i].Pages();
         total_ += pages_[i];

@@ -49,8 +49,9 @@ void RecordingDeviceContext::Line(int x1, int y1, int x2, int y2, Colour colour)
     lines_.push_back(LineRecord{x1, y1, x2, y2, colour});
 }
 
-void RecordingDeviceContext::Ellipse(const Rect& rect, Colour, Colour brush) {
+void RecordingDeviceContext::Ellipse(const Rect& rect, Colour pen, Colour brush) {
     fills_.push_back(FillRecord{rect, brush});
+    ellipses_.push_back(EllipseRecord{rect, pen, brush});
 }
 
 void RecordingDeviceContext::Clear() {
@@ -58,6 +59,8 @@ void RecordingDeviceContext::Clear() {
     fills_.clear();
     lines_.clear();
     extents_ = 0;
+    ellipses_.clear();
+    images_.clear();
 }
 
 }  // namespace Display

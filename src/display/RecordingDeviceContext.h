@@ -28,6 +28,17 @@ class RecordingDeviceContext final : public DeviceContext {
         int x1, y1, x2, y2;
         Colour colour;
     };
+    struct EllipseRecord {
+        Rect rect;
+        Colour pen;
+        Colour brush;
+    };
+    struct ImageRecord {
+        Rect rect;
+        int width;
+        int height;
+        std::vector<Colour> pixels;
+    };
 
     explicit RecordingDeviceContext(bool printing = false) : printing_(printing) {}
 
@@ -47,6 +58,10 @@ class RecordingDeviceContext final : public DeviceContext {
     void Line(int x1, int y1, int x2, int y2, Colour colour) override;
     void Ellipse(const Rect& rect, Colour pen, Colour brush) override;
     void SetClip(const Rect& clip) override { clip_ = clip; }
+    void Image(const Rect& rect, int width, int height,
+               const std::vector<Colour>& pixels) override {
+        images_.push_back(ImageRecord{rect, width, height, pixels});
+    }
 
     void Clear();
     const std::vector<TextRecord>& Texts() const { return texts_; }
@@ -54,6 +69,9 @@ class RecordingDeviceContext final : public DeviceContext {
     const std::vector<LineRecord>& Lines() const { return lines_; }
     // Texts measured since the last Clear.
     int ExtentsMeasured() const { return extents_; }
+    // Ellipses are also kept among the fills (their rectangle and brush).
+    const std::vector<EllipseRecord>& Ellipses() const { return ellipses_; }
+    const std::vector<ImageRecord>& Images() const { return images_; }
 
   private:
     bool printing_;
@@ -63,6 +81,8 @@ class RecordingDeviceContext final : public DeviceContext {
     std::vector<FillRecord> fills_;
     std::vector<LineRecord> lines_;
     int extents_ = 0;
+    std::vector<EllipseRecord> ellipses_;
+    std::vector<ImageRecord> images_;
 };
 
 }  // namespace Display

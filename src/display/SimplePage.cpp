@@ -59,6 +59,8 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     position_ = in.position;
     printPages_ = 1;
     edition_ = in.edition;
+    graphShown_ = false;
+    graph_ = SimpleGraphLayout{};
     const int zoom = in.printing ? 100 : std::clamp(in.zoom, 10, 400);
     const auto units = [&](double mm, double perMm) { return UnitsAtZoom(mm, zoom, perMm); };
     const double mx = dc.UnitsPerMmX();
@@ -91,6 +93,11 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     Rect area = DrawStrips(pass);
     sheet_ = area.Deflate(pass.u15x - pass.u1x, pass.u15y - pass.u1y);
     result.rowHeight = pass.rowHeight;
+    if (pos.year == kNo && pos.graph != kNo && company != nullptr && !sheet_.Empty()) {
+        DrawGraphPage(pass);
+        DrawDragImage(pass);
+        return result;
+    }
     if (year == nullptr || company == nullptr || sheet_.Empty()) {
         DrawDragImage(pass);
         return result;
@@ -124,6 +131,24 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     result.contentHeight = std::max(0, bottom + in.scrollY - pass.rowArea.top);
     result.verticalPages = printPages_;
     return result;
+}
+
+void SimplePage::DrawGraphPage(const Pass& p) {
+    DeviceContext& dc = p.dc;
+    const Input& in = p.in;
+    dc.FillRect(sheet_, Colours::kWhite);
+    dc.SetClip(sheet_);
+    dc.SelectFont(p.font);
+    SimpleGraphView view;
+    view.printing = in.printing;
+    view.chosenSeries = in.chosenSeries;
+    view.preview = in.preview;
+    view.unit1 = Size{p.u1x, p.u1y};
+    view.unit25 = Size{p.u25x, p.u25y};
+    const SimpleGraphData data = SimpleGraphSeries(in.root, *p.company);
+    graph_ = DrawSimpleGraph(dc, sheet_, in.root, in.fields, data, view);
+    graphShown_ = true;
+    dc.SetClip(Rect{});
 }
 
 void SimplePage::DrawHeader(const Pass& p) {

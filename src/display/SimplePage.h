@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/DeviceContext.h"
+#include "display/SimpleGraph.h"
 #include "model/EntityAddress.h"
 #include "model/Names.h"
 #include "sheet/Plan.h"
@@ -69,6 +71,10 @@ class SimplePage {
         Strip focus = Strip::None;
         const DrawnRow* current = nullptr;
         DragImage drag = {};
+        // The graph page: the chosen legend row (-1 none) and the colour previewed from the
+        // colour bar (none: the chosen series' colour).
+        int chosenSeries = -1;
+        std::optional<Colour> preview = std::nullopt;
     };
     struct Result {
         int contentWidth = 0;
@@ -101,6 +107,9 @@ class SimplePage {
     std::pair<int, int> TaxColumn() const { return taxColumn_; }
     // The fiscal position of calendar month m in the drawn year (0 for its first month).
     int FiscalPosition(int m) const { return ((m - startMonth_) % 12 + 12) % 12; }
+    // The graph page of the last paint: whether it showed and where its parts went.
+    bool GraphShown() const { return graphShown_; }
+    const SimpleGraphLayout& Graph() const { return graph_; }
     // The position and edition of the last paint.
     const Database::EntityAddress& Position() const { return position_; }
     Database::Edition GetEdition() const { return edition_; }
@@ -118,8 +127,12 @@ class SimplePage {
     int DrawRows(const Pass& pass, const Sheet::Plan& plan,
                  const std::vector<Sheet::RowValues>& values);
 
+    void DrawGraphPage(const Pass& pass);
+
     std::vector<TabHit> tabs_;
     std::vector<DrawnRow> rows_;
+    bool graphShown_ = false;
+    SimpleGraphLayout graph_;
     Rect header_;
     Rect sheet_;
     Rect rowArea_;

@@ -4,13 +4,21 @@
 
 namespace Shell {
 
-// The Graph menu of the Advanced edition: graph setup, add, edit, remove, hide and unhide. The
-// removal, hide and unhide work; the commands of dialogs to come are pending.
+// The Graph menu of the Advanced edition: Graph Setup (also a double click on the graph page),
+// Add Graph, Edit Graph (also a double click on a graph tab), Remove, Hide and Unhide Graph.
 class GraphCommands final : public CommandHandler {
     Q_OBJECT
   public:
     using CommandHandler::CommandHandler;
     void Register(CommandTable& table) override;
+
+  private:
+    void Setup();
+    void Add();
+    void Rename();
+    void OnEditorRequested(int what);
+
+    CommandTable* table_ = nullptr;
 };
 
 }  // namespace Shell

@@ -266,7 +266,7 @@ void MainWindow::BuildMenus() {
                     {Cmd::HideNote, "&Hide Note"},
                     {Cmd::UnhideNote, "&Unhide Note"}});
         AddEntries(menuBar()->addMenu(QStringLiteral("G&raph")),
-                   {{Cmd::GraphSetup, "Graph &Setup", Keys(kCtrl | Qt::Key_G)},
+                   {{Cmd::GraphSetup, "&Graph Setup", Keys(kCtrl | Qt::Key_G)},
                     {0, ""},
                     {Cmd::AddGraph, "&Add Graph", Keys(kAlt | Qt::Key_G)},
                     {Cmd::EditGraph, "&Edit Graph", Keys(kAlt | kShift | Qt::Key_G)},

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "display/AdvancedPage.h"
+#include "display/GraphPage.h"
 #include "display/Interaction.h"
 #include "document/Document.h"
 #include "document/SheetEdits.h"
@@ -399,6 +400,10 @@ class AdvancedSheetView final : public ScrollingSheetView {
         } else if (auto* note = dynamic_cast<Display::CNoteBox*>(element)) {
             SelectNote(note->Address());
             area = kNoteArea;
+        } else if (auto* graph = dynamic_cast<Display::CGraphPage*>(element)) {
+            // Over the graph page: the Graph submenu reduced to Graph Setup.
+            SelectAddress(graph->Address());
+            area = kGraphPage;
         } else if (element != nullptr && dynamic_cast<Display::CPage*>(element) == nullptr &&
                    dynamic_cast<Display::CColumnHeaders*>(element) == nullptr) {
             SelectAddress(element->Address());

@@ -1,5 +1,6 @@
 #include "view/SimpleSheetView.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "display/Graph.h"
 #include "display/SimpleInteraction.h"
 #include "display/SimplePage.h"
 #include "document/Document.h"
+#include "document/GraphEdits.h"
 #include "document/StructureEdits.h"
 #include "model/PERT.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -74,11 +77,27 @@ int EditorKindOf(Simple::Editor editor) {
 class SimpleSheetView final : public ScrollingSheetView {
   public:
     SimpleSheetView(Database::Edition edition, QWidget* parent)
-        : ScrollingSheetView(edition, parent) {}
+        : ScrollingSheetView(edition, parent) {
+        // The graph page's "Offset Year": hidden until the page shows.
+        offsetYear_ = new QCheckBox(QStringLiteral("Offset Year"), viewport());
+        offsetYear_->setObjectName(QStringLiteral("box1190"));
+        offsetYear_->resize(95, 20);
+        offsetYear_->hide();
+        connect(offsetYear_, &QCheckBox::clicked, this, [this](bool on) {
+            if (Document() == nullptr) return;
+            const Doc::EditResult result = Document()->Apply(Doc::SetOffsetYear(on));
+            viewport()->update();
+            emit Edited(result);
+        });
+    }
     QRect HeaderRect() const override { return ToQRect(page_.HeaderRect()); }
 
   protected:
     void DocumentChanged() override {
+        offsetYear_->hide();  // takes the new document's state when it shows again
+        chosenSeries_ = -1;
+        preview_.reset();
+        colouring_ = false;
         focus_ = Strip::None;
         current_.reset();
         currentIndex_ = -1;
@@ -110,6 +129,8 @@ class SimpleSheetView final : public ScrollingSheetView {
                 Position()};
             input.focus = focus_;
             input.current = current_ ? &*current_ : nullptr;
+            input.chosenSeries = chosenSeries_;
+            input.preview = preview_;
             if (dragging_ && drag_) {
                 const QPoint moved = lastPoint_ - pressPoint_;
                 input.drag.shown = true;
@@ -119,6 +140,7 @@ class SimpleSheetView final : public ScrollingSheetView {
             result = page_.Paint(dc, input);
         }
         window.drawImage(0, 0, image);
+        ShowGraphControls();
         rowStep_ = std::max(1, result.rowHeight);
         currentIndex_ = result.currentRow;
         SetRange(horizontalScrollBar(), result.contentWidth, result.visibleWidth,
@@ -176,6 +198,7 @@ class SimpleSheetView final : public ScrollingSheetView {
         EndDrag();
         if (Root() == nullptr) return;
         const QPoint p = event->position().toPoint();
+        if (GraphPress(p)) return;
         const Simple::Hit hit = Simple::HitTest(page_, p.x(), p.y());
         Select(hit);
         if (const auto drag = Simple::DragCandidate(page_, hit)) {
@@ -190,6 +213,7 @@ class SimpleSheetView final : public ScrollingSheetView {
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (page_.GraphShown() && GraphMove(event->position().toPoint())) return;
         if (!drag_) return ScrollingSheetView::mouseMoveEvent(event);
         const QPoint p = event->position().toPoint();
         if (!dragging_) {
@@ -203,6 +227,10 @@ class SimpleSheetView final : public ScrollingSheetView {
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return ScrollingSheetView::mouseReleaseEvent(event);
+        if (colouring_) {
+            EndColouring();
+            return;
+        }
         if (!drag_) return;
         const bool dropped = dragging_;
         const Simple::Drag drag = *drag_;
@@ -222,6 +250,8 @@ class SimpleSheetView final : public ScrollingSheetView {
         EndDrag();
         if (Root() == nullptr) return;
         const QPoint p = event->position().toPoint();
+        // On the graph page the second click of a double click is a press of its own.
+        if (GraphPress(p)) return;
         const Simple::Hit hit = Simple::HitTest(page_, p.x(), p.y());
         Select(hit);
         const auto choice = Simple::DoubleClick(page_, hit, Position(), Root()->GetYearCount());
@@ -286,6 +316,10 @@ class SimpleSheetView final : public ScrollingSheetView {
     bool focusNextPrevChild(bool) override { return false; }
 
     void keyPressEvent(QKeyEvent* event) override {
+        if (GraphKey(*event)) {
+            event->accept();
+            return;
+        }
         const auto key = KeyOf(*event);
         if (!key || Root() == nullptr) return ScrollingSheetView::keyPressEvent(event);
         event->accept();
@@ -320,6 +354,124 @@ class SimpleSheetView final : public ScrollingSheetView {
     }
 
   private:
+    // ---- the graph page ----
+
+    // The check box shows on the graph page only, where the page placed it, and the scroll bars
+    // hide while the page shows.
+    void ShowGraphControls() {
+        const bool graph = page_.GraphShown() && !page_.Graph().offsetBox.Empty();
+        // Only what changed is touched: this runs inside a paint, which a click on the box
+        // itself causes before the box reports it; so the box takes the document's state only
+        // as it appears.
+        if (graph) {
+            const QRect place = ToQRect(page_.Graph().offsetBox);
+            if (offsetYear_->geometry() != place) offsetYear_->setGeometry(place);
+            if (!offsetYear_->isVisible())
+                offsetYear_->setChecked(Fields() != nullptr && Fields()->offsetYear != 0);
+        }
+        if (offsetYear_->isVisible() != graph) offsetYear_->setVisible(graph);
+        if (viewport()->hasMouseTracking() != graph) viewport()->setMouseTracking(graph);
+        const auto policy = graph ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+        if (horizontalScrollBarPolicy() != policy) {
+            setHorizontalScrollBarPolicy(policy);
+            setVerticalScrollBarPolicy(policy);
+        }
+    }
+
+    Display::Colour BarColourAt(QPoint p) const {
+        const auto& bar = page_.Graph().colourBar;
+        return Display::ColourBarAt(p.x() - bar.left, p.y() - bar.top, bar.Width(), bar.Height());
+    }
+
+    // A press on the graph page: on the colour bar with a series chosen, the series takes the
+    // colour under the mouse and keeps taking it while the button is held; elsewhere no series
+    // stays chosen. Then a press on a legend row flips its series and chooses it. False when the
+    // page is not shown.
+    bool GraphPress(QPoint p) {
+        if (!page_.GraphShown() || Document() == nullptr) return false;
+        const auto& graph = page_.Graph();
+        // The tabs above the page answer as on the sheet.
+        if (!page_.SheetArea().Contains(p.x(), p.y())) return false;
+        if (chosenSeries_ >= 0 && graph.colourBar.Contains(p.x(), p.y())) {
+            const Display::Colour colour = BarColourAt(p);
+            preview_ = colour;
+            Run(Doc::SetGraphSeriesColour(chosenSeries_, static_cast<std::int32_t>(colour)));
+            colouring_ = true;
+            return true;
+        }
+        chosenSeries_ = -1;
+        const int row = graph.RowAt(p.x(), p.y());
+        if (row >= 0) {
+            Run(Doc::ToggleGraphSeries(row));
+            chosenSeries_ = row;
+            preview_.reset();
+        }
+        viewport()->update();
+        return true;
+    }
+
+    // Over the colour bar: the swatch previews the colour under the mouse; while colouring, the
+    // chosen series takes it at once (the document is marked when the button is released).
+    bool GraphMove(QPoint p) {
+        const auto& bar = page_.Graph().colourBar;
+        if (!bar.Contains(p.x(), p.y())) return colouring_;
+        const Display::Colour colour = BarColourAt(p);
+        preview_ = colour;
+        if (colouring_ && chosenSeries_ >= 0 && Document() != nullptr) {
+            Document()->EditFields().series[static_cast<size_t>(chosenSeries_)].colour =
+                static_cast<std::int32_t>(colour);
+            liveColour_ = colour;
+        }
+        viewport()->update();
+        return true;
+    }
+
+    void EndColouring() {
+        colouring_ = false;
+        if (liveColour_ && chosenSeries_ >= 0)
+            Run(Doc::SetGraphSeriesColour(chosenSeries_, static_cast<std::int32_t>(*liveColour_)));
+        liveColour_.reset();
+    }
+
+    // The keyboard on the graph page: Up and Down choose a legend row, Space or Enter shows or
+    // hides its series.
+    bool GraphKey(const QKeyEvent& event) {
+        if (!page_.GraphShown() || Document() == nullptr || focus_ == Strip::Year ||
+            focus_ == Strip::Company || focus_ == Strip::Scenario)
+            return false;
+        const auto& rows = page_.Graph().rows;
+        const auto shown = [&](int i) { return !rows[static_cast<size_t>(i)].Empty(); };
+        const int count = Display::kSimpleSeriesCount;
+        switch (event.key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up: {
+                const int step = event.key() == Qt::Key_Down ? 1 : -1;
+                int next = chosenSeries_ < 0 ? (step > 0 ? -1 : count) : chosenSeries_;
+                do {
+                    next += step;
+                } while (next >= 0 && next < count && !shown(next));
+                if (next >= 0 && next < count) chosenSeries_ = next;
+                preview_.reset();
+                viewport()->update();
+                return true;
+            }
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (chosenSeries_ < 0) return false;
+                Run(Doc::ToggleGraphSeries(chosenSeries_));
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void Run(const Doc::Edit& edit) {
+        const Doc::EditResult result = Document()->Apply(edit);
+        viewport()->update();
+        emit Edited(result);
+    }
+
     // A press or a double click selects what it hits: a tab switches the position to it and
     // takes the focus to its strip; a row becomes the current row, its item the selection;
     // elsewhere the selection is cleared.
@@ -379,6 +531,11 @@ class SimpleSheetView final : public ScrollingSheetView {
     }
 
     Display::SimplePage page_;
+    QCheckBox* offsetYear_ = nullptr;
+    int chosenSeries_ = -1;                      // the graph page's chosen legend row
+    std::optional<Display::Colour> preview_;     // the colour previewed from the bar
+    std::optional<Display::Colour> liveColour_;  // taken while the button is held
+    bool colouring_ = false;                     // the button was pressed on the bar
     int rowStep_ = 16;
     Strip focus_ = Strip::None;
     std::optional<DrawnRow> current_;   // the current row, found again at every paint

@@ -672,7 +672,8 @@ class MainWindowTest : public QObject {
                        Cmd::HideView,    Cmd::UnhideView,    Cmd::HideScenario, Cmd::UnhideScenario,
                        Cmd::HideCompany, Cmd::UnhideCompany, Cmd::HideYear,     Cmd::UnhideYear,
                        Cmd::HideGraph,   Cmd::UnhideGraph,   Cmd::EditNote,     Cmd::AddNote,
-                       Cmd::DeleteNote,  Cmd::HideNote,      Cmd::UnhideNote};
+                       Cmd::DeleteNote,  Cmd::HideNote,      Cmd::UnhideNote,   Cmd::GraphSetup,
+                       Cmd::AddGraph,    Cmd::EditGraph};
     }
     void everyCommandIsRouted() {
         QFETCH(int, mode);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "display/Graph.h"
 #include "display/Layout.h"
 #include "display/SimplePage.h"
 #include "document/Document.h"
@@ -132,5 +133,18 @@ SimpleLayout LayoutOf(const View::SheetView& view) {
     for (int m = 0; m < 12; ++m)
         layout.months[static_cast<size_t>(m)] = page.MonthColumn(m);
     layout.taxColumn = {page.TaxColumn().first, page.TaxColumn().second};
+    if (page.GraphShown()) {
+        const auto& graph = page.Graph();
+        for (const auto& row : graph.rows)
+            layout.graphRows.push_back(ToQRect(row));
+        layout.colourBar = ToQRect(graph.colourBar);
+        layout.offsetBox = ToQRect(graph.offsetBox);
+        layout.plotted = graph.plotted;
+    }
     return layout;
+}
+
+std::int32_t BarColourAt(const QRect& bar, const QPoint& point) {
+    return static_cast<std::int32_t>(Display::ColourBarAt(
+        point.x() - bar.left(), point.y() - bar.top(), bar.width(), bar.height()));
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace View {
@@ -38,6 +39,11 @@ struct SimpleLayout {
     std::array<std::pair<int, int>, 12> months{};
     QPair<int, int> taxColumn;
 
+    // The graph page: its legend rows by series (empty: none), colour bar and check box place.
+    QList<QRect> graphRows;
+    QRect colourBar;
+    QRect offsetBox;
+    bool plotted = false;
     // strip 0: any strip.
     int TabIndex(const QString& caption, int strip = 0) const;
     int RowIndex(const QString& caption, int nth = 0) const;
@@ -49,3 +55,5 @@ struct SimpleLayout {
 };
 
 SimpleLayout LayoutOf(const View::SheetView& view);
+// The colour of the graph page's colour bar at a point of the window (0x00BBGGRR).
+std::int32_t BarColourAt(const QRect& bar, const QPoint& point);

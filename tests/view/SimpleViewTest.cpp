@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -118,6 +119,9 @@ class SimpleViewTest : public QObject {
     void draggingARowMovesItThroughTheDocument();
     void draggingTabsMovesScenariosAndCompanies();
     void aFigureTypedIntoACellReachesTheTotal();
+    void graphPageByMouseAndKeys();
+    void graphScreenshots_data();
+    void graphScreenshots();
 };
 
 void SimpleViewTest::screenshots_data() {
@@ -549,3 +553,133 @@ void SimpleViewTest::aFigureTypedIntoACellReachesTheTotal() {
 }
 
 #include "SimpleViewTest.moc"
+
+// The Standard graph page: scroll bars hidden and "Offset Year" shown while it shows; a click on a
+// legend name shows its series and marks the forecast; a press on the colour bar with the button
+// held colours the chosen series; Up, Down and Space work the legend.
+void SimpleViewTest::graphPageByMouseAndKeys() {
+    Window w = Open(Edition::Standard, QSize(1300, 800));
+    auto* offset = w.Viewport()->findChild<QCheckBox*>(QStringLiteral("box1190"));
+    QVERIFY(offset != nullptr);
+    QVERIFY(!offset->isVisible());
+    w.view->SelectGraph(0);
+    w.Settle();
+    w.Settle();
+    QVERIFY(offset->isVisible());
+    QCOMPARE(offset->text(), QStringLiteral("Offset Year"));
+    QVERIFY(!w.view->horizontalScrollBar()->isVisible());
+    QVERIFY(!w.view->verticalScrollBar()->isVisible());
+    SimpleLayout layout = w.Layout();
+    QCOMPARE(layout.graphRows.size(), 16);
+    QVERIFY(!layout.plotted);
+    QCOMPARE(offset->geometry().topLeft(), layout.offsetBox.topLeft());
+    QVERIFY(!w.document->IsModified());
+
+    w.Click(layout.graphRows[0].center());
+    QVERIFY(w.document->Fields().series[0].shown);
+    QVERIFY(w.document->IsModified());
+    layout = w.Layout();
+    QVERIFY(layout.plotted);
+
+    // Income is chosen: a press on the bar and a move with the button held colour it.
+    const QRect bar = layout.colourBar;
+    const QPoint from = bar.topLeft() + QPoint(bar.width() / 3, bar.height() / 2);
+    const QPoint to = from + QPoint(bar.width() / 4, bar.height() / 6);
+    w.Drag(from, {to});
+    const std::int32_t expected = BarColourAt(bar, to);
+    QCOMPARE(w.document->Fields().series[0].colour, expected);
+    QVERIFY(w.document->Fields().series[0].shown);
+
+    // The keyboard: Down chooses Direct Costs, Space shows it.
+    w.view->setFocus();
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_Space);
+    QVERIFY(w.document->Fields().series[1].shown);
+    w.Key(Qt::Key_Space);
+    QVERIFY(!w.document->Fields().series[1].shown);
+
+    // A press away from the bar and the legend chooses nothing: the bar then colours nothing.
+    w.Click(QPoint(w.Viewport()->width() - 40, w.Viewport()->height() - 40));
+    const auto before = w.document->Fields().series[0].colour;
+    w.Click(bar.topLeft() + QPoint(2, bar.height() - 3));
+    QCOMPARE(w.document->Fields().series[0].colour, before);
+
+    QVERIFY(offset->isVisible());
+    QTest::mouseClick(offset, Qt::LeftButton, {}, QPoint(8, offset->height() / 2));
+    QCOMPARE(w.document->Fields().offsetYear, 1);
+    w.Settle();
+    QVERIFY(offset->isChecked());
+    // The first year, 2025, starts in April: its first month reads "Apr 25" with the offset.
+    const auto has = [](const SimpleLayout& l, const QString& text) {
+        return std::any_of(l.texts.begin(), l.texts.end(),
+                           [&](const SimpleLayout::Text& t) { return t.text == text; });
+    };
+    layout = w.Layout();
+    QVERIFY(has(layout, QStringLiteral("Feb 26")));
+    QVERIFY(!has(layout, QStringLiteral("Feb 25")));
+    QTest::mouseClick(offset, Qt::LeftButton, {}, QPoint(8, offset->height() / 2));
+    QCOMPARE(w.document->Fields().offsetYear, 0);
+    layout = w.Layout();
+    QVERIFY(has(layout, QStringLiteral("Feb 25")));
+
+    // Back on a year the sheet scrolls again and the box hides.
+    w.view->SelectYear(0);
+    w.Settle();
+    w.Settle();
+    QVERIFY(!offset->isVisible());
+    QVERIFY(w.view->verticalScrollBar()->isVisible());
+}
+
+void SimpleViewTest::graphScreenshots_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::newRow("standard") << 1 << "graph-standard" << 1300;
+    QTest::newRow("standard narrow") << 1 << "graph-standard-900" << 900;
+    QTest::newRow("advanced") << 2 << "graph-advanced" << 1300;
+    QTest::newRow("advanced narrow") << 2 << "graph-advanced-900" << 900;
+}
+
+// Graphs of several series over three years, for a person to look at: the month labels do not
+// run into each other and the legend lines up.
+void SimpleViewTest::graphScreenshots() {
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    const auto edition = static_cast<Edition>(mode);
+    auto root = sample::Cafe(edition);
+    QCOMPARE(root->AddYear(2027, 3, 12, 1), 0);
+    QCOMPARE(root->AddGraph("Trading", -1), 0);
+    for (int s = -1; s < root->GetView(0).GetScenarioCount(); ++s) {
+        auto& scenario = root->GetView(0).GetScenario(s);
+        for (int c = -1; c < scenario.GetCompanyCount(); ++c) {
+            auto& company = scenario.GetCompany(c);
+            for (int y = 0; y < company.GetYearCount(); ++y) {
+                auto& graph = company.GetYear(y).graphs.At(0);
+                const std::array<std::pair<int, std::int32_t>, 4> lines = {
+                    {{Item::TotalIncome, 0x00A000},
+                     {Item::GrossSurplus, 0xC00000},
+                     {Item::NetCashMovement, 0x0000C0},
+                     {Item::BankBalance, 0x008CFF}}};
+                for (const auto& [series, colour] : lines) {
+                    graph.seriesVisible[1][static_cast<size_t>(series)] = true;
+                    graph.seriesColour[1][static_cast<size_t>(series)] = colour;
+                }
+                graph.seriesVisible[0][Item::TotalIncome] = y == 0;
+                graph.seriesColour[0][Item::TotalIncome] = 0x606060;
+            }
+        }
+    }
+    Window w = Open(edition, QSize(width, 760), 100, {}, std::move(root));
+    if (edition != Edition::Advanced) {
+        auto& fields = w.document->EditFields();
+        for (const int series : {0, 2, 6, 12, 13})
+            fields.series[static_cast<size_t>(series)].shown = true;
+    }
+    w.view->SelectGraph(0);
+    w.Settle();
+    w.Settle();
+    const QString path = Artefacts() + QStringLiteral("/") + name + QStringLiteral(".png");
+    QVERIFY(w.view->grab().save(path));
+    qInfo("%s", qPrintable(path));
+}

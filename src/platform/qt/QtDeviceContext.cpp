@@ -1,5 +1,6 @@
 #include "platform/qt/QtDeviceContext.h"
 
+#include <QImage>
 #include <QPaintDevice>
 
 namespace Platform {
@@ -142,12 +143,55 @@ void QtDeviceContext::Line(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void QtDeviceContext::Ellipse(const Rect& rect, Colour pen, Colour brush) {
+    // The point markers of a graph come by the thousand: a small filled circle is drawn once per
+    // size and colour and then copied.
+    constexpr int kCachedSize = 16;
+    if (pen == brush && rect.Width() > 0 && rect.Height() > 0 && rect.Width() <= kCachedSize &&
+        rect.Height() <= kCachedSize) {
+        const qreal ratio =
+            painter_.device() != nullptr ? painter_.device()->devicePixelRatioF() : 1.0;
+        const std::uint64_t key = (static_cast<std::uint64_t>(rect.Width()) << 40) |
+                                  (static_cast<std::uint64_t>(rect.Height()) << 32) | brush;
+        auto found = markers_.find(key);
+        if (found == markers_.end()) {
+            QImage image(QSize(rect.Width(), rect.Height()) * ratio,
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter marker(&image);
+            marker.setRenderHint(QPainter::Antialiasing, true);
+            marker.setPen(ToQColor(pen));
+            marker.setBrush(ToQColor(brush));
+            marker.drawEllipse(QRect(0, 0, rect.Width(), rect.Height()));
+            marker.end();
+            found = markers_.emplace(key, std::move(image)).first;
+        }
+        painter_.drawImage(QPoint(rect.left, rect.top), found->second);
+        return;
+    }
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setPen(ToQColor(pen));
     painter_.setBrush(ToQColor(brush));
     painter_.drawEllipse(ToQRect(rect));
     painter_.restore();
+}
+
+void QtDeviceContext::Image(const Rect& rect, int width, int height,
+                            const std::vector<Colour>& pixels) {
+    if (rect.Empty() || width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Colour c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                    static_cast<size_t>(x)];
+            line[x] = qRgb(Display::Red(c), Display::Green(c), Display::Blue(c));
+        }
+    }
+    painter_.drawImage(ToQRect(rect), image);
 }
 
 void QtDeviceContext::SetClip(const Rect& clip) {

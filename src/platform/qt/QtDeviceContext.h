@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "display/DeviceContext.h"
 
@@ -33,6 +35,8 @@ class QtDeviceContext final : public Display::DeviceContext {
     void Line(int x1, int y1, int x2, int y2, Display::Colour colour) override;
     void Ellipse(const Display::Rect& rect, Display::Colour pen, Display::Colour brush) override;
     void SetClip(const Display::Rect& clip) override;
+    void Image(const Display::Rect& rect, int width, int height,
+               const std::vector<Display::Colour>& pixels) override;
 
   private:
     // Draws a text that fits its cell, the cell lying inside the clip: without clipping.
@@ -48,6 +52,8 @@ class QtDeviceContext final : public Display::DeviceContext {
     // Advances of the characters of amounts in the selected font (-1: not measured yet), so that
     // the many amounts of a layout pass are measured without shaping.
     std::array<int, 128> advances_{};
+    // Small filled circles by size and colour (see Ellipse).
+    std::unordered_map<std::uint64_t, QImage> markers_;
 };
 
 }  // namespace Platform
