@@ -2,7 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ForecastGenerator.h"
@@ -93,9 +97,13 @@ const Doc::SheetCell kCell{EntityAddress(0, 0, 0, 0, Item::Expense, 0), Sheet::k
 // the calculation the paint asks for and the paint of the full-HD Advanced sheet (no rebuild; the
 // new values measured again). incremental: the document recalculates from the edit's mark and the
 // page knows the revision; otherwise the whole pass and a page that measures every paint (the
-// path before). The document keeps no recovery copy here (cell_edit_bench measures it).
+// path before). As in the window, the undo step and the recovery copy of the change are taken
+// after the paint (the document settles it then): they are timed apart, as settle_ms per edit.
 void EditToPaint(benchmark::State& state, bool incremental) {
-    Doc::Document document(Database::Edition::Advanced, std::string());
+    char pattern[] = "/tmp/quorvel-sheet-bench-XXXXXX";
+    const std::string folder = mkdtemp(pattern) != nullptr ? std::string(pattern) + "/" : "";
+    Doc::Document document(Database::Edition::Advanced, folder);
+    document.SetDeferredSettling(true);
     document.Replace(bench::GenerateForecast(kLarge));
     QImage image(1920, 1080, QImage::Format_RGB32);
     Display::AdvancedPage page;
@@ -108,6 +116,7 @@ void EditToPaint(benchmark::State& state, bool incremental) {
     };
     paint();
     int value = 0;
+    std::chrono::steady_clock::duration settle{};
     for (auto _ : state) {
         // The editor opens over the painted sheet; Enter confirms a new amount.
         state.PauseTiming();
@@ -118,7 +127,17 @@ void EditToPaint(benchmark::State& state, bool incremental) {
         document.Apply(*write);
         if (!incremental) document.Calculate();
         benchmark::DoNotOptimize(paint());
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        document.Settle();
+        settle += std::chrono::steady_clock::now() - start;
+        state.ResumeTiming();
     }
+    state.counters["settle_ms"] =
+        std::chrono::duration<double, std::milli>(settle).count() /
+        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    document.Close();
+    if (!folder.empty()) std::filesystem::remove_all(folder);
     state.counters["incremental_calculations"] = document.IncrementalCalculations();
     state.counters["rows"] = 1.0 * kLarge.views * kLarge.scenarios * kLarge.companies *
                              kLarge.years * bench::RowsPerYear(kLarge);

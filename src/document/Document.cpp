@@ -213,6 +213,8 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
 }
 
 bool Document::Save(const std::string& path, std::string& error) {
+    // The saved state must be a state of the history; its copy is deleted below.
+    SettleChange(false);
     const std::vector<std::uint8_t> bytes = SaveDocument(fields_, *root_);
     if (!WriteFileAtomically(path, bytes, error)) return false;
     path_ = path;
@@ -225,6 +227,7 @@ bool Document::Save(const std::string& path, std::string& error) {
 void Document::SetModifiedFlag(bool modified, const std::string& change) {
     modified_ = modified;
     if (!modified) {
+        SettleChange(false);
         savedId_ = history_.CurrentId();
         return;
     }
@@ -237,6 +240,27 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         marks_.clear();
     }
     fields_.lastModified = clock_->Now();
+    // A change made straight into the model while another waited is taken with it.
+    if (!unsettled_ || !change.empty()) unsettledChange_ = change;
+    unsettled_ = true;
+    if (deferred_) {
+        if (onModified) onModified();
+        return;
+    }
+    SettleChange(false);
+    if (onModified) onModified();
+    WriteRecoveryCopy();
+}
+
+void Document::Settle() {
+    SettleChange(true);
+}
+
+void Document::SettleChange(bool writeCopy) {
+    if (!unsettled_) return;
+    unsettled_ = false;
+    const std::string change = std::move(unsettledChange_);
+    unsettledChange_.clear();
     try {
         if (!change.empty()) history_.Record(change, TakeSnapshot());
     } catch (...) {
@@ -244,8 +268,7 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         history_.Clear();
         savedId_ = 0;
     }
-    if (onModified) onModified();
-    WriteRecoveryCopy();
+    if (writeCopy && modified_) WriteRecoveryCopy();
 }
 
 Snapshot Document::TakeSnapshot() const {
@@ -256,6 +279,8 @@ Snapshot Document::TakeSnapshot() const {
 }
 
 void Document::ResetHistory(bool saved) {
+    unsettled_ = false;
+    unsettledChange_.clear();
     try {
         history_.Reset(TakeSnapshot());
     } catch (...) {
@@ -265,6 +290,7 @@ void Document::ResetHistory(bool saved) {
 }
 
 bool Document::Undo() {
+    Settle();
     const Snapshot* state = history_.Undo();
     if (state == nullptr) return false;
     if (Restore(*state)) return true;
@@ -273,6 +299,7 @@ bool Document::Undo() {
 }
 
 bool Document::Redo() {
+    Settle();
     const Snapshot* state = history_.Redo();
     if (state == nullptr) return false;
     if (Restore(*state)) return true;
@@ -340,6 +367,8 @@ void Document::Calculate() {
 }
 
 EditResult Document::Apply(const Edit& edit) {
+    // The change before this one becomes a step of its own before this one alters the forecast.
+    Settle();
     const std::string change = edit.ChangeName(*this);
     EditResult result;
     marks_.clear();
@@ -401,6 +430,7 @@ std::optional<std::string> Document::FinishRestore() {
     // The fresh copy is written before the loaded one goes, so the data is never without a copy.
     record_.clear();
     SetModifiedFlag(true);
+    Settle();
     // The restored forecast starts its own history; it matches no saved file.
     ResetHistory(false);
     if (record_.empty()) {
@@ -414,6 +444,8 @@ std::optional<std::string> Document::FinishRestore() {
 }
 
 void Document::Close() {
+    unsettled_ = false;
+    unsettledChange_.clear();
     DeleteRecordedCopy();
     restored_ = false;
 }

@@ -117,17 +117,31 @@ class Document final {
     // clears the flag only (the current state counts as the saved one).
     void SetModifiedFlag(bool modified = true, const std::string& change = "Change");
 
+    // Deferred settling (the window turns it on): a change then only marks the document; its
+    // undo step and its recovery copy, which write the whole forecast, are taken by Settle(), which
+    // the window calls once the change is on screen. Every operation that needs them (the next
+    // edit, undo, redo, save, a restore) settles first, so no step is lost or merged with the
+    // next edit. Off by default: the change settles at once.
+    void SetDeferredSettling(bool deferred) { deferred_ = deferred; }
+    // Takes the undo step and writes the recovery copy of a change not yet settled.
+    void Settle();
+    bool HasUnsettledChange() const { return unsettled_; }
+
     // ---- undo and redo ----
     // A new forecast, an open and a restore start the history afresh. Undo and Redo put the
     // forecast and its presentation values back as they were before (after) the change, make
     // every value stale, tell the observer and write the recovery copy; the document is modified
     // unless it is back at the state it was opened or last saved in (the copy is then deleted).
     // False when there is nothing to undo (redo).
-    bool CanUndo() const { return history_.CanUndo(); }
-    bool CanRedo() const { return history_.CanRedo(); }
+    bool CanUndo() const { return RecordsUnsettled() || history_.CanUndo(); }
+    bool CanRedo() const { return !RecordsUnsettled() && history_.CanRedo(); }
     // The name of the change Undo takes back ("Edit Item 'Rent'"), of the one Redo makes again.
-    std::string UndoName() const { return history_.UndoName(); }
-    std::string RedoName() const { return history_.RedoName(); }
+    std::string UndoName() const {
+        return RecordsUnsettled() ? unsettledChange_ : history_.UndoName();
+    }
+    std::string RedoName() const {
+        return RecordsUnsettled() ? std::string() : history_.RedoName();
+    }
     bool Undo();
     bool Redo();
     const UndoHistory& History() const { return history_; }
@@ -153,6 +167,10 @@ class Document final {
 
   private:
     void DeleteRecordedCopy();
+    // The unsettled change will be a step of its own (it has a name).
+    bool RecordsUnsettled() const { return unsettled_ && !unsettledChange_.empty(); }
+    // Records the unsettled change's step; writeCopy: and writes its recovery copy.
+    void SettleChange(bool writeCopy);
     // The current state for the undo history. It is taken as it stands, calculated or not (the
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.
@@ -189,7 +207,10 @@ class Document final {
     std::string restoredPath_;    // data-file path the loaded copy named (may be empty)
     std::string loadedCopyName_;  // file name of the loaded recovery copy
     UndoHistory history_;
-    std::uint64_t savedId_ = 0;  // the history's state that matches the file; 0: none does
+    bool deferred_ = false;
+    bool unsettled_ = false;       // a change waits for its undo step and recovery copy
+    std::string unsettledChange_;  // its name (empty: no step of its own)
+    std::uint64_t savedId_ = 0;    // the history's state that matches the file; 0: none does
 };
 
 }  // namespace Doc

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -83,7 +84,18 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
         }
         setWindowModified(true);
         UpdateCommands();
+        // The undo step and the recovery copy of the change follow once the sheet has been
+        // repainted: a timer of no delay runs after the pending paint.
+        if (!settleQueued_) {
+            settleQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                settleQueued_ = false;
+                document_->Settle();
+                UpdateCommands();
+            });
+        }
     };
+    document_->SetDeferredSettling(true);
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
             &MainWindow::ShowContextMenu);

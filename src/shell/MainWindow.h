@@ -123,6 +123,7 @@ class MainWindow final : public QMainWindow {
     Prompts& prompts_;
     QSettings& settings_;
     std::unique_ptr<Doc::Document> document_;
+    bool settleQueued_ = false;  // a settling of the document's last change is on its way
     std::unique_ptr<View::SheetView> view_;
     CommandTable* commands_;
     FileCommands* files_ = nullptr;

@@ -85,7 +85,7 @@ class CrashTest : public QObject {
         const QString line = WaitForLine(edited, QStringLiteral("EDITED"), output);
         QVERIFY2(!line.isEmpty(),
                  qPrintable(output + QString::fromUtf8(edited.readAllStandardError())));
-        QCOMPARE(line, QStringLiteral("EDITED companies=1"));
+        QCOMPARE(line, QStringLiteral("EDITED companies=1 unsettled=0"));
         Kill(edited);
         QCOMPARE(QDir(Recovery()).entryList(QDir::Files),
                  QStringList{QStringLiteral("Shop.cfa-ar")});

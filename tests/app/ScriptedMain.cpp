@@ -55,8 +55,13 @@ int main(int argc, char** argv) {
             Choose(frame->Box(Shell::SelectionBox::FontSize), QStringLiteral("12"));
             Choose(frame->Box(Shell::SelectionBox::Company), QStringLiteral("Company 2"));
             frame->Command(Shell::Cmd::RemoveCompany)->trigger();
-            Print(QStringLiteral("EDITED companies=%1")
-                      .arg(frame->Document().Root().GetCompanyCount()));
+            // Reported once the event loop has turned, as a user's next action would come: the
+            // window writes the recovery copy of a change once the change is painted.
+            QTimer::singleShot(0, frame, [frame] {
+                Print(QStringLiteral("EDITED companies=%1 unsettled=%2")
+                          .arg(frame->Document().Root().GetCompanyCount())
+                          .arg(frame->Document().HasUnsettledChange() ? 1 : 0));
+            });
         });
         return QApplication::exec();
     }

@@ -199,7 +199,7 @@ class StartupTest : public QObject {
         const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop));
         LeaveCopy(Database::Edition::Advanced, shop, 140);
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
 
         auto app = MakeApp();
         QVERIFY(app->InitInstance({shop, QStringLiteral("\"Adv\"")}));
@@ -219,7 +219,7 @@ class StartupTest : public QObject {
                                     "file:\n\n1) Select File>Save to overwrite the last saved "
                                     "version of the data file\nor\n2) Select File>Save As... to "
                                     "save to a new location"));
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
 
         // Closing without saving leaves nothing behind and the file as it was.
         prompts_.answers = {Answer::No};
@@ -236,7 +236,7 @@ class StartupTest : public QObject {
         QVERIFY(test::SaveForecast(stdFile, 1, 1, 1, Database::Edition::Standard));
         LeaveCopy(Database::Edition::Standard, stdFile, 60);
         LeaveCopy(Database::Edition::Advanced, QString(), 130);
-        QCOMPARE(folders_->RecoveryFiles(),
+        QTRY_COMPARE(folders_->RecoveryFiles(),
                  (QStringList{QStringLiteral("B.cfs-ar"), QStringLiteral("Untitled.cfa-ar")}));
 
         auto adv = MakeApp();

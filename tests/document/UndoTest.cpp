@@ -367,6 +367,50 @@ TEST_F(UndoTest, TheModifiedFlagFollowsTheSavedStateAndTheRecoveryCopyWithIt) {
     EXPECT_TRUE(doc_->IsModified());
 }
 
+TEST_F(UndoTest, ADeferredChangeSettlesBeforeAnythingThatNeedsItsStep) {
+    // As the window runs it: a change only marks the document until Settle.
+    doc_->SetDeferredSettling(true);
+    doc_->Apply(SetZoom(120));
+    EXPECT_TRUE(doc_->HasUnsettledChange());
+    EXPECT_EQ(RecoveryFiles(), 0u);
+    EXPECT_TRUE(doc_->CanUndo());
+    EXPECT_EQ(doc_->UndoName(), "Zoom");
+    EXPECT_EQ(doc_->History().UndoCount(), 0u);
+    doc_->Settle();
+    EXPECT_FALSE(doc_->HasUnsettledChange());
+    EXPECT_EQ(RecoveryFiles(), 1u);
+    EXPECT_EQ(doc_->History().UndoCount(), 1u);
+
+    // Two edits with no Settle between them stay two steps; Undo settles the second first.
+    doc_->Apply(SetZoom(130));
+    doc_->Apply(SetZoom(140));
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 130);
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 120);
+    ASSERT_TRUE(doc_->Redo());
+    ASSERT_TRUE(doc_->Redo());
+    EXPECT_EQ(doc_->Fields().zoom, 140);
+
+    // A save settles: undoing from the saved state and redoing comes back unmodified.
+    doc_->Apply(SetZoom(150));
+    std::string error;
+    ASSERT_TRUE(doc_->Save(base_ + "/Shop.cfa", error)) << error;
+    EXPECT_FALSE(doc_->HasUnsettledChange());
+    EXPECT_EQ(RecoveryFiles(), 0u);
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 140);
+    ASSERT_TRUE(doc_->Redo());
+    EXPECT_EQ(doc_->Fields().zoom, 150);
+    EXPECT_FALSE(doc_->IsModified());
+
+    // Closing drops a change still waiting: no copy appears afterwards.
+    doc_->Apply(SetZoom(160));
+    doc_->Close();
+    doc_->Settle();
+    EXPECT_EQ(RecoveryFiles(), 0u);
+}
+
 TEST_F(UndoTest, TheLastModifiedTimeComesBackWithItsState) {
     const std::int64_t opened = doc_->Fields().lastModified;
     doc_->Apply(SetZoom(120));

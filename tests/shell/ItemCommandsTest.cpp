@@ -207,7 +207,7 @@ class ItemCommandsTest : public QObject {
         QCOMPARE(Names(root, Item::DirectCost), QStringList{QStringLiteral("Stock")});
         QCOMPARE(Names(root, Item::DirectCost, 0, -1, -1, 0), QStringList{QStringLiteral("Stock")});
         QVERIFY(frame->Document().IsModified());
-        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
         QVERIFY(prompts_.told.isEmpty());
     }
 
@@ -239,7 +239,7 @@ class ItemCommandsTest : public QObject {
         QCOMPARE(frame->SheetView().Selection(), EntityAddress());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);  // the position stays
         QVERIFY(frame->Document().IsModified());
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Rows.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Rows.cfa-ar")});
         QVERIFY(prompts_.told.isEmpty());
 
         // A selection that names a row no longer there.
@@ -321,7 +321,7 @@ class ItemCommandsTest : public QObject {
         }
         QCOMPARE(frame->SheetView().Selection(), EntityAddress());
         QVERIFY(frame->Document().IsModified());
-        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
         QVERIFY(Enabled(*frame, Cmd::UnhideItem));
 
         // Cancel hides nothing.

@@ -117,7 +117,7 @@ class ItemEditorCommandTest : public QObject {
         QCOMPARE(rent.expected[static_cast<size_t>((startMonth + 1) % 12)], 125'000);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
         QVERIFY(prompts_.asked.isEmpty());
     }
 

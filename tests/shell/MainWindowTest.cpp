@@ -269,7 +269,7 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
     }
 
     // Ctrl+wheel over the Advanced sheet steps the zoom box as if an entry was chosen, and stops
@@ -320,7 +320,7 @@ class MainWindowTest : public QObject {
         auto frame = MakeFrame(mode);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("70%"));
-        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
         prompts_.saveFile = folders_->data() + given;
         frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
         const QString path = folders_->data() + written;
@@ -376,7 +376,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->Document().Fields().zoom, 60);
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
     }
 
     // Edge cases of the recovery names in the Advanced edition.
@@ -386,12 +386,12 @@ class MainWindowTest : public QObject {
         auto frame = MakeFrame(2);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("90%"));
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
         prompts_.answers = {Answer::No};  // do not save the untitled changes
         QVERIFY(frame->OpenWithPrompt(shop));
         QVERIFY(folders_->RecoveryFiles().isEmpty());
         Choose(frame->Box(Box::Zoom), QStringLiteral("110%"));
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
     }
 
     // Help > Check For Updates: a started installer closes the window as Exit does (asking to
@@ -438,7 +438,7 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->isVisible());
         QCOMPARE(prompts_.asked.last(),
                  QStringLiteral("Quorvel Advanced: Save changes to ") + shop + QStringLiteral("?"));
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
         prompts_.answers = {Answer::No};
         QVERIFY(frame->close());
         QVERIFY(folders_->RecoveryFiles().isEmpty());
@@ -492,7 +492,7 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
         QCOMPARE(frame->Box(Box::Company)->count(), 3);  // consolidated + two
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
         QVERIFY(prompts_.told.isEmpty());
     }
 
@@ -727,7 +727,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(handler->runs, 1);
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
         QVERIFY(frame->Document().IsModified());
-        QCOMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);
         QComboBox* companies = frame->Box(Box::Company);
         QCOMPARE(companies->count(), 3);  // the consolidated company and two
@@ -829,7 +829,7 @@ class MainWindowTest : public QObject {
         const int companies = modified ? 2 : 1;
         QCOMPARE(frame->Document().Root().GetCompanyCount(), companies);
         QCOMPARE(frame->Box(Box::Company)->count(), companies + 1);
-        QCOMPARE(folders_->RecoveryFiles().size(), modified ? 1 : 0);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), modified ? 1 : 0);
         // The program goes on: the next command runs.
         Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
         QCOMPARE(frame->Document().Fields().zoom, 80);

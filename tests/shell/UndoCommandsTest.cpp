@@ -166,7 +166,7 @@ class UndoCommandsTest : public QObject {
         AddExpense(*frame, QStringLiteral("Rent & rates"));
         QCOMPARE(Count(document.Root(), Item::Expense), 1);
         QVERIFY(document.IsModified());
-        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
         QVERIFY(Enabled(*frame, Cmd::EditUndo));
         // An ampersand of the name is shown, not taken as a mnemonic.
         QCOMPARE(Text(*frame, Cmd::EditUndo), QStringLiteral("&Undo Add Item 'Rent && rates'"));
@@ -186,7 +186,7 @@ class UndoCommandsTest : public QObject {
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 1);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
-        QCOMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier);
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 1);
