@@ -648,15 +648,24 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("handled");
-        const QList<int> common{
-            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
-            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
-            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
-            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear,
-            Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
-            Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
-            Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
-            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions};
+        const QList<int> common{Cmd::FileNew,         Cmd::FileOpen,
+                                Cmd::FileSave,        Cmd::FileSaveAs,
+                                Cmd::RecentFile1,     Cmd::RecentFile1 + 1,
+                                Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
+                                Cmd::AppExit,         Cmd::AppAbout,
+                                Cmd::FileToolbar,     Cmd::FontToolbar,
+                                Cmd::ZeridodoToolbar, Cmd::ItemToolbar,
+                                Cmd::StatusBar,       Cmd::RemoveYear,
+                                Cmd::AddItem,         Cmd::DeleteItem,
+                                Cmd::MergeItem,       Cmd::HideItem,
+                                Cmd::UnhideItem,      Cmd::EditItem,
+                                Cmd::CheckForUpdates, Cmd::AddYear,
+                                Cmd::EditYear,        Cmd::Print,
+                                Cmd::PrintPreview,    Cmd::PrintSetup,
+                                Cmd::PageSetup,       Cmd::ExportPdf,
+                                Cmd::TaxSetup,        Cmd::DisplayOptions,
+                                Cmd::HelpTopics,      Cmd::Help,
+                                Cmd::ContextHelp,     Cmd::OpenSampleForecast};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany};
         QTest::newRow("Basic") << 0 << common;
