@@ -4,6 +4,7 @@
 // opens the shipped sample as an untitled copy in every edition.
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <memory>
 
@@ -189,6 +192,16 @@ class HelpTest final : public QObject {
         QCOMPARE(Shown(*frame), QStringLiteral("qrc:/help/sheet.html#fonts"));
         frame->Help().Window()->close();
 
+        // The mouse over a toolbar button: the section about its command.
+        QToolButton* taxButton = qobject_cast<QToolButton*>(
+            frame->Bar(Cmd::ZeridodoToolbar)->widgetForAction(frame->Command(Cmd::TaxSetup)));
+        QVERIFY(taxButton != nullptr);
+        QCursor::setPos(taxButton->mapToGlobal(taxButton->rect().center()));
+        QTest::keyClick(zoom, Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(Shown(*frame), QStringLiteral("qrc:/help/tax.html#setup"));
+        frame->Help().Window()->close();
+        QCursor::setPos(frame->mapToGlobal(QPoint(-50, -50)));
+
         // On the sheet: the section of what is selected there.
         frame->activateWindow();
         frame->SheetView().setFocus();
@@ -289,6 +302,11 @@ class HelpTest final : public QObject {
         QCOMPARE(QString::fromStdString(document.Root().GetCompany(0, 0, 0).GetName()),
                  QStringLiteral("Harbour Café Ltd"));
         QVERIFY(frame->windowTitle().contains(QStringLiteral("Untitled")));
+        // A picture of the sample as the user first sees it.
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
+        QVERIFY(frame->grab().save(QStringLiteral(QUORVEL_ARTEFACTS "/sample-%1.png").arg(mode)));
         // The shipped file is untouched.
         QFile file(sample);
         QVERIFY(file.open(QIODevice::ReadOnly));
