@@ -34,7 +34,6 @@ QAction* CommandTable::Add(int id, const QString& text, const QKeySequence& key)
     action->setObjectName(QStringLiteral("cmd%1").arg(id));
     action->setData(id);
     if (owner_ != nullptr) action->setIcon(CommandIcon(id, owner_->style()));
-    action->setIconVisibleInMenu(false);
     if (!key.isEmpty()) action->setShortcut(key);
     QString tip = text;
     tip.remove(QLatin1Char('&'));

@@ -626,12 +626,15 @@ void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
 
 QUrl MainWindow::ContextHelpUrl() const {
     QWidget* widget = QApplication::widgetAt(QCursor::pos());
-    // The mouse points at a toolbar button or box of this window to ask about it.
-    if (widget == nullptr || widget->window() != this ||
-        (qobject_cast<QToolButton*>(widget) == nullptr &&
-         qobject_cast<QComboBox*>(widget) == nullptr)) {
-        widget = QApplication::focusWidget();
-    }
+    // The mouse points at a toolbar button or box of this window to ask about it (not at the
+    // context help button itself, which asks about the work in hand).
+    const auto* pointed = qobject_cast<QToolButton*>(widget);
+    const bool pointing =
+        widget != nullptr && widget->window() == this &&
+        ((pointed != nullptr && (pointed->defaultAction() == nullptr ||
+                                 pointed->defaultAction()->data().toInt() != Cmd::ContextHelp)) ||
+         qobject_cast<QComboBox*>(widget) != nullptr);
+    if (!pointing) widget = QApplication::focusWidget();
     for (QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget()) {
         if (const auto* button = qobject_cast<QToolButton*>(w)) {
             if (const QAction* action = button->defaultAction())

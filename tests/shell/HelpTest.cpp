@@ -200,6 +200,14 @@ class HelpTest final : public QObject {
         QTest::keyClick(zoom, Qt::Key_F1, Qt::ShiftModifier);
         QCOMPARE(Shown(*frame), QStringLiteral("qrc:/help/tax.html#setup"));
         frame->Help().Window()->close();
+        // The context help button itself asks about the work in hand (here the zoom box).
+        QToolButton* contextButton = qobject_cast<QToolButton*>(
+            frame->Bar(Cmd::FileToolbar)->widgetForAction(frame->Command(Cmd::ContextHelp)));
+        QVERIFY(contextButton != nullptr);
+        QCursor::setPos(contextButton->mapToGlobal(contextButton->rect().center()));
+        contextButton->click();
+        QCOMPARE(Shown(*frame), QStringLiteral("qrc:/help/sheet.html#fonts"));
+        frame->Help().Window()->close();
         QCursor::setPos(frame->mapToGlobal(QPoint(-50, -50)));
 
         // On the sheet: the section of what is selected there.

@@ -4,6 +4,7 @@
 // Pictures of each edition's toolbars land in the artefacts folder.
 #include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
@@ -92,6 +93,30 @@ class ToolbarTest final : public QObject {
         QDir().mkpath(folder);
         QVERIFY(frame.grab(QRect(0, 0, frame.width(), bottom + 4))
                     .save(folder + QStringLiteral("/toolbars-") + name + QStringLiteral(".png")));
+
+        // The menus with their pictures, side by side.
+        QList<QPixmap> menus;
+        int menusWidth = 0;
+        int menusHeight = 0;
+        for (QAction* action : frame.menuBar()->actions()) {
+            QMenu* menu = action->menu();
+            if (menu == nullptr) continue;
+            emit menu->aboutToShow();
+            menu->adjustSize();
+            menus.append(menu->grab());
+            menusWidth += menus.last().width() + 4;
+            menusHeight = std::max(menusHeight, menus.last().height());
+        }
+        QPixmap all(menusWidth, menusHeight);
+        all.fill(Qt::white);
+        QPainter painter(&all);
+        int x = 0;
+        for (const QPixmap& menu : std::as_const(menus)) {
+            painter.drawPixmap(x, 0, menu);
+            x += menu.width() + 4;
+        }
+        painter.end();
+        QVERIFY(all.save(folder + QStringLiteral("/menus-") + name + QStringLiteral(".png")));
 
         QList<QToolBar*> firstRow;
         for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
