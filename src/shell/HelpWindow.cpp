@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shell/CommandIcons.h"
+#include "shell/Commands.h"
 #include "shell/HelpTopics.h"
 
 namespace Shell {
@@ -37,6 +39,7 @@ QToolButton* Button(const QString& text, const QString& name, const QString& the
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Quorvel Help"));
+    setWindowIcon(CommandIcon(Cmd::HelpTopics));
     resize(900, 640);
 
     for (const HelpPage& page : HelpPages()) {
@@ -117,11 +120,19 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     UpdateButtons();
 }
 
-// Escape closes the window (the search box and the page leave the key to it).
+// Escape closes the window (the search box and the page leave the key to it); Down in the
+// search box walks into the list of pages.
 void HelpWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
+    if (event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        if (event->key() == Qt::Key_Down && focusWidget() == search_ && list_->count() > 0) {
+            list_->setFocus();
+            list_->setCurrentRow(0);
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

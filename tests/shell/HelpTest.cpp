@@ -255,6 +255,24 @@ class HelpTest final : public QObject {
         QVERIFY(window->ListedTitles().contains(QStringLiteral("Tax")));
         QTest::keyClick(window->SearchBox(), Qt::Key_Return);
         QVERIFY(window->Source().toString().startsWith(QStringLiteral("qrc:/help/")));
+        // By keyboard alone: type, walk into the list, open a page.
+        window->Search(QString());
+        window->SearchBox()->setFocus();
+        QTest::keyClicks(window->SearchBox(), QStringLiteral("loan"));
+        const QStringList deposit = window->ListedTitles();
+        QVERIFY(deposit.size() >= 2);
+        QTest::keyClick(window->SearchBox(), Qt::Key_Down);
+        QCOMPARE(window->focusWidget(), window->List());
+        QTest::keyClick(window->List(), Qt::Key_Down);
+        QTest::keyClick(window->List(), Qt::Key_Return);
+        QVERIFY(window->Source().isValid());
+        QCOMPARE(window->List()->currentItem()->text(), deposit[1]);
+        bool opened = false;
+        for (const Shell::HelpPage& page : Shell::HelpPages())
+            opened = opened || (page.title == deposit[1] &&
+                                window->Source().path() == QStringLiteral("/help/") + page.file);
+        QVERIFY2(opened, qPrintable(window->Source().toString()));
+        QVERIFY(window->Browser()->textCursor().hasSelection());  // the word found is marked
         window->Search(QStringLiteral("zqxjv"));
         QCOMPARE(window->ListedTitles(), QStringList{QStringLiteral("Nothing found")});
         window->Search(QString());
