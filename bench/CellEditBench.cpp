@@ -59,9 +59,10 @@ Display::AdvancedPage::Input Input(const Database::CPERT& root,
 }
 
 // What Enter in the cell editor costs, step by step, on the large forecast: the edit alone
-// (write into every view), the edit with the recovery copy the document writes after every
-// change, the calculation the next paint asks for, and the whole path to a repainted full-HD
-// Advanced sheet (edit, recovery copy, calculation, layout and draw without a rebuild).
+// (write into every view, and the state the document keeps for Undo), the edit with the recovery
+// copy the document writes after every change, the calculation the next paint asks for, and the
+// whole path to a repainted full-HD Advanced sheet (edit, recovery copy, calculation, layout and
+// draw without a rebuild).
 enum class Steps { Write, WriteAndRecoveryCopy, WriteAndCalculate, WholePath };
 
 void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
@@ -115,6 +116,30 @@ BENCHMARK_CAPTURE(ConfirmedCellEdit, WriteAndCalculate, Steps::WriteAndCalculate
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(ConfirmedCellEdit, WholePath, Steps::WholePath)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// Undo and Redo of a cell edit on the large forecast, each with the recovery copy: the state read
+// back from the history and swapped in, then (Calculated) the whole calculation a restored state
+// needs before the next paint.
+void UndoRedo(benchmark::State& state, bool calculate) {
+    RecoveryFolder folder;
+    Doc::Document document(Database::Edition::Advanced, folder.Path());
+    document.Replace(bench::GenerateForecast(kLarge));
+    document.Calculated();
+    const Doc::CellEditState editor(document, kCell);
+    document.Apply(*editor.MakeWrite("1234", Doc::CellScope::Month));
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? document.Undo() : document.Redo());
+        if (calculate) document.Calculated();
+        back = !back;
+    }
+    state.counters["history_bytes"] = static_cast<double>(document.History().HeldBytes());
+}
+
+BENCHMARK_CAPTURE(UndoRedo, Restore, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(UndoRedo, RestoreAndCalculate, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

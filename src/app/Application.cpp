@@ -32,8 +32,8 @@ class Application::SplashAwarePrompts final : public Shell::Prompts {
         Aside();
         return user_.Ask(parent, caption, text, cancel);
     }
-    QString AskOpenFile(QWidget* parent, const QString& filter) override {
-        return user_.AskOpenFile(parent, filter);
+    QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override {
+        return user_.AskOpenFile(parent, filter, folder);
     }
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override {
         return user_.AskSaveFile(parent, filter, suggested);

@@ -43,8 +43,8 @@ Shell::Prompts::Answer QtPrompts::Ask(QWidget* parent, const QString& caption, c
     }
 }
 
-QString QtPrompts::AskOpenFile(QWidget* parent, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+QString QtPrompts::AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder,
                                         filter + QStringLiteral(";;All Files (*)"));
 }
 

@@ -11,7 +11,7 @@ class QtPrompts final : public Shell::Prompts {
     int AskRegion(int stored, QWidget* parent) override;
     void Tell(QWidget* parent, const QString& caption, const QString& text) override;
     Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool cancel) override;
-    QString AskOpenFile(QWidget* parent, const QString& filter) override;
+    QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override;
     QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suggested) override;
     void About(QWidget* parent, Database::Edition edition) override;
 };

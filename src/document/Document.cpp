@@ -152,7 +152,10 @@ void Document::DeleteRecordedCopy() {
 int Document::NewDocument(int region) {
     Replace(std::make_unique<Database::CPERT>());
     if (region < 0 || region > 9) region = Database::NewZealand;
-    return Database::NewForecast(*root_, region, edition_, clock_->Today()) == 0 ? 0 : 1;
+    const int status =
+        Database::NewForecast(*root_, region, edition_, clock_->Today()) == 0 ? 0 : 1;
+    ResetHistory(true);
+    return status;
 }
 
 void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fields) {
@@ -165,6 +168,7 @@ void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fie
     stale_ = true;
     root_ = std::move(root);
     fields_ = std::move(fields);
+    ResetHistory(true);
 }
 
 std::optional<LoadFailure> Document::Open(const std::string& path) {
@@ -204,6 +208,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
         loadedCopyName_.clear();
         path_ = path;
     }
+    ResetHistory(true);
     return std::nullopt;
 }
 
@@ -224,16 +229,77 @@ bool Document::Save(const std::string& path, std::string& error) {
     path_ = path;
     DeleteRecordedCopy();
     modified_ = false;
+    savedId_ = history_.CurrentId();
     return true;
 }
 
-void Document::SetModifiedFlag(bool modified) {
+void Document::SetModifiedFlag(bool modified, const std::string& change) {
     modified_ = modified;
-    if (!modified) return;
+    if (!modified) {
+        savedId_ = history_.CurrentId();
+        return;
+    }
     stale_ = true;
     fields_.lastModified = clock_->Now();
+    try {
+        if (!change.empty()) history_.Record(change, TakeSnapshot());
+    } catch (...) {
+        // A state that cannot be written cannot be returned to either: the history ends here.
+        history_.Clear();
+        savedId_ = 0;
+    }
     if (onModified) onModified();
     WriteRecoveryCopy();
+}
+
+Snapshot Document::TakeSnapshot() const {
+    // Written without the time, so that equal forecasts give equal bytes.
+    DocumentFields fields = fields_;
+    fields.lastModified = -1;
+    return Snapshot{SaveDocument(fields, *root_), fields_.lastModified};
+}
+
+void Document::ResetHistory(bool saved) {
+    try {
+        history_.Reset(TakeSnapshot());
+    } catch (...) {
+        history_.Clear();
+    }
+    savedId_ = saved ? history_.CurrentId() : 0;
+}
+
+bool Document::Undo() {
+    const Snapshot* state = history_.Undo();
+    if (state == nullptr) return false;
+    if (Restore(*state)) return true;
+    history_.Redo();  // the state could not be read back: stay where the history was
+    return false;
+}
+
+bool Document::Redo() {
+    const Snapshot* state = history_.Redo();
+    if (state == nullptr) return false;
+    if (Restore(*state)) return true;
+    history_.Undo();
+    return false;
+}
+
+bool Document::Restore(const Snapshot& state) {
+    LoadResult loaded = LoadDocument(state.bytes);
+    if (!loaded.Ok()) return false;
+    root_ = std::move(loaded.document->root);
+    fields_ = std::move(loaded.document->fields);
+    fields_.lastModified = state.lastModified;
+    // The whole forecast was replaced: every value is calculated again.
+    stale_ = true;
+    modified_ = history_.CurrentId() != savedId_;
+    if (onModified) onModified();
+    if (modified_) {
+        WriteRecoveryCopy();
+    } else {
+        DeleteRecordedCopy();  // the file holds this state
+    }
+    return true;
 }
 
 const Database::CPERT& Document::Calculated() {
@@ -247,6 +313,7 @@ void Document::Calculate() {
 }
 
 EditResult Document::Apply(const Edit& edit) {
+    const std::string change = edit.ChangeName(*this);
     EditResult result;
     try {
         result = edit.Apply(*this);
@@ -257,7 +324,7 @@ EditResult Document::Apply(const Edit& edit) {
         result.changed = true;
         result.messages.push_back(edit.FailureMessage());
     }
-    if (result.changed) SetModifiedFlag(true);
+    if (result.changed) SetModifiedFlag(true, change);
     return result;
 }
 
@@ -299,6 +366,8 @@ std::optional<std::string> Document::FinishRestore() {
     // The fresh copy is written before the loaded one goes, so the data is never without a copy.
     record_.clear();
     SetModifiedFlag(true);
+    // The restored forecast starts its own history; it matches no saved file.
+    ResetHistory(false);
     if (record_.empty()) {
         record_ = loadedCopy;  // no fresh copy could be written: keep the loaded one
     } else if (!loadedCopy.empty() && loadedCopy != record_) {

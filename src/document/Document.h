@@ -9,6 +9,7 @@
 
 #include "document/Clock.h"
 #include "document/Edit.h"
+#include "document/UndoHistory.h"
 #include "model/EntityAddress.h"
 #include "model/NewForecast.h"
 #include "model/PERT.h"
@@ -36,7 +37,8 @@ std::string RestoreMessage(std::string_view copyName, std::string_view dataFile)
 // The open forecast of the running edition: its root and presentation values, its path and
 // modified flag, the auto-recovery copy of every unsaved change in the recovery folder, and its
 // calculation, run on demand after a change. Every change goes through an edit (Apply) or
-// SetModifiedFlag. No user interface: callers show what the results carry.
+// SetModifiedFlag, which also records the state it leads to in the undo history. No user
+// interface: callers show what the results carry.
 class Document final {
   public:
     // recoveryFolder: the per-user folder of recovery copies (created when first needed); empty
@@ -97,9 +99,27 @@ class Document final {
     // previous file, the path, the flag and the copy stay as they were.
     bool Save(const std::string& path, std::string& error);
 
-    // true: sets the flag, stamps the last-modified time, marks the values stale, tells the
-    // observer to redraw and writes the recovery copy. false: clears the flag only.
-    void SetModifiedFlag(bool modified = true);
+    // true: sets the flag, stamps the last-modified time, marks the values stale, records the
+    // state in the undo history as the change named change (nothing is recorded when the bytes
+    // are those of the current state, or when change is empty: the caller says the forecast did
+    // not change), tells the observer to redraw and writes the recovery copy. false:
+    // clears the flag only (the current state counts as the saved one).
+    void SetModifiedFlag(bool modified = true, const std::string& change = "Change");
+
+    // ---- undo and redo ----
+    // A new forecast, an open and a restore start the history afresh. Undo and Redo put the
+    // forecast and its presentation values back as they were before (after) the change, make
+    // every value stale, tell the observer and write the recovery copy; the document is modified
+    // unless it is back at the state it was opened or last saved in (the copy is then deleted).
+    // False when there is nothing to undo (redo).
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
+    // The name of the change Undo takes back ("Edit Item 'Rent'"), of the one Redo makes again.
+    std::string UndoName() const { return history_.UndoName(); }
+    std::string RedoName() const { return history_.RedoName(); }
+    bool Undo();
+    bool Redo();
+    const UndoHistory& History() const { return history_; }
 
     // Writes the recovery copy of the current state: title + extension + "-ar" in the recovery
     // folder, through title + ".tmp" renamed into place. Silent on every failure.
@@ -122,6 +142,14 @@ class Document final {
 
   private:
     void DeleteRecordedCopy();
+    // The current state for the undo history. It is taken as it stands, calculated or not (the
+    // data file holds some derived values, such as the totals): a restored state is calculated
+    // again in full.
+    Snapshot TakeSnapshot() const;
+    // The history starts again at the current state; saved: that state is the saved one.
+    void ResetHistory(bool saved);
+    // Puts back a state of the history (the history has already stepped to it).
+    bool Restore(const Snapshot& state);
     std::string DefaultExt() const { return std::string(DefaultExtension(edition_)); }
 
     Database::Edition edition_;
@@ -137,6 +165,8 @@ class Document final {
     bool restored_ = false;       // loaded from a recovery copy, restore not yet finished
     std::string restoredPath_;    // data-file path the loaded copy named (may be empty)
     std::string loadedCopyName_;  // file name of the loaded recovery copy
+    UndoHistory history_;
+    std::uint64_t savedId_ = 0;  // the history's state that matches the file; 0: none does
 };
 
 }  // namespace Doc

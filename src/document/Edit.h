@@ -36,6 +36,13 @@ class Edit {
     virtual ~Edit() = default;
     // The operation's name for menus and the history ("Delete Company", "Import March").
     virtual std::string Name() const = 0;
+    // The change as the Undo and Redo commands name it ("Edit Item 'Rent'", "Delete Company"),
+    // asked before the edit runs: the operation's name unless the edit names its change more
+    // closely. Never throws.
+    virtual std::string ChangeName(const Document& document) const {
+        (void)document;
+        return Name();
+    }
     // The question to confirm before the edit runs (a Yes/No box captioned QuestionCaption());
     // empty when there is none.
     virtual std::string Question() const { return {}; }

@@ -145,6 +145,26 @@ std::string YearName(const Database::CYear& year) {
 
 }  // namespace
 
+std::string KindName(Hideable kind) {
+    switch (kind) {
+        case Hideable::View:
+            return "View";
+        case Hideable::Scenario:
+            return "Scenario";
+        case Hideable::Company:
+            return "Company";
+        case Hideable::Year:
+            return "Year";
+        case Hideable::Graph:
+            return "Graph";
+        case Hideable::Item:
+            return "Item";
+        case Hideable::Note:
+            break;
+    }
+    return "Note";
+}
+
 Hideable KindOf(const EntityAddress& a) {
     if (a.type != kNo) return a.type == Item::Note ? Hideable::Note : Hideable::Item;
     if (a.graph != kNo) return Hideable::Graph;

@@ -22,6 +22,8 @@ using Database::EntityAddress;
 // view).
 enum class Hideable : int { View, Scenario, Company, Year, Graph, Item, Note };
 Hideable KindOf(const EntityAddress& entity);
+// The kind as a change names it: "View", "Scenario", "Company", "Year", "Graph", "Item", "Note".
+std::string KindName(Hideable kind);
 
 // The levels of a Hide For or Unhide scope, outermost first: the dialogs' radio groups "Views",
 // "Scenarios", "Companies" and "Years".
@@ -84,6 +86,9 @@ class HideEntity final : public Edit {
     static bool Enabled(const Document& document, const EntityAddress& entity);
 
     std::string Name() const override { return "Hide"; }
+    std::string ChangeName(const Document&) const override {
+        return "Hide " + KindName(KindOf(entity_));
+    }
     // Not ok (no change) when the entity does not exist; changed when a flag was set.
     EditResult Apply(Document& document) const override;
     // The places the last Apply hid the entity in (hidden before included).
@@ -120,6 +125,9 @@ class UnhideEntity final : public Edit {
         : entity_(entity), scope_(scope) {}
 
     std::string Name() const override { return "Unhide"; }
+    std::string ChangeName(const Document&) const override {
+        return "Unhide " + KindName(KindOf(entity_));
+    }
     Message FailureMessage() const override { return {"Error", "Failed to Unhide item"}; }
     // Not ok (with the failure message) when the entity does not exist at its address.
     EditResult Apply(Document& document) const override;
@@ -146,6 +154,7 @@ class UnhideEntries final : public Edit {
     static bool Enabled(const Document& document, Hideable kind, const EntityAddress& owner);
 
     std::string Name() const override { return "Unhide"; }
+    std::string ChangeName(const Document&) const override { return "Unhide " + KindName(kind_); }
     Message FailureMessage() const override { return {"Error", "Failed to Unhide item"}; }
     // Not ok (no change, no message) when no entry is chosen, or more than one outside the
     // Advanced edition.

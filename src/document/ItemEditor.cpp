@@ -160,6 +160,9 @@ class SaveItem final : public Edit {
   public:
     explicit SaveItem(SavedRow row) : row_(std::move(row)) {}
     std::string Name() const override { return "Edit " + Trimmed(row_.name); }
+    std::string ChangeName(const Document&) const override {
+        return "Edit Item '" + Trimmed(row_.name) + "'";
+    }
 
     EditResult Apply(Document& document) const override {
         EditResult result;
@@ -237,6 +240,9 @@ class DeleteEditedItem final : public Edit {
     DeleteEditedItem(int type, int item, std::string name)
         : type_(type), item_(item), name_(std::move(name)) {}
     std::string Name() const override { return "Delete " + name_; }
+    std::string ChangeName(const Document&) const override {
+        return "Delete Item '" + Trimmed(name_) + "'";
+    }
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
     EditResult Apply(Document& document) const override {
         EditResult result;
@@ -705,8 +711,9 @@ std::optional<Message> ItemEditorState::ChangeMode(int month, int mode) {
     if (message) return message;
     grid_[k][0] = entry.Text();
     modified_ = true;
-    // The Basic and Standard editions mark the document modified at once.
-    if (!IsAdvanced()) document_->SetModifiedFlag(true);
+    // The Basic and Standard editions mark the document modified at once; the forecast itself
+    // does not change, so there is nothing to undo.
+    if (!IsAdvanced()) document_->SetModifiedFlag(true, {});
     return std::nullopt;
 }
 

@@ -28,6 +28,16 @@ const Database::CYear* YearAt(const Database::CPERT& root, const EntityAddress& 
     return root.FindYear(at.view, at.scenario, at.company, at.year);
 }
 
+// "Item 'Rent'": a row as a change names it, by the row of its type and index in the first year
+// of the first view's combined scenario (every copy has the same rows); "Item" alone when there
+// is no such row.
+std::string RowNamed(const Document& document, int type, int item) {
+    const auto* year = document.Root().FindYear(0, -1, -1, 0);
+    const auto* row = year != nullptr ? year->FindItem(type, item) : nullptr;
+    if (row == nullptr) return "Item";
+    return "Item '" + Trimmed(row->GetName()) + "'";
+}
+
 EditResult Refused() {
     EditResult result;
     result.ok = false;
@@ -65,6 +75,18 @@ bool AddItem::Enabled(const Document& document, const EntityAddress& position) {
     if (document.GetEdition() == Edition::Basic) return position.year <= lastYear;
     return position.scenario >= 0 && position.company >= 0 && position.year != kNo &&
            position.year <= lastYear;
+}
+
+std::string AddItem::ChangeName(const Document&) const {
+    return "Add Item '" + Trimmed(name_) + "'";
+}
+
+std::string DeleteItem::ChangeName(const Document& document) const {
+    return "Delete " + RowNamed(document, type_, item_);
+}
+
+std::string MergeItems::ChangeName(const Document& document) const {
+    return "Merge " + RowNamed(document, type_, source_);
 }
 
 EditResult AddItem::Apply(Document& document) const {

@@ -35,6 +35,7 @@ class AddItem final : public Edit {
     static bool Enabled(const Document& document, const EntityAddress& position);
 
     std::string Name() const override { return "Add Item"; }
+    std::string ChangeName(const Document& document) const override;
     // Not ok (no change, no message) for an empty name or a type the edition cannot add.
     EditResult Apply(Document& document) const override;
 
@@ -52,6 +53,7 @@ class DeleteItem final : public Edit {
     static bool Enabled(int selectedType) { return IsEditableType(selectedType); }
 
     std::string Name() const override { return "Delete Item"; }
+    std::string ChangeName(const Document& document) const override;
     std::string Question() const override {
         return "Are you sure you want to delete the current item?";
     }
@@ -83,6 +85,7 @@ class MergeItems final : public Edit {
     static bool Enabled(const Document& document, const EntityAddress& row);
 
     std::string Name() const override { return "Merge Item"; }
+    std::string ChangeName(const Document& document) const override;
     // Not ok with the failure message when the type is not editable, a row does not exist or
     // the two are the same row.
     EditResult Apply(Document& document) const override;

@@ -93,6 +93,7 @@ class DeleteNote final : public Edit {
     // A note is selected: the address names a note that exists.
     static bool Enabled(const Document& document, const EntityAddress& note);
     std::string Name() const override { return "Delete"; }
+    std::string ChangeName(const Document&) const override { return "Delete Note"; }
     std::string Question() const override {
         return "Are you sure you want to delete the current note?";
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "document/Document.h"
+#include "document/HideEdits.h"
 #include "model/ModelError.h"
 
 namespace Doc {
@@ -52,6 +53,14 @@ bool RemoveEntity::Enabled(const Document& document, Level level, const EntityAd
 
 std::string RemoveEntity::Name() const {
     return std::string("Remove ") + LevelName(level_);
+}
+
+std::string RemoveEntity::ChangeName(const Document&) const {
+    return std::string("Delete ") + LevelName(level_);
+}
+
+std::string MoveEntity::ChangeName(const Document&) const {
+    return "Move " + KindName(KindOf(source_));
 }
 
 std::string RemoveEntity::Question() const {

@@ -20,6 +20,8 @@ class RemoveEntity final : public Edit {
     static bool Enabled(const Document& document, Level level, const EntityAddress& position);
 
     std::string Name() const override;
+    // "Delete Company": as its question asks.
+    std::string ChangeName(const Document& document) const override;
     std::string Question() const override;
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
     EditResult Apply(Document& document) const override;
@@ -40,6 +42,8 @@ class MoveEntity final : public Edit {
         : source_(source), target_(target) {}
 
     std::string Name() const override { return "Move"; }
+    // "Move Item", "Move Company".
+    std::string ChangeName(const Document& document) const override;
     Message FailureMessage() const override { return {"Error", "Failed to Move"}; }
     EditResult Apply(Document& document) const override;
 

@@ -137,6 +137,14 @@ EditResult MoveTaxType::Apply(Document& document) const {
     return Done(root.MoveTaxSetup(setup_, down_ ? setup_ + 1 : setup_ - 2));
 }
 
+std::string ApplyTaxType::ChangeName(const Document&) const {
+    const auto first = values_.name.find_first_not_of(" \t");
+    const auto last = values_.name.find_last_not_of(" \t");
+    const std::string name =
+        first == std::string::npos ? std::string() : values_.name.substr(first, last - first + 1);
+    return "Edit Tax Type '" + name + "'";
+}
+
 EditResult ApplyTaxType::Apply(Document& document) const {
     auto& root = document.Root();
     if (root.FindTaxSetup(setup_) == nullptr) return Refused();

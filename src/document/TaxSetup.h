@@ -117,6 +117,8 @@ class ApplyTaxType final : public Edit {
   public:
     ApplyTaxType(int setup, TaxTypeValues values) : setup_(setup), values_(std::move(values)) {}
     std::string Name() const override { return "Save Tax Type"; }
+    // "Edit Tax Type 'GST'".
+    std::string ChangeName(const Document& document) const override;
     EditResult Apply(Document& document) const override;
 
   private:

@@ -22,13 +22,14 @@ bool CommandHandler::Confirm(const Doc::Edit& edit) {
 }
 
 Doc::EditResult CommandHandler::Apply(const Doc::Edit& edit) {
+    const std::string change = edit.ChangeName(context_.document);
     Doc::EditResult result;
     try {
         result = context_.document.Apply(edit);
     } catch (const std::exception&) {
-        // Part of the edit may have been applied: the document keeps it (recovery copy); the
-        // window shows it once the boundary has reported the failure.
-        context_.document.SetModifiedFlag(true);
+        // Part of the edit may have been applied: the document keeps it (recovery copy, a step
+        // to undo); the window shows it once the boundary has reported the failure.
+        context_.document.SetModifiedFlag(true, change);
         const Doc::Message failure = edit.FailureMessage();
         throw CommandFailure(failure.caption, failure.text);
     }

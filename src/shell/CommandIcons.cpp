@@ -19,6 +19,8 @@ constexpr IconSpec kIcons[] = {
     {Cmd::FileOpen, "document-open", nullptr},
     {Cmd::FileSave, "document-save", nullptr},
     {Cmd::FileSaveAs, "document-save-as", nullptr},
+    {Cmd::EditUndo, "edit-undo", nullptr},
+    {Cmd::EditRedo, "edit-redo", nullptr},
     {Cmd::Print, "document-print", nullptr},
     {Cmd::PrintPreview, "document-print-preview", nullptr},
     {Cmd::PageSetup, "document-page-setup", nullptr},

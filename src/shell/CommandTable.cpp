@@ -23,23 +23,39 @@ void CommandTable::SetChecked(int id, Rule checked) {
     entries_[id].checked = std::move(checked);
 }
 
+void CommandTable::SetText(int id, Label text) {
+    entries_[id].text = std::move(text);
+}
+
 void CommandTable::Pending(int id) {
     Entry& entry = entries_[id];
     if (!entry.body) entry.pending = true;
 }
 
+namespace {
+
+// The action's text, with its tool tip and status tip: the text without its mnemonics and dots.
+void SetActionText(QAction* action, const QString& text) {
+    action->setText(text);
+    QString tip = text;
+    tip.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    tip.remove(QLatin1Char('&'));
+    tip.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    tip.remove(QStringLiteral("..."));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+}
+
+}  // namespace
+
 QAction* CommandTable::Add(int id, const QString& text, const QKeySequence& key) {
     if (QAction* existing = actions_.value(id)) return existing;
-    auto* action = new QAction(text, owner_);
+    auto* action = new QAction(owner_);
     action->setObjectName(QStringLiteral("cmd%1").arg(id));
     action->setData(id);
     if (owner_ != nullptr) action->setIcon(CommandIcon(id, owner_->style()));
     if (!key.isEmpty()) action->setShortcut(key);
-    QString tip = text;
-    tip.remove(QLatin1Char('&'));
-    tip.remove(QStringLiteral("..."));
-    action->setToolTip(tip);
-    action->setStatusTip(tip);
+    SetActionText(action, text);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     actions_.insert(id, action);
@@ -124,6 +140,10 @@ void CommandTable::Update() {
         }
         action->setEnabled(!entry->enabled || Holds(entry->enabled));
         if (entry->checked) action->setChecked(Holds(entry->checked));
+        if (entry->text) {
+            const QString text = entry->text();
+            if (text != action->text()) SetActionText(action, text);
+        }
     }
 }
 

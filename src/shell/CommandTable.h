@@ -37,6 +37,7 @@ class CommandTable final : public QObject {
   public:
     using Body = std::function<void()>;
     using Rule = std::function<bool()>;
+    using Label = std::function<QString()>;
 
     // owner: the parent of the actions and of the error messages.
     CommandTable(Prompts& prompts, QWidget* owner);
@@ -45,6 +46,9 @@ class CommandTable final : public QObject {
     void Handle(int id, Body body, Rule enabled = {});
     // The check mark of a command that shows or hides something.
     void SetChecked(int id, Rule checked);
+    // The text of a command that names what it acts on ("&Undo Delete Company"), its tips
+    // following it; evaluated with the enable rules.
+    void SetText(int id, Label text);
     // A command whose dialog does not exist yet: present and disabled.
     void Pending(int id);
 
@@ -79,6 +83,7 @@ class CommandTable final : public QObject {
         Body body;
         Rule enabled;
         Rule checked;
+        Label text;
         bool pending = false;
     };
     bool Protect(const Body& body);

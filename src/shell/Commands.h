@@ -33,6 +33,8 @@ enum : int {
     HelpTopics = 57667,
     ContextHelp = 57669,
     Help = 57670,
+    EditUndo = 57643,
+    EditRedo = 57644,
     PageSetup = 32851,
     CheckForUpdates = 32893,
     ExportPdf = 32960,           // our own: File > Export PDF

@@ -1,7 +1,9 @@
 #include "shell/FileCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "document/Document.h"
@@ -28,6 +30,36 @@ FileCommands::FileCommands(const CommandContext& context, QSettings& settings, Q
       recent_(settings, EditionOf(context.edition).recentSection),
       print_(new PrintCommands(context, this)) {
     connect(print_, &CommandHandler::Changed, this, &CommandHandler::Changed);
+    print_->startFolder = [this] { return StartFolder(); };
+}
+
+namespace {
+
+constexpr auto kLastFolder = "Settings/LastFolder";
+
+bool IsFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+QString FileCommands::StartFolder() const {
+    const std::string& path = context_.document.PathName();
+    if (!path.empty()) {
+        const QString folder = QFileInfo(FromStd(path)).absolutePath();
+        if (IsFolder(folder)) return folder;
+    }
+    const QString last = settings_.value(QLatin1String(kLastFolder)).toString();
+    if (IsFolder(last)) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (IsFolder(documents)) return documents;
+    return QDir::homePath();
+}
+
+void FileCommands::RememberFolder() {
+    const std::string& path = context_.document.PathName();
+    if (path.empty()) return;
+    settings_.setValue(QLatin1String(kLastFolder), QFileInfo(FromStd(path)).absolutePath());
 }
 
 const EditionInfo& FileCommands::Edition() const {
@@ -38,7 +70,8 @@ void FileCommands::Register(CommandTable& table) {
     table.Handle(Cmd::FileNew, [this] { NewDocument(); });
     table.Handle(Cmd::FileOpen, [this] {
         if (!SaveModified()) return;
-        const QString path = context_.prompts.AskOpenFile(context_.window, Edition().filter);
+        const QString path =
+            context_.prompts.AskOpenFile(context_.window, Edition().filter, StartFolder());
         if (!path.isEmpty()) OpenDocument(path);
     });
     table.Handle(
@@ -78,7 +111,10 @@ bool FileCommands::OpenDocument(const QString& path, bool reportFailure) {
     emit Changed(Change::Document);
     // A recovery copy takes over its data file's name now.
     const auto restored = document.FinishRestore();
-    if (!document.PathName().empty()) recent_.Add(FromStd(document.PathName()));
+    if (!document.PathName().empty()) {
+        recent_.Add(FromStd(document.PathName()));
+        RememberFolder();
+    }
     emit Changed(Change::File);
     if (restored) context_.prompts.Tell(nullptr, QStringLiteral("Quorvel"), FromStd(*restored));
     return true;
@@ -120,6 +156,7 @@ bool FileCommands::SaveTo(const std::string& path) {
         return false;
     }
     recent_.Add(FromStd(context_.document.PathName()));
+    RememberFolder();
     emit Changed(Change::File);
     return true;
 }
@@ -127,9 +164,10 @@ bool FileCommands::SaveTo(const std::string& path) {
 bool FileCommands::SaveDocumentAs() {
     context_.view.CommitEdit();
     const Doc::Document& document = context_.document;
-    const QString suggested = document.PathName().empty()
-                                  ? FromStd(document.Title()) + Edition().defaultExtension
-                                  : FromStd(document.PathName());
+    const QString suggested =
+        document.PathName().empty()
+            ? QDir(StartFolder()).filePath(FromStd(document.Title()) + Edition().defaultExtension)
+            : FromStd(document.PathName());
     QString path = context_.prompts.AskSaveFile(context_.window, Edition().filter, suggested);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += Edition().defaultExtension;

@@ -43,12 +43,20 @@ class FileCommands final : public CommandHandler {
     // The save prompt for a modified document: false when the user cancelled or saving failed.
     bool SaveModified();
 
+    // The folder the Open, Save As and Export PDF dialogs start in: the open forecast's folder,
+    // else the last folder a forecast was opened from or saved to (the setting
+    // "Settings/LastFolder"), else the user's Documents folder (the home folder when there is
+    // none). Folders that no longer exist are passed over.
+    QString StartFolder() const;
+
   private:
     const EditionInfo& Edition() const;
     void OpenRecent(int index);
     void ShowLoadFailure(const Persistence::LoadFailure& failure);
     // Saves to path (which becomes the document's); tells the user when it failed.
     bool SaveTo(const std::string& path);
+    // Keeps the folder of the document's file as the last folder used.
+    void RememberFolder();
 
     QSettings& settings_;
     RecentFiles recent_;

@@ -19,6 +19,8 @@ constexpr CommandTopic kCommandTopics[] = {
     {Cmd::FileSave, "getting-started.html", "files"},
     {Cmd::FileSaveAs, "getting-started.html", "files"},
     {Cmd::AppExit, "getting-started.html", "files"},
+    {Cmd::EditUndo, "entering-figures.html", "undo"},
+    {Cmd::EditRedo, "entering-figures.html", "undo"},
     {Cmd::Print, "printing.html", "print"},
     {Cmd::PrintPreview, "printing.html", "print"},
     {Cmd::PrintSetup, "printing.html", "setup"},

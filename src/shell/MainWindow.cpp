@@ -23,6 +23,7 @@
 #include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
+#include "shell/EditCommands.h"
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     files_ = new FileCommands(Context(), settings_, this);
     tools_ = new ToolCommands(Context(), this);
     AddHandler(files_);
+    AddHandler(new EditCommands(Context(), this));
     AddHandler(new StructureCommands(Context(), this));
     AddHandler(new ItemCommands(Context(), this));
     // Edit Item and the double click on a row: the item editor.
@@ -251,6 +253,7 @@ void MainWindow::AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entrie
 
 void MainWindow::BuildMenus() {
     BuildFileMenu();
+    BuildEditMenu();
     BuildViewMenu();
     BuildZeridodoMenu();
     const bool advanced = GetEdition() == Database::Edition::Advanced;
@@ -308,6 +311,16 @@ void MainWindow::BuildFileMenu() {
     for (int i = 0; i < RecentFiles::kSize; ++i)
         file->addAction(commands_->Add(Cmd::RecentFile1 + i, QString()));
     AddEntries(file, {{0, ""}, {Cmd::AppExit, "E&xit"}});
+}
+
+// Undo and Redo, their texts naming the change. The menu has no mnemonic: every letter of "Edit"
+// is an accelerator of the Item and Zeridodo menus (Alt+E, Alt+D, Alt+I, Alt+T).
+void MainWindow::BuildEditMenu() {
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    AddEntries(edit, {{Cmd::EditUndo, "&Undo", Keys(kCtrl | Qt::Key_Z)},
+                      {Cmd::EditRedo, "&Redo", Keys(kCtrl | Qt::Key_Y)}});
+    Command(Cmd::EditRedo)
+        ->setShortcuts({Keys(kCtrl | Qt::Key_Y), Keys(kCtrl | kShift | Qt::Key_Z)});
 }
 
 // The View menu shows and hides the bars; a check mark tells which are shown.

@@ -110,6 +110,7 @@ class MainWindow final : public QMainWindow {
     void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries);
     void BuildMenus();
     void BuildFileMenu();
+    void BuildEditMenu();
     void BuildViewMenu();
     void BuildZeridodoMenu();
     void BuildToolbars();

@@ -53,9 +53,18 @@ QList<int> ToolbarCommands(Edition edition, int bar) {
     const bool advanced = edition == Edition::Advanced;
     switch (bar) {
         case Cmd::FileToolbar:
-            return {
-                Cmd::FileNew,  Cmd::FileOpen,   Cmd::FileSave, 0, Cmd::Print, Cmd::PrintPreview, 0,
-                Cmd::AppAbout, Cmd::ContextHelp};
+            return {Cmd::FileNew,
+                    Cmd::FileOpen,
+                    Cmd::FileSave,
+                    0,
+                    Cmd::EditUndo,
+                    Cmd::EditRedo,
+                    0,
+                    Cmd::Print,
+                    Cmd::PrintPreview,
+                    0,
+                    Cmd::AppAbout,
+                    Cmd::ContextHelp};
         case Cmd::ZeridodoToolbar: {
             QList<int> ids{Cmd::DisplayOptions, Cmd::TaxSetup};
             if (advanced) ids.append(Cmd::OffsetZeridodo);

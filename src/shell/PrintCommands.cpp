@@ -1,5 +1,6 @@
 #include "shell/PrintCommands.h"
 
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -33,8 +34,8 @@ void PrintCommands::Register(CommandTable& table) {
     table.Handle(Cmd::ExportPdf, [this] { ExportPdf(); });
 }
 
-void PrintCommands::Modified() {
-    context_.document.SetModifiedFlag(true);
+void PrintCommands::Modified(const std::string& change) {
+    context_.document.SetModifiedFlag(true, change);
     emit Changed(Change::Forecast);
 }
 
@@ -48,7 +49,7 @@ std::optional<std::vector<EntityAddress>> PrintCommands::ChoosePositions() {
         Dialog::PrintOptionsAdvancedDialog dialog(root, pageSetup, context_.window);
         const bool accepted = Dialog::Run(dialog) == QDialog::Accepted;
         if (Display::AdvancedPrintPositions(root) != before || root.GetPrintLayout() != outline)
-            Modified();
+            Modified("Print Options");
         if (!accepted) return std::nullopt;
         return Display::AdvancedPrintPositions(root);
     }
@@ -113,14 +114,14 @@ void PrintCommands::PageSetup() {
         m.bottom == margins.bottom)
         return;
     root.SetPageMargins(m.left, m.top, m.right, m.bottom);
-    Modified();
+    Modified("Page Setup");
 }
 
 void PrintCommands::ExportPdf() {
     const auto positions = ChoosePositions();
     if (!positions) return;
-    const QString suggested =
-        QString::fromStdString(context_.document.Title()) + QStringLiteral(".pdf");
+    const QString name = QString::fromStdString(context_.document.Title()) + QStringLiteral(".pdf");
+    const QString suggested = startFolder ? QDir(startFolder()).filePath(name) : name;
     const QString path = context_.prompts.AskSaveFile(
         context_.window, QStringLiteral("PDF Files (*.pdf)"), suggested);
     if (path.isEmpty()) return;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPrinter>
+#include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/PrintJob.h"
@@ -31,10 +34,15 @@ class PrintCommands final : public CommandHandler {
     // Draws the positions' pages on a printer (the preview's too); the pages drawn.
     int PrintOn(QPrinter& printer, const std::vector<Database::EntityAddress>& positions);
 
+    // The folder the PDF file is suggested in (the file commands' start folder); none: the
+    // name alone.
+    std::function<QString()> startFolder;
+
   private:
     // The print options dialog: the positions to print, or none when it was cancelled.
     std::optional<std::vector<Database::EntityAddress>> ChoosePositions();
-    void Modified();
+    // The document is marked modified by the change of that name; the window shows it.
+    void Modified(const std::string& change);
 
     QPrinter printer_;
     // The Standard and Basic All/Current choices of the previous run (Current the first time).

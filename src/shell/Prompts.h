@@ -26,8 +26,9 @@ class Prompts {
     // A Yes/No box (cancel: Cancel button too).
     virtual Answer Ask(QWidget* parent, const QString& caption, const QString& text,
                        bool cancel) = 0;
-    // File dialogs; an empty result means cancelled.
-    virtual QString AskOpenFile(QWidget* parent, const QString& filter) = 0;
+    // File dialogs; an empty result means cancelled. The open dialog starts in folder; the save
+    // dialog in the folder of suggested (a full path), with its file name filled in.
+    virtual QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) = 0;
     virtual QString AskSaveFile(QWidget* parent, const QString& filter,
                                 const QString& suggested) = 0;
     // The About box of the edition.

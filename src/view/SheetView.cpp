@@ -95,6 +95,15 @@ const Persistence::DocumentFields* SheetView::Fields() const {
 }
 
 void SheetView::SetDocument(Doc::Document* document) {
+    Attach(document, EntityAddress(), EntityAddress());
+}
+
+void SheetView::Reattach(const EntityAddress& position, const EntityAddress& selection) {
+    Attach(document_, position, selection);
+}
+
+void SheetView::Attach(Doc::Document* document, const EntityAddress& preferred,
+                       const EntityAddress& selection) {
     editors_->Close();
     editors_->SetDocument(document);
     document_ = document;
@@ -102,20 +111,49 @@ void SheetView::SetDocument(Doc::Document* document) {
     position_ = EntityAddress();
     selection_ = EntityAddress();
     noteSelection_ = EntityAddress();
+    // The preferred index of a level when its entity exists and is shown below the levels chosen
+    // so far (the prefix); else the first shown.
+    const auto keep = [this](EntityAddress prefix, Level level, int index) {
+        if (index == kNo) return false;
+        prefix.At(level) = index;
+        return Resolves(prefix);
+    };
     if (root != nullptr && root->GetViewCount() > 0) {
-        const int v = FirstShown(
-            0, root->GetViewCount(), [&](int i) { return root->FindView(i); }, 0);
-        auto& view = root->GetView(v);
-        const int s = FirstShown(
-            0, view.GetScenarioCount(), [&](int i) { return view.FindScenario(i); }, -1);
-        auto& scenario = view.GetScenario(s);
-        const int c = FirstShown(
-            0, scenario.GetCompanyCount(), [&](int i) { return scenario.FindCompany(i); }, -1);
-        auto& company = scenario.GetCompany(c);
-        const int y = FirstShown(
-            0, company.GetYearCount(), [&](int i) { return company.FindYear(i); },
-            company.GetYearCount() > 0 ? 0 : kNo);
-        position_ = EntityAddress(v, s, c, y, kNo, kNo);
+        EntityAddress at;
+        at.view = keep(at, Level::View, preferred.view)
+                      ? preferred.view
+                      : FirstShown(
+                            0, root->GetViewCount(), [&](int i) { return root->FindView(i); }, 0);
+        auto& view = root->GetView(at.view);
+        at.scenario =
+            keep(at, Level::Scenario, preferred.scenario)
+                ? preferred.scenario
+                : FirstShown(
+                      0, view.GetScenarioCount(), [&](int i) { return view.FindScenario(i); }, -1);
+        auto& scenario = view.GetScenario(at.scenario);
+        at.company = keep(at, Level::Company, preferred.company)
+                         ? preferred.company
+                         : FirstShown(
+                               0, scenario.GetCompanyCount(),
+                               [&](int i) { return scenario.FindCompany(i); }, -1);
+        auto& company = scenario.GetCompany(at.company);
+        if (keep(at, Level::Graph, preferred.graph)) {
+            at.graph = preferred.graph;
+        } else {
+            at.year =
+                keep(at, Level::Year, preferred.year)
+                    ? preferred.year
+                    : FirstShown(
+                          0, company.GetYearCount(), [&](int i) { return company.FindYear(i); },
+                          company.GetYearCount() > 0 ? 0 : kNo);
+        }
+        position_ = at;
+        // The selection only within the position, and only where it still resolves.
+        const bool within = selection.view == at.view && selection.scenario == at.scenario &&
+                            selection.company == at.company && selection.year == at.year &&
+                            selection.graph == at.graph;
+        if (within && !(selection == EntityAddress()) && Resolves(selection))
+            selection_ = selection;
     }
     DocumentChanged();
     RequestRebuild();

@@ -72,6 +72,12 @@ class SheetView : public QAbstractScrollArea {
     // company and year that are shown, and the sheet is rebuilt. A paint asks the document for
     // its calculated forecast.
     void SetDocument(Doc::Document* document);
+    // The document's forecast was replaced by another state of it (undo, redo): drops what was
+    // built from the old forecast and goes back to the position where it still resolves. Each
+    // level keeps its index when that entity exists and is shown there, else takes the first
+    // shown one as attaching does; the graph likewise, else the year. The selection stays when it
+    // still resolves at the new position.
+    void Reattach(const EntityAddress& position, const EntityAddress& selection);
     Doc::Document* Document() const { return document_; }
     // The document's forecast and presentation values (nullptr without a document).
     Database::CPERT* Root() const;
@@ -151,6 +157,9 @@ class SheetView : public QAbstractScrollArea {
     void RebuildDone() { rebuild_ = false; }
 
   private:
+    // Attaches the document at the preferred position and selection as far as they resolve.
+    void Attach(Doc::Document* document, const EntityAddress& preferred,
+                const EntityAddress& selection);
     void SwitchPosition(Level level, int i);
     bool Resolves(const EntityAddress& address) const;
 

@@ -664,6 +664,7 @@ class MainWindowTest : public QObject {
                                 Cmd::PrintPreview,    Cmd::PrintSetup,
                                 Cmd::PageSetup,       Cmd::ExportPdf,
                                 Cmd::TaxSetup,        Cmd::DisplayOptions,
+                                Cmd::EditUndo,        Cmd::EditRedo,
                                 Cmd::HelpTopics,      Cmd::Help,
                                 Cmd::ContextHelp,     Cmd::OpenSampleForecast};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,

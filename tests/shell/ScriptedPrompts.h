@@ -21,6 +21,8 @@ class ScriptedPrompts final : public Shell::Prompts {
     std::deque<Answer> answers;  // Ask() answers in turn; No when none is left
     QString openFile;
     QString saveFile;
+    QStringList openFolders;    // the folder each open dialog started in
+    QStringList saveSuggested;  // the path each save dialog suggested
 
     struct Told {
         QString caption;
@@ -52,8 +54,14 @@ class ScriptedPrompts final : public Shell::Prompts {
         answers.pop_front();
         return a;
     }
-    QString AskOpenFile(QWidget*, const QString&) override { return openFile; }
-    QString AskSaveFile(QWidget*, const QString&, const QString&) override { return saveFile; }
+    QString AskOpenFile(QWidget*, const QString&, const QString& folder) override {
+        openFolders.append(folder);
+        return openFile;
+    }
+    QString AskSaveFile(QWidget*, const QString&, const QString& suggested) override {
+        saveSuggested.append(suggested);
+        return saveFile;
+    }
     void About(QWidget*, Database::Edition) override { ++aboutShown; }
 
   private:

@@ -1,0 +1,469 @@
+// Undo and redo: the bounded history of states, and the document taking every kind of change back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "ItemForecast.h"
+#include "document/CellEdits.h"
+#include "document/DisplayOptions.h"
+#include "document/EntityEdits.h"
+#include "document/HideEdits.h"
+#include "document/ImportEdits.h"
+#include "document/ItemEditor.h"
+#include "document/ItemEdits.h"
+#include "document/NoteEdits.h"
+#include "document/PresentationEdits.h"
+#include "document/StructureEdits.h"
+#include "document/TaxSetup.h"
+#include "document/UndoHistory.h"
+#include "document/YearSequence.h"
+#include "import/matching/Importer.h"
+#include "model/Items.h"
+#include "persistence/DataFile.h"
+#include "sheet/Plan.h"
+
+namespace {
+
+using namespace Doc;
+using Database::Edition;
+using Database::EntityAddress;
+namespace fs = std::filesystem;
+
+constexpr int kNo = EntityAddress::NoIndex;
+
+Snapshot State(std::uint8_t fill, std::size_t size, std::int64_t time = 0) {
+    return Snapshot{std::vector<std::uint8_t>(size, fill), time};
+}
+
+// ---- the history alone ----
+
+TEST(UndoHistoryTest, UndoAndRedoWalkTheStatesWithTheNamesOfTheirChanges) {
+    UndoHistory history;
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    history.Reset(State(0, 4));
+    EXPECT_TRUE(history.Record("Add Item 'Rent'", State(1, 4)));
+    EXPECT_TRUE(history.Record("Delete Company", State(2, 4)));
+    EXPECT_EQ(history.UndoName(), "Delete Company");
+    EXPECT_EQ(history.RedoName(), "");
+
+    const Snapshot* back = history.Undo();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->bytes, State(1, 4).bytes);
+    EXPECT_EQ(history.UndoName(), "Add Item 'Rent'");
+    EXPECT_EQ(history.RedoName(), "Delete Company");
+    ASSERT_NE(history.Undo(), nullptr);
+    EXPECT_EQ(history.Undo(), nullptr);  // nothing before the first state
+    EXPECT_EQ(history.RedoName(), "Add Item 'Rent'");
+    EXPECT_EQ(history.Redo()->bytes, State(1, 4).bytes);
+    EXPECT_EQ(history.Redo()->bytes, State(2, 4).bytes);
+    EXPECT_EQ(history.Redo(), nullptr);
+
+    // A new change after an undo drops what redo would have brought back.
+    history.Undo();
+    EXPECT_TRUE(history.Record("Zoom", State(3, 4)));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.UndoName(), "Zoom");
+    EXPECT_EQ(history.UndoCount(), 2u);
+}
+
+TEST(UndoHistoryTest, AStateEqualToTheCurrentOneIsNoChangeButKeepsItsTime) {
+    UndoHistory history;
+    history.Reset(State(0, 4, 10));
+    EXPECT_FALSE(history.Record("Change", State(0, 4, 20)));
+    EXPECT_FALSE(history.CanUndo());
+    history.Record("Font", State(1, 4, 30));
+    EXPECT_EQ(history.Undo()->lastModified, 20);
+}
+
+TEST(UndoHistoryTest, EveryStateHasItsOwnNumber) {
+    UndoHistory history;
+    EXPECT_EQ(history.CurrentId(), 0u);
+    history.Reset(State(0, 1));
+    std::set<std::uint64_t> ids{history.CurrentId()};
+    history.Record("a", State(1, 1));
+    ids.insert(history.CurrentId());
+    history.Undo();
+    EXPECT_TRUE(ids.contains(history.CurrentId()));
+    history.Record("b", State(2, 1));  // another state than "a", though at the same place
+    ids.insert(history.CurrentId());
+    history.Reset(State(0, 1));  // the same bytes as the first, but a new start
+    ids.insert(history.CurrentId());
+    EXPECT_EQ(ids.size(), 4u);
+}
+
+TEST(UndoHistoryTest, TheOldestStatesGoFirstWhenTheStepsOrTheBytesRunOver) {
+    struct Case {
+        const char* what;
+        std::size_t maxBytes, maxSteps, stateSize;
+        int changes;
+        std::size_t undoable;
+    };
+    const Case cases[] = {
+        {"100 steps at most", std::size_t{64} << 20, 100, 16, 130, 100},
+        {"64 MB at most besides the current state", std::size_t{64} << 20, 100, 10u << 20, 12, 6},
+        {"a state larger than the bound keeps only the current one", 100, 100, 200, 3, 0},
+        {"under both bounds nothing goes", 1000, 10, 10, 5, 5},
+    };
+    for (const Case& c : cases) {
+        UndoHistory history(c.maxBytes, c.maxSteps);
+        history.Reset(State(0, c.stateSize));
+        for (int k = 1; k <= c.changes; ++k)
+            history.Record("Change " + std::to_string(k),
+                           State(static_cast<std::uint8_t>(k), c.stateSize));
+        EXPECT_EQ(history.UndoCount(), c.undoable) << c.what;
+        EXPECT_LE(history.HeldBytes(), c.maxBytes) << c.what;
+        EXPECT_EQ(history.HeldBytes(), c.undoable * c.stateSize) << c.what;
+        // The newest change is the first to undo; the oldest kept one the last.
+        std::size_t undone = 0;
+        std::string last;
+        while (history.CanUndo()) {
+            last = history.UndoName();
+            history.Undo();
+            ++undone;
+        }
+        EXPECT_EQ(undone, c.undoable) << c.what;
+        if (c.undoable > 0) {
+            EXPECT_EQ(last,
+                      "Change " + std::to_string(c.changes - static_cast<int>(c.undoable) + 1))
+                << c.what;
+        }
+        EXPECT_EQ(history.RedoCount(), c.undoable) << c.what;
+    }
+}
+
+// ---- the document ----
+
+// The calculated forecast as its file holds it, without the time: what undo must bring back
+// exactly.
+std::vector<std::uint8_t> Bytes(Document& doc) {
+    doc.Calculated();
+    Persistence::DocumentFields fields = doc.Fields();
+    fields.lastModified = -1;
+    return Persistence::SaveDocument(fields, doc.Root());
+}
+
+// The expected Total Expenses of April in the consolidated company's first year (calculated).
+Database::Money AprilExpenses(Document& doc) {
+    const auto& root = doc.Calculated();
+    const auto* year = root.FindYear(0, -1, -1, 0);
+    const auto* total = Item::As<Item::CItem>(year->FindItem(Item::Total, Item::TotalExpenses));
+    return total->expected[3];
+}
+
+class UndoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorvel-undo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        doc_ = Make(Edition::Advanced);
+        ASSERT_NE(doc_, nullptr);
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    // The test forecast, taken over by a document with a recovery folder as a file that was
+    // just opened: not modified, nothing to undo.
+    std::unique_ptr<Document> Make(Edition edition) {
+        auto built = test::MakeItemDocument(clock_, edition);
+        if (built == nullptr) return nullptr;
+        auto loaded =
+            Persistence::LoadDocument(Persistence::SaveDocument(built->Fields(), built->Root()));
+        if (!loaded.Ok()) return nullptr;
+        auto doc = std::make_unique<Document>(edition, base_ + "/recovery/", &clock_);
+        doc->Replace(std::move(loaded.document->root), loaded.document->fields);
+        return doc;
+    }
+    std::size_t RecoveryFiles() const {
+        const fs::path folder = base_ + "/recovery/";
+        if (!fs::exists(folder)) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+    }
+
+    test::ItemClock clock_;
+    std::string base_;
+    std::unique_ptr<Document> doc_;
+};
+
+// One change of each kind, run on the test forecast of UndoTest (view 0, scenario 0, company 0,
+// year 0; Expense rows Wages, Rent, Old lease).
+struct ChangeCase {
+    const char* kind;
+    std::string name;  // as Undo names it
+    std::function<EditResult(Document&)> change;
+};
+
+std::vector<ChangeCase> ChangeCases() {
+    const EntityAddress year(0, 0, 0, 0, kNo, kNo);
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    return {
+        {"a cell edit", "",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 12 + 0});
+             return d.Apply(*cell.MakeWrite("250", CellScope::Month));
+         }},
+        {"the item editor's save", "Edit Item 'Rent'",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             editor.SetText(1, 0, "75");
+             return editor.Save();
+         }},
+        {"add item", "Add Item 'Power'",
+         [](Document& d) { return d.Apply(AddItem(Item::Expense, " Power ")); }},
+        {"move item", "Move Item",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 2),
+                                       EntityAddress(0, 0, 0, 0, Item::Expense, 0)));
+         }},
+        {"delete item", "Delete Item 'Rent'",
+         [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 1)); }},
+        {"merge item", "Merge Item 'Old lease'",
+         [](Document& d) { return d.Apply(MergeItems(Item::Expense, 2, 1)); }},
+        {"hide item", "Hide Item",
+         [rent](Document& d) { return d.Apply(HideEntity(rent, HideScope{})); }},
+        {"add company", "Add Company",
+         [](Document& d) { return d.Apply(AddCompany("Branch", 1.0, 0)); }},
+        {"edit company", "Edit Company",
+         [](Document& d) {
+             return d.Apply(EditCompany(0, "Head Office", std::nullopt, CompanyScope{}));
+         }},
+        {"delete company", "Delete Company",
+         [](Document& d) {
+             return d.Apply(
+                 RemoveEntity(Database::Level::Company, EntityAddress(0, 0, 1, 0, kNo, kNo)));
+         }},
+        {"add scenario", "Add Scenario",
+         [](Document& d) { return d.Apply(AddScenario("Worst case", 1, 0)); }},
+        {"add year", "Add Year",
+         [](Document& d) {
+             const auto& last = d.Root().GetCompany(0, 0, 0).GetYear(2);
+             return d.Apply(AddYear(last.year + 1, last.startMonth, 12, 1));
+         }},
+        {"tax setup", "Edit Tax Type 'VAT'",
+         [](Document& d) {
+             TaxSetupState tax(d);
+             tax.SetName(" VAT ");
+             return tax.Save();
+         }},
+        {"a note", "Add Note",
+         [year](Document& d) {
+             NoteForm form(d.Root(), year, -1);
+             form.text = "Rent goes up in May";
+             return d.Apply(WriteNote(year, form));
+         }},
+        {"display options", "Display Options",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             return options.ClickBrackets();
+         }},
+        {"zoom", "Zoom", [](Document& d) { return d.Apply(SetZoom(140)); }},
+        {"import", "Import June",
+         [](Document& d) {
+             Import::ImportSession session(d.Root(), 0, 0, Edition::Advanced);
+             session.ledgers.push_back(
+                 {BaseStruct::String("Rent"), BaseStruct::Currency(25'000'000), 1});
+             session.ledgersLoaded = true;
+             session.taxInclusive = false;
+             for (const auto& row : session.rows) {
+                 if (row.type == Item::Expense && row.rowPosition == 1 && row.subRow == 0)
+                     session.Match(BaseStruct::String("Rent"), row);
+             }
+             session.Refresh();
+             const ImportMonth edit(session, 2);
+             EXPECT_EQ(edit.Name().rfind("Import ", 0), 0u);
+             return d.Apply(edit);
+         }},
+    };
+}
+
+TEST_F(UndoTest, EveryKindOfChangeIsUndoneAndRedoneExactly) {
+    for (const ChangeCase& c : ChangeCases()) {
+        auto doc = Make(Edition::Advanced);
+        ASSERT_NE(doc, nullptr);
+        const auto before = Bytes(*doc);
+        const auto aprilBefore = AprilExpenses(*doc);
+        const EditResult result = c.change(*doc);
+        ASSERT_TRUE(result.ok) << c.kind;
+        const auto after = Bytes(*doc);
+        ASSERT_NE(after, before) << c.kind;
+        ASSERT_TRUE(doc->CanUndo()) << c.kind;
+        if (!c.name.empty()) {
+            EXPECT_EQ(doc->UndoName(), c.name) << c.kind;
+        }
+        EXPECT_FALSE(doc->UndoName().empty()) << c.kind;
+        const std::string name = doc->UndoName();
+        const auto aprilAfter = AprilExpenses(*doc);
+
+        ASSERT_TRUE(doc->Undo()) << c.kind;
+        EXPECT_TRUE(doc->IsStale()) << c.kind;
+        EXPECT_EQ(Bytes(*doc), before) << c.kind;
+        EXPECT_FALSE(doc->IsModified()) << c.kind << ": back at the opened state";
+        EXPECT_EQ(AprilExpenses(*doc), aprilBefore) << c.kind;
+        EXPECT_FALSE(doc->CanUndo()) << c.kind;
+        EXPECT_EQ(doc->RedoName(), name) << c.kind;
+
+        ASSERT_TRUE(doc->Redo()) << c.kind;
+        EXPECT_EQ(Bytes(*doc), after) << c.kind;
+        EXPECT_TRUE(doc->IsModified()) << c.kind;
+        EXPECT_EQ(AprilExpenses(*doc), aprilAfter) << c.kind;
+        EXPECT_FALSE(doc->CanRedo()) << c.kind;
+        EXPECT_EQ(doc->UndoName(), name) << c.kind;
+    }
+}
+
+TEST_F(UndoTest, AllChangesInTurnAreTakenBackInReverseOrder) {
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    std::vector<std::string> names;
+    for (const ChangeCase& c : ChangeCases()) {
+        const EditResult result = c.change(*doc_);
+        ASSERT_TRUE(result.ok) << c.kind;
+        states.push_back(Bytes(*doc_));
+        names.push_back(doc_->UndoName());
+    }
+    for (std::size_t k = names.size(); k > 0; --k) {
+        EXPECT_EQ(doc_->UndoName(), names[k - 1]);
+        ASSERT_TRUE(doc_->Undo());
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "after undoing " << names[k - 1];
+    }
+    EXPECT_FALSE(doc_->CanUndo());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo());
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "after redoing " << names[k - 1];
+    }
+}
+
+TEST_F(UndoTest, TheModifiedFlagFollowsTheSavedStateAndTheRecoveryCopyWithIt) {
+    doc_->Apply(SetZoom(120));
+    doc_->Apply(SetZoom(130));
+    EXPECT_EQ(RecoveryFiles(), 1u);
+    std::string error;
+    ASSERT_TRUE(doc_->Save(base_ + "/Shop.cfa", error)) << error;
+    EXPECT_EQ(RecoveryFiles(), 0u);
+    EXPECT_FALSE(doc_->IsModified());
+
+    // Away from the saved state and back: modified, then not.
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 120);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(RecoveryFiles(), 1u);  // the copy holds the state the file does not
+    ASSERT_TRUE(doc_->Redo());
+    EXPECT_EQ(doc_->Fields().zoom, 130);
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(RecoveryFiles(), 0u);  // the file holds it
+    ASSERT_TRUE(doc_->Undo());
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 100);
+    EXPECT_TRUE(doc_->IsModified());
+
+    // A change made from an undone state leaves the saved state out of reach.
+    doc_->Apply(SetZoom(90));
+    EXPECT_FALSE(doc_->CanRedo());
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(UndoTest, TheLastModifiedTimeComesBackWithItsState) {
+    const std::int64_t opened = doc_->Fields().lastModified;
+    doc_->Apply(SetZoom(120));
+    EXPECT_EQ(doc_->Fields().lastModified, clock_.Now());
+    doc_->Undo();
+    EXPECT_EQ(doc_->Fields().lastModified, opened);
+    doc_->Redo();
+    EXPECT_EQ(doc_->Fields().lastModified, clock_.Now());
+}
+
+TEST_F(UndoTest, MarkingModifiedWithoutAChangeRecordsNothing) {
+    doc_->SetModifiedFlag(true);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_FALSE(doc_->CanUndo());
+    // Told that nothing changed (the calculation has rewritten the totals since the state was
+    // taken, so the bytes alone would differ).
+    doc_->Calculated();
+    doc_->SetModifiedFlag(true, {});
+    EXPECT_FALSE(doc_->CanUndo());
+    doc_->Root().GetCompany(0, 0, 0).SetName("Renamed");
+    doc_->SetModifiedFlag(true, "Rename");
+    EXPECT_EQ(doc_->UndoName(), "Rename");
+    doc_->Undo();
+    EXPECT_EQ(doc_->Root().GetCompany(0, 0, 0).GetName(), "Company 1");
+}
+
+TEST_F(UndoTest, AFailedEditIsNotAStepButAPartlyAppliedOneCanBeUndone) {
+    const auto before = Bytes(*doc_);
+    EXPECT_FALSE(doc_->Apply(DeleteItem(Item::BankAC, 0)).ok);  // refused: nothing changed
+    EXPECT_FALSE(doc_->CanUndo());
+
+    // A model error after the first copy was changed: the document keeps what was done, and
+    // undo takes it back.
+    class HalfDone final : public Edit {
+      public:
+        std::string Name() const override { return "Rename Company"; }
+        EditResult Apply(Document& document) const override {
+            document.Root().GetCompany(0, 0, 0).SetName("Half");
+            document.Root().GetCompany(0, 0, 9);  // raises "Not Found"
+            return {};
+        }
+    };
+    EXPECT_FALSE(doc_->Apply(HalfDone()).ok);
+    EXPECT_EQ(doc_->UndoName(), "Rename Company");
+    doc_->Undo();
+    EXPECT_EQ(Bytes(*doc_), before);
+}
+
+TEST_F(UndoTest, NewOpenAndRestoreStartTheHistoryAfresh) {
+    doc_->Apply(SetZoom(120));
+    std::string error;
+    ASSERT_TRUE(doc_->Save(base_ + "/Shop.cfa", error)) << error;
+    doc_->Apply(SetZoom(130));
+    ASSERT_TRUE(doc_->CanUndo());
+
+    ASSERT_FALSE(doc_->Open(base_ + "/Shop.cfa").has_value());
+    EXPECT_FALSE(doc_->CanUndo());
+    EXPECT_FALSE(doc_->CanRedo());
+    doc_->Apply(SetZoom(90));
+    doc_->Undo();
+    EXPECT_FALSE(doc_->IsModified());  // the opened file's state
+    EXPECT_EQ(doc_->Fields().zoom, 120);
+
+    doc_->Redo();
+    ASSERT_EQ(doc_->NewDocument(0), 0);
+    EXPECT_FALSE(doc_->CanUndo());
+    EXPECT_FALSE(doc_->CanRedo());
+
+    // A recovery copy: restored, modified, and nothing before it to undo.
+    doc_->Apply(SetZoom(150));
+    const std::string copy = doc_->RecordedCopy();
+    ASSERT_FALSE(copy.empty());
+    const std::string kept = base_ + "/recovery/Kept.cfa-ar";
+    fs::copy_file(copy, kept);
+    auto restored = Make(Edition::Advanced);
+    ASSERT_FALSE(restored->Open(kept).has_value());
+    ASSERT_TRUE(restored->FinishRestore().has_value());
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_FALSE(restored->CanUndo());
+    restored->Apply(SetZoom(60));
+    restored->Undo();
+    EXPECT_EQ(restored->Fields().zoom, 150);
+    EXPECT_TRUE(restored->IsModified());  // the restored state was never saved
+}
+
+TEST_F(UndoTest, TheHistoryIsBoundedByItsSteps) {
+    // A new forecast: small enough for 100 states within the bytes' bound.
+    Document doc(Edition::Advanced, {}, &clock_);
+    ASSERT_EQ(doc.NewDocument(0), 0);
+    for (int k = 0; k < 130; ++k)
+        doc.Apply(SetZoom(k % 2 == 0 ? 60 : 70));
+    EXPECT_EQ(doc.History().UndoCount(), UndoHistory::kDefaultMaxSteps);
+    int undone = 0;
+    while (doc.Undo())
+        ++undone;
+    EXPECT_EQ(undone, 100);
+    // The new forecast's state has gone from the history: the document stays modified.
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Fields().zoom, 70);
+}
+
+}  // namespace
