@@ -212,6 +212,17 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<LoadFailure> Document::OpenCopy(const std::string& path) {
+    if (auto failure = Open(path)) return failure;
+    // A recovery copy opened this way is a copy too: it names no data file and deletes nothing.
+    path_.clear();
+    restored_ = false;
+    restoredPath_.clear();
+    loadedCopyName_.clear();
+    record_.clear();
+    return std::nullopt;
+}
+
 bool Document::Save(const std::string& path, std::string& error) {
     // The saved state must be a state of the history; its copy is deleted below.
     SettleChange(false);

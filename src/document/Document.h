@@ -105,6 +105,10 @@ class Document final {
     // result says why (I/O errors as a final message with the system's text).
     std::optional<LoadFailure> Open(const std::string& path);
 
+    // Reads a data file as a new untitled forecast (the shipped sample): the file itself is never
+    // the document's path, so saving asks for a name and cannot overwrite it. Failures as Open.
+    std::optional<LoadFailure> OpenCopy(const std::string& path);
+
     // Writes the data file atomically at path, which becomes the document's path; then deletes
     // the recorded copy and clears the modified flag. False with error when writing failed: the
     // previous file, the path, the flag and the copy stay as they were.

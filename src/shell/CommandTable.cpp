@@ -54,7 +54,6 @@ QAction* CommandTable::Add(int id, const QString& text, const QKeySequence& key)
     action->setObjectName(QStringLiteral("cmd%1").arg(id));
     action->setData(id);
     if (owner_ != nullptr) action->setIcon(CommandIcon(id, owner_->style()));
-    action->setIconVisibleInMenu(false);
     if (!key.isEmpty()) action->setShortcut(key);
     SetActionText(action, text);
     action->setEnabled(false);

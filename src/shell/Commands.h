@@ -37,7 +37,8 @@ enum : int {
     EditRedo = 57644,
     PageSetup = 32851,
     CheckForUpdates = 32893,
-    ExportPdf = 32960,  // our own: File > Export PDF
+    ExportPdf = 32960,           // our own: File > Export PDF
+    OpenSampleForecast = 32961,  // our own: Help > Open Sample Forecast
 
     FileToolbar = 32802,
     FontToolbar = 32803,

@@ -1,8 +1,10 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -15,9 +17,11 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 #include "model/PERT.h"
+#include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
 #include "shell/EditCommands.h"
@@ -25,6 +29,7 @@
 #include "shell/FileCommands.h"
 #include "shell/GraphCommands.h"
 #include "shell/HelpCommands.h"
+#include "shell/HelpTopics.h"
 #include "shell/ItemCommands.h"
 #include "shell/ItemEditorCommand.h"
 #include "shell/MenuLayout.h"
@@ -147,7 +152,10 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     AddHandler(new TaxCommands(Context(), this));
     AddHandler(tools_);
     AddHandler(new ExportImportCommands(Context(), this));
-    AddHandler(new HelpCommands(Context(), settings_, this));
+    help_ = new HelpCommands(Context(), settings_, this);
+    help_->saveModified = [this] { return files_->SaveModified(); };
+    help_->contextTopic = [this] { return ContextHelpUrl(); };
+    AddHandler(help_);
 
     BuildMenus();
     BuildToolbars();
@@ -287,9 +295,10 @@ void MainWindow::BuildMenus() {
                     {Cmd::UnhideGraph, "&Unhide Graph"}});
     }
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
-    AddEntries(
-        help,
-        {{Cmd::HelpTopics, "&Help Topics"}, {Cmd::CheckForUpdates, "&Check For Updates"}, {0, ""}});
+    AddEntries(help, {{Cmd::HelpTopics, "&Help Topics"},
+                      {Cmd::OpenSampleForecast, "Open &Sample Forecast"},
+                      {Cmd::CheckForUpdates, "&Check For Updates"},
+                      {0, ""}});
     help->addAction(commands_->Add(Cmd::AppAbout, edition_.aboutText));
     // The help keys work without a menu entry.
     addAction(commands_->Add(Cmd::Help, QStringLiteral("Help"), Keys(Qt::Key_F1)));
@@ -423,21 +432,26 @@ void MainWindow::BuildToolbars() {
         zoomBox->addItem(QStringLiteral("%1%").arg(z));
     zoomBox->setCurrentText(QStringLiteral("100%"));
 
-    const bool advanced = GetEdition() == Database::Edition::Advanced;
-    if (advanced) {
-        // The Advanced bars take two rows: files, fonts and the page boxes, then the commands.
+    // The bars fit the default window (1100 x 720) without an overflow chevron, with room on the
+    // first row for more file commands. Basic: one row. Standard: files and fonts, then the
+    // commands. Advanced: files and fonts; the page boxes with the item and note commands; the
+    // structure and graph commands.
+    const Database::Edition edition = GetEdition();
+    if (edition != Database::Edition::Basic) addToolBarBreak();
+    if (edition == Database::Edition::Advanced) {
         QToolBar* page = AddBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
         const int widths[] = {130, 150, 150, 110};
         for (int i = 0; i < 4; ++i)
             AddBox(page, kPageBoxes[i], widths[i]);
+        AddBar(Cmd::ItemToolbar, QStringLiteral("Item Toolbar"));
+        AddBar(Cmd::NoteToolbar, QStringLiteral("Note Toolbar"));
         addToolBarBreak();
+        AddBar(Cmd::ZeridodoToolbar, QStringLiteral("Zeridodo Toolbar"));
+        AddBar(Cmd::GraphToolbar, QStringLiteral("Graph Toolbar"));
+        return;
     }
     AddBar(Cmd::ZeridodoToolbar, QStringLiteral("Zeridodo Toolbar"));
     AddBar(Cmd::ItemToolbar, QStringLiteral("Item Toolbar"));
-    if (advanced) {
-        AddBar(Cmd::GraphToolbar, QStringLiteral("Graph Toolbar"));
-        AddBar(Cmd::NoteToolbar, QStringLiteral("Note Toolbar"));
-    }
 }
 
 QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
@@ -613,11 +627,10 @@ QList<int> MainWindow::ContextCommands(View::MenuArea area) const {
     return Shell::ContextCommands(GetEdition(), area);
 }
 
-void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
+bool MainWindow::FillContextMenu(QMenu& menu, View::MenuArea area) {
     const QList<int> ids = ContextCommands(area);
-    if (ids.isEmpty()) return;
+    if (ids.isEmpty()) return false;
     UpdateCommands();
-    QMenu menu(this);
     for (const int id : ids) {
         if (id == 0) {
             menu.addSeparator();
@@ -625,7 +638,47 @@ void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
             menu.addAction(action);
         }
     }
-    menu.exec(globalPosition);
+    menu.addSeparator();
+    QAction* help = menu.addAction(CommandIcon(Cmd::HelpTopics, style()), QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("ContextHelp"));
+    connect(help, &QAction::triggered, this,
+            [this, area] { help_->ShowHelp(HelpUrlOfArea(area)); });
+    return true;
+}
+
+void MainWindow::ShowContextMenu(View::MenuArea area, QPoint globalPosition) {
+    QMenu menu(this);
+    if (FillContextMenu(menu, area)) menu.exec(globalPosition);
+}
+
+QUrl MainWindow::ContextHelpUrl() const {
+    QWidget* widget = QApplication::widgetAt(QCursor::pos());
+    // The mouse points at a toolbar button or box of this window to ask about it (not at the
+    // context help button itself, which asks about the work in hand).
+    const auto* pointed = qobject_cast<QToolButton*>(widget);
+    const bool pointing =
+        widget != nullptr && widget->window() == this &&
+        ((pointed != nullptr && (pointed->defaultAction() == nullptr ||
+                                 pointed->defaultAction()->data().toInt() != Cmd::ContextHelp)) ||
+         qobject_cast<QComboBox*>(widget) != nullptr);
+    if (!pointing) widget = QApplication::focusWidget();
+    for (QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget()) {
+        if (const auto* button = qobject_cast<QToolButton*>(w)) {
+            if (const QAction* action = button->defaultAction())
+                return HelpUrlOfCommand(action->data().toInt());
+        }
+        if (const auto* box = qobject_cast<QComboBox*>(w)) {
+            for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) {
+                if (it.value() == box) return HelpUrlOfBox(it.key());
+            }
+        }
+        if (w == view_.get()) break;
+    }
+    // The sheet: what is selected there.
+    if (view_->GetCurrentGraph() >= 0) return HelpUrlOfArea(View::kGraphTab);
+    if (view_->NoteSelection() != Database::EntityAddress()) return HelpUrlOfArea(View::kNoteArea);
+    if (view_->GetSelectedType() >= 0) return HelpUrlOfArea(View::kSheetArea);
+    return HelpUrl(QStringLiteral("sheet.html"));
 }
 
 // ---- window placement ----

@@ -28,6 +28,7 @@ namespace Shell {
 
 class CommandTable;
 class FileCommands;
+class HelpCommands;
 class ToolCommands;
 
 // The main window of the running edition: menus, toolbars, selection boxes and status bar around
@@ -48,6 +49,7 @@ class MainWindow final : public QMainWindow {
     View::SheetView& SheetView() { return *view_; }
     CommandTable& Commands() { return *commands_; }
     FileCommands& Files() { return *files_; }
+    HelpCommands& Help() { return *help_; }
     RecentFiles& Recent();
 
     // The action of a command id (nullptr when the edition has none).
@@ -79,6 +81,12 @@ class MainWindow final : public QMainWindow {
     // The commands of the context menu over an area of the sheet window, in menu order; 0
     // stands for a separator. Empty: no menu there in this edition.
     QList<int> ContextCommands(View::MenuArea area) const;
+    // Fills the context menu of an area: its commands, then "Help" on the area. False when the
+    // area has no menu in this edition.
+    bool FillContextMenu(QMenu& menu, View::MenuArea area);
+    // The guide's section about what the user is working in (Shift+F1): the toolbar button or box
+    // under the mouse, else the widget with the focus; on the sheet, what is selected there.
+    QUrl ContextHelpUrl() const;
 
     // Enables and checks the commands for the current position and document.
     void UpdateCommands();
@@ -128,6 +136,7 @@ class MainWindow final : public QMainWindow {
     CommandTable* commands_;
     FileCommands* files_ = nullptr;
     ToolCommands* tools_ = nullptr;
+    HelpCommands* help_ = nullptr;
     QHash<SelectionBox, QComboBox*> boxes_;
     QHash<int, QToolBar*> bars_;
     QAction* recentSeparator_ = nullptr;

@@ -246,6 +246,33 @@ TEST_F(DocumentTest, OpeningAnotherFileDeletesTheReplacedDocumentsCopy) {
     EXPECT_EQ(doc->PathName(), other);
 }
 
+// The shipped sample opens as an untitled copy: no path, not modified; a change goes to the
+// untitled recovery copy, and saving needs a new name, so the file itself never changes.
+TEST_F(DocumentTest, AFileOpenedAsACopyIsUntitledAndLeftAlone) {
+    const std::string sample = SavedFile("Sample.cfa");
+    const auto before = fs::last_write_time(sample);
+    const auto size = fs::file_size(sample);
+    auto doc = Make(Edition::Advanced);
+    ASSERT_EQ(doc->NewDocument(0), 0);
+    doc->Apply(SetZoom(50));
+    ASSERT_FALSE(doc->OpenCopy(sample).has_value());
+    EXPECT_TRUE(doc->PathName().empty());
+    EXPECT_EQ(doc->Title(), "Untitled");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->FinishRestore().has_value());
+    EXPECT_TRUE(RecoveryFiles().empty());  // the replaced document's copy went
+    doc->Apply(SetZoom(70));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(RecoveryFiles(), std::set<std::string>{"Untitled.cfa-ar"});
+    doc->Close();
+    EXPECT_EQ(fs::last_write_time(sample), before);
+    EXPECT_EQ(fs::file_size(sample), size);
+
+    // A file that fails leaves the document as it was.
+    ASSERT_TRUE(doc->OpenCopy(data_ + "missing.cfa").has_value());
+    EXPECT_TRUE(doc->PathName().empty());
+}
+
 // A copy of a saved file: the document takes the file's path, is modified, holds the copy's
 // content, and a fresh copy stands in place of the loaded one.
 TEST_F(DocumentTest, RestoreOfASavedFilesCopy) {

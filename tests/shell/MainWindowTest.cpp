@@ -160,10 +160,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->Box(Box::Zoom)->count(), 11);
         QCOMPARE(frame->Box(Box::FontSize)->currentText(), QStringLiteral("10"));
         QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
-        // Commands of later work are present and disabled.
-        QVERIFY(frame->PendingCommands().contains(Cmd::HelpTopics));
-        QVERIFY(!frame->Command(Cmd::HelpTopics)->isEnabled());
-        QVERIFY(!frame->PendingCommands().contains(Cmd::FileNew));
+        // Every command of the menus and toolbars has its handler: none waits for later work.
+        QCOMPARE(frame->PendingCommands(), QList<int>{});
     }
 
     // The Zeridodo toolbar's buttons per edition (0: a separator).
@@ -648,16 +646,26 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("handled");
-        const QList<int> common{
-            Cmd::FileNew,         Cmd::FileOpen,        Cmd::FileSave,        Cmd::FileSaveAs,
-            Cmd::RecentFile1,     Cmd::RecentFile1 + 1, Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
-            Cmd::AppExit,         Cmd::AppAbout,        Cmd::FileToolbar,     Cmd::FontToolbar,
-            Cmd::ZeridodoToolbar, Cmd::ItemToolbar,     Cmd::StatusBar,       Cmd::RemoveYear,
-            Cmd::AddItem,         Cmd::DeleteItem,      Cmd::MergeItem,       Cmd::HideItem,
-            Cmd::UnhideItem,      Cmd::EditItem,        Cmd::CheckForUpdates, Cmd::AddYear,
-            Cmd::EditYear,        Cmd::Print,           Cmd::PrintPreview,    Cmd::PrintSetup,
-            Cmd::PageSetup,       Cmd::ExportPdf,       Cmd::TaxSetup,        Cmd::DisplayOptions,
-            Cmd::EditUndo,        Cmd::EditRedo,        Cmd::ExportToExcel};
+        const QList<int> common{Cmd::FileNew,         Cmd::FileOpen,
+                                Cmd::FileSave,        Cmd::FileSaveAs,
+                                Cmd::RecentFile1,     Cmd::RecentFile1 + 1,
+                                Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
+                                Cmd::AppExit,         Cmd::AppAbout,
+                                Cmd::FileToolbar,     Cmd::FontToolbar,
+                                Cmd::ZeridodoToolbar, Cmd::ItemToolbar,
+                                Cmd::StatusBar,       Cmd::RemoveYear,
+                                Cmd::AddItem,         Cmd::DeleteItem,
+                                Cmd::MergeItem,       Cmd::HideItem,
+                                Cmd::UnhideItem,      Cmd::EditItem,
+                                Cmd::CheckForUpdates, Cmd::AddYear,
+                                Cmd::EditYear,        Cmd::Print,
+                                Cmd::PrintPreview,    Cmd::PrintSetup,
+                                Cmd::PageSetup,       Cmd::ExportPdf,
+                                Cmd::TaxSetup,        Cmd::DisplayOptions,
+                                Cmd::EditUndo,        Cmd::EditRedo,
+                                Cmd::HelpTopics,      Cmd::Help,
+                                Cmd::ContextHelp,     Cmd::OpenSampleForecast,
+                                Cmd::ExportToExcel};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany,
                                    Cmd::Import};
@@ -702,8 +710,7 @@ class MainWindowTest : public QObject {
         QVERIFY(test::SaveForecast(shop, 1));
         auto frame = MakeFrame(2);
         QVERIFY(frame->OpenDocument(shop));
-        // A command whose dialog is still to come (Help Topics) gets the scripted handler.
-        QVERIFY(frame->PendingCommands().contains(Cmd::HelpTopics));
+        // A handler added later takes a command over (Help Topics here).
         auto* handler = new ScriptedHandler(frame->Context(), Cmd::HelpTopics);
         handler->enabled = false;
         handler->body = [](ScriptedHandler& h) {
@@ -712,7 +719,6 @@ class MainWindowTest : public QObject {
         };
         frame->AddHandler(handler);
         frame->UpdateCommands();
-        QVERIFY(!frame->PendingCommands().contains(Cmd::HelpTopics));
         QAction* add = frame->Command(Cmd::HelpTopics);
         QVERIFY(!add->isEnabled());
         frame->Run(Cmd::HelpTopics);
