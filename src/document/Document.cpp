@@ -258,9 +258,8 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         if (onModified) onModified();
         return;
     }
-    SettleChange(false);
     if (onModified) onModified();
-    WriteRecoveryCopy();
+    SettleChange(true);
 }
 
 void Document::Settle() {
@@ -272,14 +271,27 @@ void Document::SettleChange(bool writeCopy) {
     unsettled_ = false;
     const std::string change = std::move(unsettledChange_);
     unsettledChange_.clear();
+    writeCopy = writeCopy && modified_ && !folder_.empty();
+    std::vector<std::uint8_t> copy;
     try {
-        if (!change.empty()) history_.Record(change, TakeSnapshot());
+        if (!change.empty()) {
+            Snapshot state = TakeSnapshot();
+            // The copy is the step's bytes behind the prefix, with the time: the forecast is
+            // written once for both.
+            if (writeCopy) copy = RecoveryCopyOf(path_, fields_, state.bytes, fields_.lastModified);
+            history_.Record(change, std::move(state));
+        }
     } catch (...) {
         // A state that cannot be written cannot be returned to either: the history ends here.
         history_.Clear();
         savedId_ = 0;
     }
-    if (writeCopy && modified_) WriteRecoveryCopy();
+    if (!writeCopy) return;
+    if (copy.empty()) {
+        WriteRecoveryCopy();
+    } else {
+        WriteRecoveryBytes(copy);
+    }
 }
 
 Snapshot Document::TakeSnapshot() const {
@@ -404,14 +416,19 @@ EditResult Document::Apply(const Edit& edit) {
 }
 
 void Document::WriteRecoveryCopy() {
-    if (folder_.empty() || !EnsureFolder(folder_)) return;
-    const std::string target = folder_ + RecoveryFileName();
+    if (folder_.empty()) return;
     std::vector<std::uint8_t> bytes;
     try {
         bytes = SaveRecoveryCopy(path_, fields_, *root_);
     } catch (...) {
         return;
     }
+    WriteRecoveryBytes(bytes);
+}
+
+void Document::WriteRecoveryBytes(const std::vector<std::uint8_t>& bytes) {
+    if (folder_.empty() || !EnsureFolder(folder_)) return;
+    const std::string target = folder_ + RecoveryFileName();
     // title + ".tmp" and a unique ending: a second instance with a document of the same title
     // never writes into this one's temporary file.
     std::string temporary = folder_ + Title() + ".tmp.XXXXXX";

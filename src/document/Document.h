@@ -175,6 +175,8 @@ class Document final {
     bool RecordsUnsettled() const { return unsettled_ && !unsettledChange_.empty(); }
     // Records the unsettled change's step; writeCopy: and writes its recovery copy.
     void SettleChange(bool writeCopy);
+    // Writes these bytes as the recovery copy (through a temporary file renamed into place).
+    void WriteRecoveryBytes(const std::vector<std::uint8_t>& bytes);
     // The current state for the undo history. It is taken as it stands, calculated or not (the
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.

@@ -1,5 +1,6 @@
 #include "persistence/DataFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -195,6 +196,34 @@ std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,
     ArchiveWriter out;
     WriteRecoveryPrefix(out, documentPath);
     WriteDocument(out, fields, root);
+    return out.TakeBytes();
+}
+
+std::vector<std::uint8_t> RecoveryCopyOf(std::string_view documentPath,
+                                         const DocumentFields& fields,
+                                         const std::vector<std::uint8_t>& document,
+                                         std::int64_t lastModified) {
+    // The data file's start up to the time's value, as WriteDocument writes it.
+    ArchiveWriter lead;
+    lead.WriteString(kFileHeader);
+    lead.WriteString(fields.fontName);
+    lead.WriteInt(fields.fontSize);
+    lead.WriteInt(fields.zoom);
+    lead.WriteDword(kTime64Marker);
+    const std::vector<std::uint8_t>& start = lead.Bytes();
+    if (document.size() < start.size() + 8 ||
+        !std::equal(start.begin(), start.end(), document.begin()))
+        return {};
+    ArchiveWriter time;
+    time.WriteInt64(lastModified);
+
+    ArchiveWriter out;
+    WriteRecoveryPrefix(out, documentPath);
+    out.Reserve(out.Bytes().size() + document.size());
+    out.WriteRaw(document.data(), start.size());
+    out.WriteRaw(time.Bytes().data(), time.Bytes().size());
+    const std::size_t rest = start.size() + time.Bytes().size();
+    out.WriteRaw(document.data() + rest, document.size() - rest);
     return out.TakeBytes();
 }
 

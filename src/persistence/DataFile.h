@@ -79,6 +79,14 @@ std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,
                                            const Database::CPERT& root);
 bool SaveRecoveryCopy(std::string_view documentPath, const DocumentFields& fields,
                       const Database::CPERT& root, std::ostream& out);
+// The recovery copy made from data file bytes that SaveDocument wrote for the same fields with
+// another last-modified time (an undo step's state): the prefix, then those bytes with the time
+// set to lastModified. The same bytes as SaveRecoveryCopy with that time, without writing the
+// forecast again. Empty when the bytes do not start as SaveDocument writes them for fields.
+std::vector<std::uint8_t> RecoveryCopyOf(std::string_view documentPath,
+                                         const DocumentFields& fields,
+                                         const std::vector<std::uint8_t>& document,
+                                         std::int64_t lastModified);
 
 // ---- the parts, for the document and for tests ----
 

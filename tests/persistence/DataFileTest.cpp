@@ -94,6 +94,29 @@ TEST(DataFileTest, RecoveryPrefixIsOptional) {
     EXPECT_EQ(never.document->fields.zoom, 75);
 }
 
+TEST(DataFileTest, ARecoveryCopyMadeFromAStateWithAnotherTimeIsTheCopyWrittenWhole) {
+    auto root = test::NewForecastOf();
+    DocumentFields fields;
+    fields.fontName = "Times New Roman";
+    fields.fontSize = 120;
+    fields.zoom = 130;
+    fields.lastModified = 1765432100;
+    DocumentFields state = fields;
+    state.lastModified = -1;
+    const Bytes stateBytes = SaveDocument(state, *root);
+    for (const std::string path : {"", "/home/ann/Shop.cfa"}) {
+        EXPECT_TRUE(RecoveryCopyOf(path, fields, stateBytes, fields.lastModified) ==
+                    SaveRecoveryCopy(path, fields, *root))
+            << path;
+    }
+    // Bytes written for other fields (another font) are not taken for this document's.
+    DocumentFields other = fields;
+    other.fontName = "Arial";
+    EXPECT_TRUE(RecoveryCopyOf("", other, stateBytes, 0).empty());
+    EXPECT_TRUE(
+        RecoveryCopyOf("", fields, Bytes(stateBytes.begin(), stateBytes.begin() + 20), 0).empty());
+}
+
 TEST(DataFileTest, HeaderVersionDecidesAcceptance) {
     struct Case {
         std::string header;
