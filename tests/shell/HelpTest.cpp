@@ -148,6 +148,10 @@ class HelpTest final : public QObject {
                  QStringLiteral("qrc:/help/tax.html#setup"));
         QCOMPARE(Shell::HelpUrlOfCommand(Cmd::AddCompany).toString(),
                  QStringLiteral("qrc:/help/scenarios-companies.html#companies"));
+        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::GraphSetup).toString(),
+                 QStringLiteral("qrc:/help/graphs.html#setup"));
+        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::Import).toString(),
+                 QStringLiteral("qrc:/help/import.html#dialog"));
     }
 
     // F1 and Help Topics open the contents; the window shows the page with its text.
