@@ -196,7 +196,9 @@ std::vector<Strip> FocusStops(const SimplePage& page) {
             stops.push_back(strip);
     }
     const auto& rows = page.Rows();
-    if (std::any_of(rows.begin(), rows.end(), Walkable)) stops.push_back(Strip::Rows);
+    // On the graph page the legend takes the rows' place.
+    if (page.GraphShown() || std::any_of(rows.begin(), rows.end(), Walkable))
+        stops.push_back(Strip::Rows);
     return stops;
 }
 

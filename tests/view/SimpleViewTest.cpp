@@ -120,6 +120,7 @@ class SimpleViewTest : public QObject {
     void draggingTabsMovesScenariosAndCompanies();
     void aFigureTypedIntoACellReachesTheTotal();
     void graphPageByMouseAndKeys();
+    void graphLegendIsReachedWithTheKeyboard();
     void graphScreenshots_data();
     void graphScreenshots();
 };
@@ -628,6 +629,22 @@ void SimpleViewTest::graphPageByMouseAndKeys() {
     w.Settle();
     QVERIFY(!offset->isVisible());
     QVERIFY(w.view->verticalScrollBar()->isVisible());
+}
+
+// The legend is a focus stop of its own on the graph page, after the tab strips: a user on the
+// keyboard alone reaches it with Tab (here Shift+Tab from the year strip) and works it.
+void SimpleViewTest::graphLegendIsReachedWithTheKeyboard() {
+    Window w = Open(Edition::Standard, QSize(1300, 800));
+    w.Key(Qt::Key_Tab);  // the year strip
+    w.Key(Qt::Key_Right);
+    w.Key(Qt::Key_Right);
+    QCOMPARE(w.view->GetCurrentGraph(), 0);
+    w.Settle();
+    w.Key(Qt::Key_Backtab);  // back round to the last stop: the legend
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_Space);
+    QVERIFY(w.document->Fields().series[0].shown);
+    QCOMPARE(w.view->GetCurrentGraph(), 0);  // the strips were left alone
 }
 
 void SimpleViewTest::graphScreenshots_data() {
