@@ -480,9 +480,9 @@ TEST(SimplePageKeysTest, KeyTable) {
     auto basic = sample::Cafe(Edition::Basic);
     drawn.Paint(*basic, Edition::Basic, Position(0, 0, 0));
     EXPECT_THAT(Simple::FocusStops(drawn.page), ElementsAre(Strip::Year, Strip::Rows));
-    // The graph page has no rows to walk.
+    // The graph page has no rows to walk: its legend takes their stop.
     drawn.Paint(*basic, Edition::Basic, EntityAddress(0, 0, 0, kNo, kNo, kNo, 0));
-    EXPECT_THAT(Simple::FocusStops(drawn.page), ElementsAre(Strip::Year));
+    EXPECT_THAT(Simple::FocusStops(drawn.page), ElementsAre(Strip::Year, Strip::Rows));
 }
 
 TEST(SimplePageKeysTest, ScrollRules) {
