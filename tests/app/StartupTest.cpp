@@ -237,7 +237,7 @@ class StartupTest : public QObject {
         LeaveCopy(Database::Edition::Standard, stdFile, 60);
         LeaveCopy(Database::Edition::Advanced, QString(), 130);
         QTRY_COMPARE(folders_->RecoveryFiles(),
-                 (QStringList{QStringLiteral("B.cfs-ar"), QStringLiteral("Untitled.cfa-ar")}));
+                     (QStringList{QStringLiteral("B.cfs-ar"), QStringLiteral("Untitled.cfa-ar")}));
 
         auto adv = MakeApp();
         QVERIFY(adv->InitInstance({QStringLiteral("/\"Adv\"")}));
