@@ -72,6 +72,7 @@ void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
     RecoveryFolder folder;
     const bool copies = steps == Steps::WriteAndRecoveryCopy || steps == Steps::WholePath;
     Doc::Document document(Database::Edition::Advanced, copies ? folder.Path() : std::string());
+    document.SetKeepsHistory(true);
     document.Replace(bench::GenerateForecast(kLarge));
     document.Calculated();
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -128,6 +129,7 @@ BENCHMARK_CAPTURE(ConfirmedCellEdit, WholePath, Steps::WholePath)
 void UndoRedo(benchmark::State& state, bool calculate) {
     RecoveryFolder folder;
     Doc::Document document(Database::Edition::Advanced, folder.Path());
+    document.SetKeepsHistory(true);
     document.Replace(bench::GenerateForecast(kLarge));
     document.Calculated();
     const Doc::CellEditState editor(document, kCell);

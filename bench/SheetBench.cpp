@@ -103,6 +103,7 @@ void EditToPaint(benchmark::State& state, bool incremental) {
     char pattern[] = "/tmp/quorvel-sheet-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern) != nullptr ? std::string(pattern) + "/" : "";
     Doc::Document document(Database::Edition::Advanced, folder);
+    document.SetKeepsHistory(true);
     document.SetDeferredSettling(true);
     document.Replace(bench::GenerateForecast(kLarge));
     QImage image(1920, 1080, QImage::Format_RGB32);

@@ -274,7 +274,7 @@ void Document::SettleChange(bool writeCopy) {
     writeCopy = writeCopy && modified_ && !folder_.empty();
     std::vector<std::uint8_t> copy;
     try {
-        if (!change.empty()) {
+        if (keepsHistory_ && !change.empty()) {
             Snapshot state = TakeSnapshot();
             // The copy is the step's bytes behind the prefix, with the time: the forecast is
             // written once for both.
@@ -304,12 +304,22 @@ Snapshot Document::TakeSnapshot() const {
 void Document::ResetHistory(bool saved) {
     unsettled_ = false;
     unsettledChange_.clear();
+    history_.Clear();
+    savedId_ = 0;
+    if (!keepsHistory_) return;
     try {
         history_.Reset(TakeSnapshot());
     } catch (...) {
         history_.Clear();
     }
     savedId_ = saved ? history_.CurrentId() : 0;
+}
+
+void Document::SetKeepsHistory(bool keeps) {
+    if (keeps == keepsHistory_) return;
+    Settle();
+    keepsHistory_ = keeps;
+    ResetHistory(!modified_);
 }
 
 bool Document::Undo() {

@@ -121,6 +121,12 @@ class Document final {
     // clears the flag only (the current state counts as the saved one).
     void SetModifiedFlag(bool modified = true, const std::string& change = "Change");
 
+    // The undo history (the window and the tests of undo turn it on): off, no change is kept for
+    // Undo and no state of the forecast is written for it (the command-line tool). Turning it on
+    // starts the history at the current state.
+    void SetKeepsHistory(bool keeps);
+    bool KeepsHistory() const { return keepsHistory_; }
+
     // Deferred settling (the window turns it on): a change then only marks the document; its
     // undo step and its recovery copy, which write the whole forecast, are taken by Settle(), which
     // the window calls once the change is on screen. Every operation that needs them (the next
@@ -213,6 +219,7 @@ class Document final {
     std::string restoredPath_;    // data-file path the loaded copy named (may be empty)
     std::string loadedCopyName_;  // file name of the loaded recovery copy
     UndoHistory history_;
+    bool keepsHistory_ = false;
     bool deferred_ = false;
     bool unsettled_ = false;       // a change waits for its undo step and recovery copy
     std::string unsettledChange_;  // its name (empty: no step of its own)

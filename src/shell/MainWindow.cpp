@@ -100,6 +100,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
             });
         }
     };
+    document_->SetKeepsHistory(true);
     document_->SetDeferredSettling(true);
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,

@@ -175,6 +175,7 @@ class UndoTest : public ::testing::Test {
             Persistence::LoadDocument(Persistence::SaveDocument(built->Fields(), built->Root()));
         if (!loaded.Ok()) return nullptr;
         auto doc = std::make_unique<Document>(edition, base_ + "/recovery/", &clock_);
+        doc->SetKeepsHistory(true);
         doc->Replace(std::move(loaded.document->root), loaded.document->fields);
         return doc;
     }
@@ -411,6 +412,23 @@ TEST_F(UndoTest, ADeferredChangeSettlesBeforeAnythingThatNeedsItsStep) {
     EXPECT_EQ(RecoveryFiles(), 0u);
 }
 
+TEST_F(UndoTest, ADocumentWithoutAHistoryKeepsNoStepButStillItsRecoveryCopy) {
+    // As the command-line tool runs it.
+    doc_->SetKeepsHistory(false);
+    doc_->Apply(SetZoom(120));
+    EXPECT_FALSE(doc_->CanUndo());
+    EXPECT_FALSE(doc_->Undo());
+    EXPECT_EQ(doc_->History().HeldBytes(), 0u);
+    EXPECT_EQ(doc_->History().CurrentId(), 0u);
+    EXPECT_EQ(RecoveryFiles(), 1u);
+    // Turned on, the history starts at the current state.
+    doc_->SetKeepsHistory(true);
+    doc_->Apply(SetZoom(130));
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(doc_->Fields().zoom, 120);
+    EXPECT_FALSE(doc_->CanUndo());
+}
+
 TEST_F(UndoTest, TheLastModifiedTimeComesBackWithItsState) {
     const std::int64_t opened = doc_->Fields().lastModified;
     doc_->Apply(SetZoom(120));
@@ -499,6 +517,7 @@ TEST_F(UndoTest, NewOpenAndRestoreStartTheHistoryAfresh) {
 TEST_F(UndoTest, TheHistoryIsBoundedByItsSteps) {
     // A new forecast: small enough for 100 states within the bytes' bound.
     Document doc(Edition::Advanced, {}, &clock_);
+    doc.SetKeepsHistory(true);
     ASSERT_EQ(doc.NewDocument(0), 0);
     for (int k = 0; k < 130; ++k)
         doc.Apply(SetZoom(k % 2 == 0 ? 60 : 70));
