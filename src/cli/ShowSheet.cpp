@@ -52,7 +52,6 @@ void ShowSheet(const Database::CPERT& root, const ShowSelectors& selectors,
     Sheet::Options options;
     options.edition = edition;
     options.taxMode = root.GetTaxMode(selectors.view);
-    options.aggregate = selectors.scenario < 0 || selectors.company < 0;
     const Sheet::Plan plan = Sheet::BuildPlan(company, selectors.year, options);
     const auto values = Sheet::Evaluate(plan);
 
