@@ -322,6 +322,27 @@ TEST(AdvancedLayoutTest, CollapsedSectionsAndItemsHideTheirRows) {
     EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "Term deposit") + 1));
 }
 
+// A single tax has no section title in the workbook, but the year's collapsed tax section hides
+// its name and detail rows all the same; its total closes the section and stays.
+TEST(AdvancedLayoutTest, ACollapsedTaxSectionHidesTheRowsOfASingleTax) {
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed);
+        auto root = Small();
+        if (collapsed) YearOf(*root, 0, 0).SetSectionExpandState(Item::Tax, 0);
+        const auto built = Export(*root, true);
+        const auto& s = built->Sheet();
+        const int gst = FindRow(s, 2, "GST");
+        const int total = FindRow(s, 2, "Total GST");
+        ASSERT_GT(gst, 0);
+        ASSERT_EQ(total, gst + 6);
+        for (int r = gst; r < total; ++r)
+            EXPECT_EQ(s.RowHidden(r), collapsed) << r;
+        EXPECT_FALSE(s.RowHidden(total));
+        EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "NET CASH MOVEMENT")));
+        EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "Sales")));
+    }
+}
+
 TEST(AdvancedLayoutTest, SwitchedOffColumnsAreHiddenOrLeftOut) {
     auto root = Small();
     auto& d = YearOf(*root, 0, 0).display;
