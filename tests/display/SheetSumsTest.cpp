@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "PageFixture.h"
+#include "display/SimpleGraph.h"
 #include "sheet/Plan.h"
 #include "sheet/Values.h"
 
@@ -220,12 +221,12 @@ SheetFacts CheckSheet(const std::vector<CheckRow>& rows, const Database::CYear& 
                 case Role::BalanceTotal:
                     expect(row, blockTotals, "the sum of the closing balances");
                     if (inYear)
-                        expect(row,
-                               CaptionRow(year,
-                                          row.section == 17 ? Item::TotalInvestments
-                                                            : Item::TotalLoans,
-                                          m),
-                               "the calculation's balance total");
+                        expect(
+                            row,
+                            CaptionRow(
+                                year, row.section == 17 ? Item::TotalInvestments : Item::TotalLoans,
+                                m),
+                            "the calculation's balance total");
                     break;
                 case Role::Note:
                     break;
@@ -254,15 +255,9 @@ struct Painted {
 
     void Paint(const CPERT& root, Edition edition, int scenario, int company, int year) {
         dc.Clear();
-        Display::SimplePage::Input input{root,
-                                         fields,
-                                         edition,
-                                         Display::Rect{0, 0, 60000, 90000},
-                                         0,
-                                         0,
-                                         100,
-                                         false,
-                                         Position(scenario, company, year)};
+        Display::SimplePage::Input input{
+            root, fields, edition, Display::Rect{0, 0, 60000, 90000}, 0,
+            0,    100,    false,   Position(scenario, company, year)};
         page.Paint(dc, input);
     }
 };
@@ -276,8 +271,45 @@ struct Where {
 constexpr Where kSheets[] = {
     {0, 0, "company"}, {0, -1, "consolidated"}, {-1, 0, "combined"}, {-1, -1, "combined total"}};
 
-// Checks every year of every sheet in both editions, drawn and planned; returns the checks made
-// and the facts of each sheet's years for the caller.
+// The graph page's series are the sheet's figures: Income is the sheet's Total Income, and the
+// net cash movement, the bank balance and the balance totals are the sheet's (and so the
+// calculation's).
+int CheckGraph(const CPERT& root, const Database::CCompany& company, const std::string& where) {
+    const auto data = Display::SimpleGraphSeries(root, company);
+    int checks = 0;
+    int j = 0;
+    for (int y = 0; y < company.GetYearCount(); ++y) {
+        const auto& year = company.GetYear(y);
+        const auto rows = PlannedRows(company, y, Edition::Standard);
+        const auto find = [&](Role role, int section) -> const CheckRow* {
+            for (const auto& row : rows) {
+                if (row.role == role && (section < 0 || row.section == section)) return &row;
+            }
+            return nullptr;
+        };
+        const std::pair<int, const CheckRow*> series[] = {
+            {0, find(Role::SectionTotal, 1)},   {12, find(Role::BankNetMovement, -1)},
+            {13, find(Role::BankClosing, -1)},  {14, find(Role::BalanceTotal, 17)},
+            {15, find(Role::BalanceTotal, 18)},
+        };
+        for (int k = 0; k < year.months; ++k, ++j) {
+            const auto m = static_cast<size_t>(year.CalendarMonth(k));
+            for (const auto& [s, row] : series) {
+                if (row == nullptr || !row->months[m]) continue;
+                ++checks;
+                EXPECT_EQ(data.values[static_cast<size_t>(s)].at(static_cast<size_t>(j)),
+                          *row->months[m])
+                    << where << ": graph series " << s << " (" << row->caption << ") at year " << y
+                    << ", slot " << m;
+            }
+        }
+    }
+    EXPECT_EQ(data.positions, j) << where;
+    return checks;
+}
+
+// Checks every year of every sheet in both editions, drawn and planned, and the graph page's
+// series; returns the checks made.
 int CheckForecast(CPERT& root, const std::string& name) {
     root.SetCents(1);
     root.Calculate();
@@ -287,6 +319,8 @@ int CheckForecast(CPERT& root, const std::string& name) {
         for (const auto& sheet : kSheets) {
             auto* company = root.FindCompany(0, sheet.scenario, sheet.company);
             if (company == nullptr) continue;
+            if (edition == Edition::Standard)
+                checks += CheckGraph(root, *company, name + ", " + sheet.name + ", graph");
             std::optional<Money> lastClosing;
             for (int y = 0; y < company->GetYearCount(); ++y) {
                 const auto& year = company->GetYear(y);
@@ -298,16 +332,16 @@ int CheckForecast(CPERT& root, const std::string& name) {
                 EXPECT_FALSE(drawn.empty()) << where;
                 const auto facts = CheckSheet(drawn, year, where + " (drawn)");
                 checks += facts.checks;
-                checks += CheckSheet(PlannedRows(*company, y, edition), year, where + " (values)")
-                              .checks;
+                checks +=
+                    CheckSheet(PlannedRows(*company, y, edition), year, where + " (values)").checks;
                 // The closing balance of a year is the next year's opening.
                 const auto first = static_cast<size_t>(year.CalendarMonth(0));
                 if (lastClosing && facts.bankOpening[first]) {
                     ++checks;
                     EXPECT_EQ(*lastClosing, *facts.bankOpening[first]) << where << ": opening";
                 }
-                lastClosing = facts.bankClosing[static_cast<size_t>(year.CalendarMonth(
-                    year.months - 1))];
+                lastClosing =
+                    facts.bankClosing[static_cast<size_t>(year.CalendarMonth(year.months - 1))];
             }
         }
     }
@@ -470,7 +504,12 @@ std::unique_ptr<CPERT> RandomForecast(Random& random) {
         for (auto* company : root->GetView(0).CollectCompanies())
             company->GetTaxRate(1, 0)->AddSubRate(1990, 0, 250 + random.Next(1000));
     }
-    if (random.Chance(50)) root->AddYear(2001, 3, random.Chance(30) ? 1 + random.Next(11) : 12, 1);
+    if (random.Chance(50)) {
+        // The next year, from the month after the first one ends.
+        const auto& first = root->GetCompany(0, 0, 0).GetYear(0);
+        root->AddYear(first.year + 1, first.startMonth,
+                      random.Chance(30) ? 1 + random.Next(11) : 12, 1);
+    }
     if (random.Chance(50)) root->AddCompany("Branch", 1.0, 0);
     const char* names[] = {"A", "B", "C"};
     for (int type = Item::Income; type <= Item::CapitalPayment; ++type) {
