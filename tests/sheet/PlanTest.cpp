@@ -543,8 +543,8 @@ TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
 namespace {
 
 // The Standard and Basic sheets show the bank's credit interest as income, so that the sheet adds
-// up from its own rows: Total Income is its lines, and the net surplus is the net surplus before
-// interest less the interest (the forecast has no other income these editions could not show).
+// up from its own rows: Total Income is its lines (the Other Income row among them), and the net
+// surplus is the net surplus before interest less the interest.
 TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
     auto root = Full();
     auto& year = root->GetCompany(0, 0, 0).GetYear(0);
