@@ -81,9 +81,11 @@ std::vector<CheckRow> DrawnRows(const Display::SimplePage& page, const Recording
 
 // The rows the sheet shows, with the values of all twelve calendar slots (what the command-line
 // tool prints for the Standard and Basic editions).
-std::vector<CheckRow> PlannedRows(const Database::CCompany& company, int y, Edition edition) {
+std::vector<CheckRow> PlannedRows(const Database::CCompany& company, int y, Edition edition,
+                                  int taxMode) {
     Sheet::Options options;
     options.edition = edition;
+    options.taxMode = taxMode;
     const auto plan = Sheet::BuildPlan(company, y, options);
     const auto values = Sheet::Evaluate(plan);
     std::vector<CheckRow> out;
@@ -124,8 +126,10 @@ struct SheetFacts {
     std::array<std::optional<Money>, 12> bankClosing{};
 };
 
+// With amounts inclusive of tax (tax mode 0) the tax on sales and on expenses is in the rows'
+// amounts already: those two rows of a tax are shown but move no cash.
 SheetFacts CheckSheet(const std::vector<CheckRow>& rows, const Database::CYear& year,
-                      const std::string& where) {
+                      const std::string& where, int taxMode = 1) {
     SheetFacts facts;
     for (size_t m = 0; m < 12; ++m) {
         const bool inYear = year.ContainsMonth(static_cast<int>(m));
@@ -168,6 +172,9 @@ SheetFacts CheckSheet(const std::vector<CheckRow>& rows, const Database::CYear& 
                 case Role::ItemLine:
                 case Role::SubLine:
                     if (row.sub == Sheet::kBankOverdraftLimit) break;
+                    if (taxMode == 0 &&
+                        (row.sub == Sheet::kTaxOnSales || row.sub == Sheet::kTaxOnExpenses))
+                        break;
                     lines += v;
                     itemLines += v;
                     if (row.sub == Sheet::kBankOpening || row.sub == Sheet::kBlockOpening) {
@@ -280,7 +287,7 @@ int CheckGraph(const CPERT& root, const Database::CCompany& company, const std::
     int j = 0;
     for (int y = 0; y < company.GetYearCount(); ++y) {
         const auto& year = company.GetYear(y);
-        const auto rows = PlannedRows(company, y, Edition::Standard);
+        const auto rows = PlannedRows(company, y, Edition::Standard, root.GetTaxMode(0));
         const auto find = [&](Role role, int section) -> const CheckRow* {
             for (const auto& row : rows) {
                 if (row.role == role && (section < 0 || row.section == section)) return &row;
@@ -330,10 +337,12 @@ int CheckForecast(CPERT& root, const std::string& name) {
                 painted.Paint(root, edition, sheet.scenario, sheet.company, y);
                 const auto drawn = DrawnRows(painted.page, painted.dc);
                 EXPECT_FALSE(drawn.empty()) << where;
-                const auto facts = CheckSheet(drawn, year, where + " (drawn)");
+                const int mode = root.GetTaxMode(0);
+                const auto facts = CheckSheet(drawn, year, where + " (drawn)", mode);
                 checks += facts.checks;
-                checks +=
-                    CheckSheet(PlannedRows(*company, y, edition), year, where + " (values)").checks;
+                checks += CheckSheet(PlannedRows(*company, y, edition, mode), year,
+                                     where + " (values)", mode)
+                              .checks;
                 // The closing balance of a year is the next year's opening.
                 const auto first = static_cast<size_t>(year.CalendarMonth(0));
                 if (lastClosing && facts.bankOpening[first]) {
@@ -565,6 +574,8 @@ std::unique_ptr<CPERT> RandomForecast(Random& random) {
                 v = random.Chance(10) ? random.Next(50'000) - 25'000 : 0;
         }
     }
+    // Amounts inclusive of tax now and then.
+    if (region != Database::Blank && random.Chance(25)) root->SetTaxMode(0);
     // The switches and the bank's flags are the same in every copy of a year.
     const bool hideCredit = random.Chance(20);
     const bool hideOverdraft = random.Chance(20);
