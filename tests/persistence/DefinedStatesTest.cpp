@@ -180,6 +180,32 @@ TEST(DefinedStatesTest, TheWorkbookShowsNoCodeForAMissingRate) {
                           (c.states & test::kMissingRate) != 0 ? "" : "S")
                     << sheet.Name();
                 EXPECT_EQ(closing != 0, (c.states & test::kNoBankRow) == 0) << sheet.Name();
+                // The live formulas give May's net cash movement (1,400.00 + the GST), and no
+                // formula of the sheet refers to nothing (a month without income may divide by 0).
+                const double cash = (c.states & test::kMissingRate) != 0 ? 1525.0 : 1575.0;
+                int movement = 0;
+                for (int r = 1; r <= sheet.LastRow() && movement == 0; ++r) {
+                    for (int col = 1; col <= 3; ++col) {
+                        if (sheet.Cell(r, col).text == "NET CASH MOVEMENT") movement = r;
+                    }
+                }
+                ASSERT_GT(movement, 0) << sheet.Name();
+                bool found = false;
+                for (int col = 1; col <= sheet.LastColumn(); ++col) {
+                    const auto value = sheet.ValueAt(movement, col);
+                    if (value.Ok() && value.number == cash) found = true;
+                }
+                EXPECT_TRUE(found) << sheet.Name();
+                for (int r = 1; r <= sheet.LastRow(); ++r) {
+                    for (int col = 1; col <= sheet.LastColumn(); ++col) {
+                        if (sheet.Cell(r, col).kind != ExcelExport::CellView::Kind::Formula)
+                            continue;
+                        const auto value = sheet.ValueAt(r, col);
+                        EXPECT_TRUE(value.Ok() || value.error == ExcelExport::Value::Error::Div0)
+                            << sheet.Name() << " " << r << "," << col << " "
+                            << sheet.Cell(r, col).text;
+                    }
+                }
             }
             EXPECT_TRUE(checked);
         }
