@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../model/DefinedStates.h"
+#include "document/CellEdits.h"
 #include "excel_export/ExcelExport.h"
 #include "excel_export/Workbook.h"
 #include "import/matching/Importer.h"
@@ -266,6 +267,24 @@ TEST(DefinedStatesTest, AnImportAddsNothingThroughAMatchingToNoRow) {
             auto loaded = Persistence::LoadDocument(bytes);
             ASSERT_TRUE(loaded.Ok());
             EXPECT_EQ(Persistence::SaveDocument({}, *loaded.document->root), bytes);
+        }
+    }
+}
+
+// The sheet's in-place tax code box over Consulting: "Blank" is preselected when its slot names a
+// rate GST does not have, "S" otherwise; Sales always shows "S".
+TEST(DefinedStatesTest, TheTaxCodeBoxPreselectsBlankForAMissingRate) {
+    for (const auto& c : DefinedStateCases()) {
+        SCOPED_TRACE(c.name);
+        auto root = test::MakeDefinedStateForecast(c.states);
+        for (int item : {0, 1}) {
+            const auto choices = Doc::TaxCodeChoicesOf(
+                *root, Database::EntityAddress(0, 0, 0, 0, Item::Income, item), 0);
+            ASSERT_TRUE(choices.editable);
+            ASSERT_EQ(choices.entries.size(), 5u);  // "Blank", "E", "S", "N", "Z"
+            const bool missing = item == 1 && (c.states & test::kMissingRate) != 0;
+            EXPECT_EQ(choices.entries[static_cast<size_t>(choices.selected)],
+                      missing ? "Blank" : "S");
         }
     }
 }
