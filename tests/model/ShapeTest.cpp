@@ -193,4 +193,32 @@ TEST(ShapeTest, StatesTheProgramHandlesAreWhole) {
     EXPECT_EQ(Problem(*root), "");
 }
 
+// The root's operations work on a forecast holding all four states and keep it whole.
+TEST(ShapeTest, TheOperationsWorkOnTheStatesTheProgramHandles) {
+    auto root = test::MakeDefinedStateForecast(test::kAllDefinedStates);
+    const std::vector<std::pair<const char*, std::function<int(CPERT&)>>> steps = {
+        {"add rows", [](CPERT& r) { return r.AddItem("Rent", Item::Expense); }},
+        {"move a row", [](CPERT& r) { return r.MoveItem(Item::Income, 1, -1); }},
+        {"retype a row",
+         [](CPERT& r) { return r.EditItem(Item::Income, 0, "", -1, 0, Item::OtherIncome); }},
+        {"merge",
+         [](CPERT& r) {
+             return r.AddItem("Fees", Item::Income) | r.MergeItems(Item::Income, 1, 0);
+         }},
+        {"remove a row", [](CPERT& r) { return r.RemoveItem(Item::Expense, 0); }},
+        {"add a year", [](CPERT& r) { return r.AddYear(2012, 3, 12, 1); }},
+        {"shorten the last year", [](CPERT& r) { return r.SetLastYearMonths(6); }},
+        {"remove the first year", [](CPERT& r) { return r.RemoveYear(0); }},
+        {"add a company", [](CPERT& r) { return r.AddCompany("Branch", 0.5, 0); }},
+        {"add a scenario", [](CPERT& r) { return r.AddScenario("Slow", 40, 0); }},
+        {"add a view", [](CPERT& r) { return r.AddView("Board", 0); }},
+        {"remove the tax setup", [](CPERT& r) { return r.RemoveTaxSetup(0); }},
+    };
+    for (const auto& [what, step] : steps) {
+        EXPECT_EQ(step(*root), 0) << what;
+        EXPECT_EQ(Problem(*root), "") << what;
+        root->Calculate();
+    }
+}
+
 }  // namespace

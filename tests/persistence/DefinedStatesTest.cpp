@@ -9,6 +9,7 @@
 
 #include "../model/DefinedStates.h"
 #include "document/CellEdits.h"
+#include "document/NoteEdits.h"
 #include "excel_export/ExcelExport.h"
 #include "excel_export/Workbook.h"
 #include "import/matching/Importer.h"
@@ -286,6 +287,21 @@ TEST(DefinedStatesTest, TheTaxCodeBoxPreselectsBlankForAMissingRate) {
             EXPECT_EQ(choices.entries[static_cast<size_t>(choices.selected)],
                       missing ? "Blank" : "S");
         }
+    }
+}
+
+// The note dialog over note 1 lists the one link whose row exists (Sales); the entries pointing
+// at a missing Expense row and at type 99 are left out.
+TEST(DefinedStatesTest, TheNoteDialogListsOnlyTheLinksWhoseRowsExist) {
+    for (const auto& c : DefinedStateCases()) {
+        SCOPED_TRACE(c.name);
+        auto root = test::MakeDefinedStateForecast(c.states);
+        const Doc::NoteForm form(*root, Database::EntityAddress(0, 0, 0, 0, -10, -10), 0);
+        ASSERT_FALSE(form.IsNew());
+        ASSERT_EQ(form.Links().size(), 1u);
+        EXPECT_EQ(form.Links()[0].type, Item::Income);
+        EXPECT_EQ(form.Links()[0].position, 0);
+        EXPECT_EQ(form.LinkName(form.Links()[0]), "Sales");
     }
 }
 
