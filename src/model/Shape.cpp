@@ -173,8 +173,8 @@ class ShapeCheck {
             return Fail(Count(shape.rows[Item::Total], "caption row", "caption rows") +
                         ", a year has " + std::to_string(Item::kCaptionRowCount));
         }
-        // A year may have no bank row: the calculation then leaves the bank line at 0 and every
-        // view draws the bank block empty.
+        // A year may have no bank row: the calculation then leaves the bank line at 0, and the
+        // sheets, workbook and import leave the bank's rows out.
         const int setups = company.GetTaxSetupCount();
         if (shape.rows[Item::Tax] != setups) {
             Enter(ShapePart::RowList, Item::Tax);
