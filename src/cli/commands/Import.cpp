@@ -120,7 +120,8 @@ class ImportCommand final : public Command {
 Imports one month of a ledger export into FILE with the company's saved matchings, or
 with the matchings of CSV (lines ledger,type,item,sub; type -1 ignores the ledger),
 which then become the saved matchings. Y is the year's position (0 = first), M the
-month's position in the year (1..12) or its name. The Advanced edition (adv, default)
+month's position in the year (1..12) or its name, C the company's (0 = first, the
+default; the consolidated company, -1, takes no import). The Advanced edition (adv, default)
 writes Actual figures in every view and scenario, the Standard edition (std) Expected
 figures. --inclusive or --exclusive says whether the ledger amounts include tax
 (default: as last time). Ledgers with an amount and no matching are listed on stderr;
