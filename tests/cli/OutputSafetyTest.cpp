@@ -112,6 +112,26 @@ TEST_F(OutputSafetyTest, ASaveThroughALinkWritesTheFileItNames) {
               (std::set<std::string>{"f.cfa", "real/f.cfa", "f.json", "gl.csv", "match.csv"}));
 }
 
+// A workbook or PDF written through a symbolic link replaces the file the link names; the link
+// stays.
+TEST_F(OutputSafetyTest, AnOutputThroughALinkWritesTheFileItNames) {
+    fs::create_directories(Path("out"));
+    for (const char* name : {"book.xlsx", "pages.pdf"}) {
+        std::ofstream(Path(std::string("out/") + name)) << "old";
+        fs::create_symlink(std::string("out/") + name, Path(name));
+    }
+    auto r = RunCli({"export", Path("f.cfa"), Path("book.xlsx")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"pdf", Path("f.cfa"), Path("pages.pdf"), "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto files = Files();
+    EXPECT_EQ(files["book.xlsx"], "-> out/book.xlsx");
+    EXPECT_EQ(files["pages.pdf"], "-> out/pages.pdf");
+    EXPECT_EQ(files["out/book.xlsx"].substr(0, 2), "PK");  // a zip file: the workbook
+    EXPECT_EQ(files["out/pages.pdf"].substr(0, 5), "%PDF-");
+    EXPECT_EQ(files.size(), 8u);
+}
+
 // The replaced file's permission bits stay: a private forecast stays private.
 TEST_F(OutputSafetyTest, ASaveKeepsThePermissionBits) {
     for (const mode_t mode : {0600, 0640, 0664}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,40 @@ TEST_F(FileWriteTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
                                      "other.cfa.quorvel-save-1-abcdef", prefix + "2-folder"}));
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// A save that dies part way through writing (here: past the size its process may write) leaves
+// its temporary and the old file; the next save of the file removes that temporary.
+TEST_F(FileWriteTest, ASaveKilledPartWayLeavesATemporaryThatTheNextSaveRemoves) {
+    const std::string path = Path("big.cfa");
+    Put(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit oneMegabyte{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &oneMegabyte);
+        std::string error;
+        const std::vector<std::uint8_t> bytes(8 << 20, 0x5A);
+        WriteFile(path, bytes, error);  // SIGXFSZ ends the process at the first megabyte
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(Text(path), "old");
+    const std::string prefix = TemporaryPrefix(path);
+    std::set<std::string> left = Names(dir_);
+    ASSERT_EQ(left.size(), 2u);
+    const std::string temporary = *std::next(left.begin());
+    EXPECT_EQ(temporary.rfind(prefix + std::to_string(child) + "-", 0), 0u) << temporary;
+    EXPECT_EQ(fs::file_size(Path(temporary)), 1u << 20);
+
+    ASSERT_EQ(Write(path, "new"), WriteStatus::Written);
+    EXPECT_EQ(Text(path), "new");
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"big.cfa"});
 }
 
 // The same file under two spellings, through a link or a second hard link; not a file that
