@@ -8,6 +8,7 @@
 
 #include "../display/SampleForecast.h"
 #include "GuiFixture.h"
+#include "KeyboardDriver.h"
 #include "ScriptedPrompts.h"
 #include "persistence/DataFile.h"
 #include "persistence/FileIO.h"
@@ -163,6 +164,38 @@ class SaveCommandsTest : public QObject {
         QCOMPARE(Bytes(path), before);
         QVERIFY(QFile::exists(other) && Bytes(other) != before);
         QVERIFY(folders_->RecoveryFiles().isEmpty());
+    }
+
+    // Export to Excel and Export PDF never write over the open forecast's own file (named
+    // directly or through a link): the user is told, and the file stays as it was.
+    void anExportNeverReplacesTheForecast_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("workbook") << int(Cmd::ExportToExcel) << false;
+        QTest::newRow("workbook through a link") << int(Cmd::ExportToExcel) << true;
+        QTest::newRow("PDF") << int(Cmd::ExportPdf) << false;
+        QTest::newRow("PDF through a link") << int(Cmd::ExportPdf) << true;
+    }
+    void anExportNeverReplacesTheForecast() {
+        QFETCH(int, command);
+        QFETCH(bool, throughLink);
+        const QString path = WriteCafe(QStringLiteral("shop.cfa"), Edition::Standard);
+        const QByteArray before = Bytes(path);
+        auto frame = Opened(Edition::Standard, path);
+        QString chosen = path;
+        if (throughLink) {
+            chosen = folders_->data() + QStringLiteral("link.xlsx");
+            QVERIFY(QFile::link(path, chosen));
+        }
+        test::KeyboardDriver driver;
+        driver.steps.push_back([](QDialog& dialog) { dialog.accept(); });  // the print options
+        prompts_.saveFile = chosen;
+        frame->Command(command)->trigger();
+        QCOMPARE(prompts_.told.size(), 1);
+        QVERIFY2(prompts_.told[0].text.contains(QStringLiteral("is the forecast's own file")),
+                 qPrintable(prompts_.told[0].text));
+        QCOMPARE(Bytes(path), before);
+        QVERIFY(!throughLink || QFileInfo(chosen).isSymLink());
     }
 };
 
