@@ -3,7 +3,9 @@
 // offered Save As.
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 
 #include "../display/SampleForecast.h"
@@ -149,6 +151,16 @@ class SaveCommandsTest : public QObject {
                  QStringLiteral("Quorvel: ") + path +
                      QStringLiteral(" is read-only.\n\nSave the forecast under another name?"));
         QVERIFY(prompts_.told.isEmpty());
+        {
+            // The question as the program's message box shows it, for a person to look at.
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvel"),
+                            prompts_.asked.front().mid(9), QMessageBox::Yes | QMessageBox::No,
+                            frame.get());
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
+            QVERIFY(box.grab().save(QStringLiteral(QUORVEL_ARTEFACTS "/save-read-only.png")));
+        }
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(QString::fromStdString(frame->Document().PathName()), path);
         QCOMPARE(Bytes(path), before);
