@@ -46,12 +46,12 @@ bool ParseArguments(const std::vector<std::string>& args, const Command::Spec& s
                 continue;
             }
             if (!listed(spec.valueOptions, name)) {
-                err << "quorvel-cli: unknown option --" << name << "\n";
+                err << "quorvel-cli: unknown option --" << Echo(name) << "\n";
                 return false;
             }
             if (!value) {
                 if (i + 1 >= args.size()) {
-                    err << "quorvel-cli: option --" << name << " needs a value\n";
+                    err << "quorvel-cli: option --" << Echo(name) << " needs a value\n";
                     return false;
                 }
                 value = args[++i];
@@ -81,7 +81,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const auto found = std::find_if(commands.begin(), commands.end(),
                                     [&](const auto& command) { return command->Name() == name; });
     if (found == commands.end()) {
-        err << "quorvel-cli: unknown command " << name << "\n";
+        err << "quorvel-cli: unknown command " << Echo(name) << "\n";
         PrintMainHelp(err);
         return UsageError;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 #include "persistence/FileIO.h"
@@ -60,14 +61,42 @@ std::optional<Database::Edition> ParseEdition(const std::string& text) {
     return std::nullopt;
 }
 
-bool ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err) {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string Echo(const std::string& text) {
+    return Persistence::Shortened(text);
+}
+
+int ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err) {
     std::string error;
-    if (Persistence::ReadWholeFile(path, bytes, error)) return true;
+    if (Persistence::ReadWholeFile(path, bytes, error)) return Success;
     err << "quorvel-cli: " << error << "\n";
-    return false;
+    return IsFolder(path) ? RejectedInput : IoFailure;
+}
+
+int RefuseOwnInput(const Context& context, std::string_view command, const std::string& output,
+                   const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        if (!Persistence::SameFile(output, input)) continue;
+        context.err << "quorvel-cli " << command << ": " << Echo(output) << " is the input file "
+                    << Echo(input) << "; give another output file (nothing was written)\n";
+        return UsageError;
+    }
+    return Success;
 }
 
 int OpenForecast(Doc::Document& document, const std::string& path, std::ostream& err) {
+    if (IsFolder(path)) {
+        err << "quorvel-cli: " << Echo(path) << " is a folder, not a forecast file\n";
+        return RejectedInput;
+    }
     const auto failure = document.Open(path);
     if (!failure) return Success;
     if (failure->unreadable) {

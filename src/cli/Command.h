@@ -96,11 +96,19 @@ std::string Lower(std::string text);
 std::optional<int> ParseInt(const std::string& text);
 // "adv", "std" or "bas" (any letter case).
 std::optional<Database::Edition> ParseEdition(const std::string& text);
-// Reads a whole file; an input/output failure is reported on err.
-bool ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
+// Reads a whole file: Success, RejectedInput for a folder given as the file, IoFailure for any
+// other failure; the problem is reported on err.
+int ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
+// Refuses (UsageError, with a message) an output that is the same file as one of the inputs,
+// whatever the spelling or the links on the way; Success otherwise. Run before anything is
+// written.
+int RefuseOwnInput(const Context& context, std::string_view command, const std::string& output,
+                   const std::vector<std::string>& inputs);
+// What the user typed, cut to a length fit for a message.
+std::string Echo(const std::string& text);
 
 // Opens a forecast file into the document: Success, RejectedInput (the file is not a forecast, or
-// a damaged one; the messages the program would show are printed) or IoFailure.
+// a damaged one, or a folder; the messages the program would show are printed) or IoFailure.
 int OpenForecast(Doc::Document& document, const std::string& path, std::ostream& err);
 // Saves the document to path atomically: Success or IoFailure.
 int SaveForecast(Doc::Document& document, const std::string& path, std::ostream& err);

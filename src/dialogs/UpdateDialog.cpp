@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -133,10 +134,37 @@ QString UpdateDialog::VersionShown() const {
     return versionText_;
 }
 
-QString UpdateDialog::FolderPath(const QString& name) const {
-    QString folder = source_.folder;
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    return folder + name;
+bool UpdateDialog::MakeDownloadFolder() {
+    if (!downloads_.isEmpty()) return true;
+    // The recovery folder holds the user's unsaved work: downloads go to a folder made for this
+    // check alone (new and private, inside "Updates"), so that no name the server gives can meet
+    // a file of the user's or of an earlier check.
+    QString parent = source_.folder;
+    if (!parent.endsWith(QLatin1Char('/'))) parent += QLatin1Char('/');
+    parent += QStringLiteral("Updates");
+    if (!QDir().mkpath(parent)) return false;
+    QTemporaryDir folder(parent + QStringLiteral("/check-XXXXXX"));
+    if (!folder.isValid()) return false;
+    folder.setAutoRemove(false);
+    downloads_ = folder.path();
+    return true;
+}
+
+QString UpdateDialog::DownloadPath(const QString& name) const {
+    return downloads_ + QLatin1Char('/') + name;
+}
+
+bool UpdateDialog::CreateDownload(QFile& file, const QString& name) {
+    file.setFileName(DownloadPath(name));
+    // NewOnly: an existing file is never opened, so never truncated.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+    created_.append(file.fileName());
+    return true;
+}
+
+void UpdateDialog::RemoveDownload(const QString& path) {
+    if (!created_.removeOne(path)) return;
+    QFile::remove(path);
 }
 
 QNetworkReply* UpdateDialog::Get(const QUrl& url) {
@@ -155,7 +183,7 @@ void UpdateDialog::Check() {
     installerName_.clear();
     Show(checking_);
     if (!source_.baseUrl.isValid() || source_.baseUrl.isEmpty() || source_.folder.isEmpty() ||
-        !QDir().mkpath(source_.folder)) {
+        !MakeDownloadFolder()) {
         Fail();
         return;
     }
@@ -180,8 +208,8 @@ void UpdateDialog::VersionArrived() {
         return;
     }
     // The version file is kept as "Ver.ini" while it is read, then deleted.
-    QFile local(FolderPath(kLocalVersionFile));
-    if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate) || local.write(bytes) < 0) {
+    QFile local;
+    if (!CreateDownload(local, kLocalVersionFile) || local.write(bytes) < 0) {
         Fail();
         return;
     }
@@ -192,7 +220,7 @@ void UpdateDialog::VersionArrived() {
     }
     const QByteArray text = local.readAll();
     local.close();
-    local.remove();
+    RemoveDownload(local.fileName());
     const VersionFile file = ParseVersionFile(std::string_view(text.constData(), text.size()));
     if (!IsNewer(file.version) || !IsSafeInstallerName(file.installer)) {
         Fail();
@@ -220,12 +248,7 @@ void UpdateDialog::Download() {
     Show(cancel_);
     cancel_->setDefault(true);
     cancel_->setFocus();
-    if (!QDir().mkpath(source_.folder)) {
-        Fail();
-        return;
-    }
-    installer_.setFileName(FolderPath(installerName_));
-    if (!installer_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!MakeDownloadFolder() || !CreateDownload(installer_, installerName_)) {
         Fail();
         return;
     }
@@ -295,7 +318,8 @@ void UpdateDialog::SignatureArrived() {
         Fail();
         return;
     }
-    QFile::remove(FolderPath(kLocalVersionFile));
+    // The started installer stays, in its folder.
+    created_.clear();
     accept();
 }
 
@@ -311,10 +335,11 @@ void UpdateDialog::reject() {
 void UpdateDialog::Fail() {
     start_->stop();
     if (installer_.isOpen()) installer_.close();
-    if (!source_.folder.isEmpty()) {
-        QFile::remove(FolderPath(kLocalVersionFile));
-        if (!installerName_.isEmpty()) QFile::remove(FolderPath(installerName_));
-    }
+    // Only what this check created goes, and its folder once empty.
+    for (const QString& path : QStringList(created_))
+        RemoveDownload(path);
+    if (!downloads_.isEmpty()) QDir().rmdir(downloads_);
+    downloads_.clear();
     QDialog::reject();
 }
 

@@ -19,7 +19,7 @@ namespace Dialog {
 struct UpdateSource {
     QUrl baseUrl;              // a folder URL ending in "/"; empty: no check
     QByteArray publicKey;      // the installer signer's public key (PEM, Ed25519)
-    QString folder;            // the recovery folder, where the files land
+    QString folder;            // the recovery folder: downloads go to a folder of their own in it
     int stallLimitMs = 10000;  // a transfer without progress for this long fails
 };
 
@@ -46,10 +46,18 @@ class UpdateDialog final : public QDialog {
     void InstallerArrived();
     void SignatureArrived();
     void Progress(qint64 received, qint64 total);
-    // Ends with Cancel after removing the version file and the installer.
+    // Ends with Cancel after removing what this check downloaded.
     void Fail();
     QNetworkReply* Get(const QUrl& url);
-    QString FolderPath(const QString& name) const;
+    // Makes this check's own download folder (once): false when it cannot be made.
+    bool MakeDownloadFolder();
+    // A file of that name in the download folder.
+    QString DownloadPath(const QString& name) const;
+    // Creates a file in the download folder that did not exist before (never an existing one)
+    // and remembers it as this check's; false when it cannot.
+    bool CreateDownload(QFile& file, const QString& name);
+    // Deletes a file this check created; any other name is left alone.
+    void RemoveDownload(const QString& path);
 
     UpdateSource source_;
     QNetworkAccessManager* network_;
@@ -58,6 +66,8 @@ class UpdateDialog final : public QDialog {
     QByteArray installerBytes_;
     QString installerName_;
     QString versionText_;
+    QString downloads_;    // this check's download folder, empty until made
+    QStringList created_;  // the files this check created there and has not removed
     QTimer* start_;
 
     QLabel* checking_;

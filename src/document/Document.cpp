@@ -223,11 +223,16 @@ std::optional<LoadFailure> Document::OpenCopy(const std::string& path) {
     return std::nullopt;
 }
 
-bool Document::Save(const std::string& path, std::string& error) {
+bool Document::Save(const std::string& path, std::string& error, WriteStatus* status) {
     // The saved state must be a state of the history; its copy is deleted below.
     SettleChange(false);
+    // The file holds the derived figures too (totals, balances, the consolidated copies): they
+    // are those of the forecast as it stands, not of the last paint.
+    Calculated();
     const std::vector<std::uint8_t> bytes = SaveDocument(fields_, *root_);
-    if (!WriteFileAtomically(path, bytes, error)) return false;
+    const WriteStatus written = WriteFile(path, bytes, error);
+    if (status != nullptr) *status = written;
+    if (written != WriteStatus::Written) return false;
     path_ = path;
     DeleteRecordedCopy();
     modified_ = false;

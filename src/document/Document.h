@@ -17,6 +17,7 @@
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
 #include "persistence/DocumentFields.h"
+#include "persistence/FileIO.h"
 
 namespace Doc {
 
@@ -109,10 +110,13 @@ class Document final {
     // the document's path, so saving asks for a name and cannot overwrite it. Failures as Open.
     std::optional<LoadFailure> OpenCopy(const std::string& path);
 
-    // Writes the data file atomically at path, which becomes the document's path; then deletes
-    // the recorded copy and clears the modified flag. False with error when writing failed: the
-    // previous file, the path, the flag and the copy stay as they were.
-    bool Save(const std::string& path, std::string& error);
+    // Calculates what is stale, then writes the data file atomically at path (through a link,
+    // the file it names), which becomes the document's path; then deletes the recorded copy and
+    // clears the modified flag. False with error when writing failed (status, when given, says
+    // whether the file is read-only): the previous file, the path, the flag and the copy stay as
+    // they were.
+    bool Save(const std::string& path, std::string& error,
+              Persistence::WriteStatus* status = nullptr);
 
     // true: sets the flag, stamps the last-modified time, marks the values stale, records the
     // state in the undo history as the change named change (nothing is recorded when the bytes

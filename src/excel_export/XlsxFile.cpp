@@ -12,6 +12,8 @@
 #include <random>
 #include <tuple>
 
+#include "persistence/FileIO.h"
+
 namespace ExcelExport {
 namespace {
 
@@ -229,7 +231,9 @@ bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* er
         if (error != nullptr) *error = std::move(why);
         return false;
     };
-    const std::filesystem::path target(path);
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    const std::string resolved = Persistence::ResolveLinks(path);
+    const std::filesystem::path target(resolved);
     if (target.filename().empty()) return fail("no file name given");
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) return fail(path + " is a folder");
@@ -277,7 +281,7 @@ bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* er
         std::remove(temporary.c_str());
         return fail("cannot flush " + temporary);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (std::rename(temporary.c_str(), resolved.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         std::remove(temporary.c_str());
         return fail("cannot replace " + path + ": " + why);

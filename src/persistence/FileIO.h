@@ -7,13 +7,51 @@
 
 namespace Persistence {
 
-// Reads a whole file; false with a message in error when it cannot be read.
+// Reads a whole file; false with a message in error when it cannot be read (a folder given as
+// the file is said to be one).
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
-// Writes a file atomically: the bytes go to a temporary file in the same folder, which is flushed
-// to disk and then renamed over the target, so the target is either the old file or the whole new
-// one. False with a message in error when it failed; the temporary file is then removed.
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                         std::string& error);
+// Why a write failed.
+enum class WriteStatus {
+    Written,
+    ReadOnly,  // the file exists and is write-protected: it is left alone
+    Failed,    // any other failure (folder missing, disk full, no permission to the folder...)
+};
+
+// Writes a file atomically: the bytes go to a temporary file beside the file (beside the final
+// target of a symbolic link, which stays a link), which is flushed to disk and then renamed over
+// the target, so the target is either the old file or the whole new one. The replaced file's
+// permission bits, and its owner and group where the system allows it, are kept; a new file gets
+// the usual permissions. A write-protected file is not replaced (ReadOnly, with "PATH is
+// read-only" in error). Temporaries that an earlier write of the same file left when it was
+// killed are removed; one that a running write still holds is not. Any other failure: Failed
+// with a message in error; the temporary file is then removed.
+WriteStatus WriteFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                      std::string& error);
+
+// WriteFile, true when written.
+inline bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                std::string& error) {
+    return WriteFile(path, bytes, error) == WriteStatus::Written;
+}
+
+// The file a path names once every symbolic link on the way, the last one included, is followed;
+// the path itself when it is no link. A link whose target does not exist yet gives that target.
+std::string ResolveLinks(const std::string& path);
+
+// The prefix of the temporaries that a write of this file (a path without links) creates beside
+// it: "NAME.quorvel-save-".
+std::string TemporaryPrefix(const std::string& target);
+
+// Removes the temporaries beside target (a path without links) that earlier writes of it left
+// behind: those whose writer has ended. Returns how many went.
+int RemoveDeadTemporaries(const std::string& target);
+
+// True when both paths exist and name the same file (after every link is followed).
+bool SameFile(const std::string& a, const std::string& b);
+
+// The text cut to at most limit characters (bytes, never inside a UTF-8 sequence), with "..."
+// when it was cut: for echoing what the user gave in a message.
+std::string Shortened(const std::string& text, size_t limit = 200);
 
 }  // namespace Persistence

@@ -77,6 +77,15 @@ void ExportImportCommands::ExportToExcel() {
         QString path = context_.prompts.AskSaveFile(
             owner, QStringLiteral("Excel Workbook (*.xlsx)"), suggested);
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
+        // The workbook never replaces the forecast it is made from.
+        if (!path.isEmpty() &&
+            Persistence::SameFile(path.toStdString(), context_.document.PathName())) {
+            context_.prompts.Tell(owner, QStringLiteral("Excel Export"),
+                                  QStringLiteral("%1 is the forecast's own file: choose another "
+                                                 "name for the workbook.")
+                                      .arg(QDir::toNativeSeparators(path)));
+            return QString();
+        }
         return path;
     };
     Dialog::ExcelExportDialog dialog(request, views, context_.window);

@@ -150,7 +150,17 @@ bool FileCommands::SaveDocument() {
 
 bool FileCommands::SaveTo(const std::string& path) {
     std::string error;
-    if (!context_.document.Save(path, error)) {
+    Persistence::WriteStatus status = Persistence::WriteStatus::Written;
+    if (!context_.document.Save(path, error, &status)) {
+        // A write-protected file is the user's choice: it stays, and another name is offered.
+        if (status == Persistence::WriteStatus::ReadOnly) {
+            const auto answer = context_.prompts.Ask(
+                context_.window, QStringLiteral("Quorvel"),
+                QStringLiteral("%1 is read-only.\n\nSave the forecast under another name?")
+                    .arg(FromStd(path)),
+                false);
+            return answer == Prompts::Answer::Yes && SaveDocumentAs();
+        }
         context_.prompts.Tell(context_.window, QStringLiteral("Quorvel"),
                               QStringLiteral("The file could not be saved.\n") + FromStd(error));
         return false;

@@ -125,6 +125,14 @@ void PrintCommands::ExportPdf() {
     const QString path = context_.prompts.AskSaveFile(
         context_.window, QStringLiteral("PDF Files (*.pdf)"), suggested);
     if (path.isEmpty()) return;
+    // The PDF never replaces the forecast it is printed from.
+    if (Persistence::SameFile(path.toStdString(), context_.document.PathName())) {
+        context_.prompts.Tell(context_.window, QStringLiteral("Error"),
+                              QStringLiteral("%1 is the forecast's own file: choose another name "
+                                             "for the PDF.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     const auto result =
         Platform::WritePdf(path, context_.document.Calculated(), context_.document.Fields(),
                            context_.edition, *positions);

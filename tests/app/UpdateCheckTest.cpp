@@ -3,6 +3,7 @@
 #include <openssl/pem.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -184,6 +185,24 @@ class UpdateCheckTest : public QObject {
     QStringList FolderFiles() const {
         return QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
+    // The files in the update check's own folders, as paths from the recovery folder.
+    QStringList Downloads() const {
+        QStringList files;
+        QDirIterator it(Folder() + QStringLiteral("Updates"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(Folder()).relativeFilePath(it.next()));
+        return files;
+    }
+    // The user's files of the recovery folder, with their bytes.
+    QMap<QString, QByteArray> FolderContents() const {
+        QMap<QString, QByteArray> contents;
+        for (const QString& name : FolderFiles()) {
+            QFile file(Folder() + name);
+            if (file.open(QIODevice::ReadOnly)) contents.insert(name, file.readAll());
+        }
+        return contents;
+    }
     void Save(QWidget& widget, const QString& name) {
         const QString dir = QStringLiteral(QUORVEL_ARTEFACTS);
         QDir().mkpath(dir);
@@ -330,7 +349,11 @@ class UpdateCheckTest : public QObject {
         QCOMPARE(server_->requests.size(), 2);
         for (const QByteArray& head : server_->requests)
             QVERIFY2(head.toLower().contains("cache-control: no-cache"), head.constData());
-        QVERIFY(FolderFiles().isEmpty());
+        // The check works in its own folder: the old file is neither read nor touched.
+        QCOMPARE(FolderFiles(), QStringList{QStringLiteral("Ver.ini")});
+        QVERIFY(stale.open(QIODevice::ReadOnly));
+        QCOMPARE(stale.readAll(), VersionFileText(QStringLiteral("9.9.9.9"), "Setup.sh"));
+        QVERIFY2(Downloads().isEmpty(), qPrintable(Downloads().join(u',')));
     }
 
     // A name from the server that would leave the folder or hide in it ends the check before
@@ -372,11 +395,15 @@ class UpdateCheckTest : public QObject {
         QVERIFY(!Child(dialog, "question")->isVisible());
         QVERIFY(Child(dialog, "cancel")->isVisible());
         QVERIFY(static_cast<QPushButton*>(Child(dialog, "cancel"))->isDefault());
-        QTRY_COMPARE(QFileInfo(Folder() + QStringLiteral("Setup.sh")).size(), 2000);
+        QTRY_COMPARE(Downloads().size(), 1);
+        const QString partial = Folder() + Downloads().front();
+        QVERIFY2(partial.endsWith(QStringLiteral("/Setup.sh")), qPrintable(partial));
+        QTRY_COMPARE(QFileInfo(partial).size(), 2000);
         Save(dialog, QStringLiteral("update-download.png"));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(Ended(dialog), int(QDialog::Rejected));
         QVERIFY(FolderFiles().isEmpty());
+        QVERIFY(Downloads().isEmpty());
     }
 
     // An installer whose signature does not verify is deleted and never started.
@@ -420,12 +447,69 @@ class UpdateCheckTest : public QObject {
         QTest::keyClick(&dialog, Qt::Key_Return);
         QCOMPARE(Ended(dialog), int(QDialog::Accepted));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Marker()), 10000);
-        const QString path = Folder() + QStringLiteral("Setup.sh");
-        QCOMPARE(FolderFiles(), QStringList{QStringLiteral("Setup.sh")});
+        QVERIFY(FolderFiles().isEmpty());
+        QCOMPARE(Downloads().size(), 1);
+        const QString path = Folder() + Downloads().front();
+        QVERIFY2(path.endsWith(QStringLiteral("/Setup.sh")), qPrintable(path));
         const QFile::Permissions permissions = QFileInfo(path).permissions();
         QVERIFY(permissions & QFile::ExeOwner);
         QVERIFY(!(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)));
+    }
+
+    // The server chooses the installer's name: a name of a file the user has in the recovery
+    // folder (the recovery copy of unsaved work, its temporary, an old version file) never
+    // reaches that file, whether the check is cancelled, the signature fails or the installer
+    // starts; only the check's own folder holds what it downloaded.
+    void userFilesUntouched_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("outcome");  // 0 cancelled, 1 bad signature, 2 started
+        for (const char* name : {"Untitled.cfa-ar", "Untitled.tmp", "Shop.cfs-ar", "Ver.ini"}) {
+            QTest::addRow("%s cancelled", name) << QString::fromLatin1(name) << 0;
+            QTest::addRow("%s bad signature", name) << QString::fromLatin1(name) << 1;
+            QTest::addRow("%s started", name) << QString::fromLatin1(name) << 2;
+        }
+    }
+    void userFilesUntouched() {
+        QFETCH(QString, name);
+        QFETCH(int, outcome);
+        QVERIFY(QDir().mkpath(Folder()));
+        for (const char* file : {"Untitled.cfa-ar", "Untitled.tmp", "Shop.cfs-ar", "Ver.ini"}) {
+            QFile user(Folder() + QString::fromLatin1(file));
+            QVERIFY(user.open(QIODevice::WriteOnly));
+            user.write(QByteArray("the user's ") + file);
+        }
+        const QMap<QString, QByteArray> before = FolderContents();
+        const QByteArray installer = Installer();
+        ServeVersion(QStringLiteral("1.0.25.0"), name.toLatin1());
+        Serve(name, outcome == 0 ? QByteArray(100000, 'x') : installer,
+              outcome == 0 ? Route::Mode::Partial : Route::Mode::Whole);
+        Serve(name + QStringLiteral(".sig"),
+              outcome == 1 ? QByteArray(64, 'z') : key_.Sign(installer));
+        Dialog::UpdateDialog dialog(Source());
+        Open(dialog);
+        QTRY_VERIFY(Asking(dialog));
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        if (outcome == 0) {
+            // Half way through the download.
+            QTRY_COMPARE(static_cast<QProgressBar*>(Child(dialog, "progress"))->value(), 500);
+            QCOMPARE(FolderContents(), before);
+            QTRY_COMPARE(Downloads().size(), 1);
+            QTRY_COMPARE(QFileInfo(Folder() + Downloads().front()).size(), 2000);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }
+        QCOMPARE(Ended(dialog), int(outcome == 2 ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(FolderContents(), before);
+        if (outcome == 2) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Marker()), 10000);
+            QCOMPARE(Downloads().size(), 1);
+            QVERIFY(Downloads().front().endsWith(QLatin1Char('/') + name));
+            QFile started(Folder() + Downloads().front());
+            QVERIFY(started.open(QIODevice::ReadOnly));
+            QCOMPARE(started.readAll(), installer);
+        } else {
+            QVERIFY2(Downloads().isEmpty(), qPrintable(Downloads().join(u',')));
+        }
     }
 
     // The settings: the program's own defaults, another server and key, and an empty address

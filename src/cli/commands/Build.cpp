@@ -2,6 +2,8 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "persistence/DataFile.h"
+#include "persistence/FileIO.h"
 
 namespace Cli {
 namespace {
@@ -24,8 +26,10 @@ offending value, and OUT is left as it was. The format: docs/cli-json.md.
     int Run(const Context& c) const override {
         if (c.args.positional.size() != 2)
             return Usage(c, "give the JSON file and the output file");
+        if (int status = RefuseOwnInput(c, Name(), c.args.positional[1], {c.args.positional[0]}))
+            return status;
         std::vector<std::uint8_t> bytes;
-        if (!ReadInput(c.args.positional[0], bytes, c.err)) return IoFailure;
+        if (int status = ReadInput(c.args.positional[0], bytes, c.err)) return status;
         JsonForecast parsed;
         std::string error;
         if (!ForecastFromJson(
@@ -34,9 +38,15 @@ offending value, and OUT is left as it was. The format: docs/cli-json.md.
             c.err << "quorvel-cli build: " << c.args.positional[0] << ": " << error << "\n";
             return RejectedInput;
         }
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        document.Replace(std::move(parsed.root), std::move(parsed.fields));
-        return SaveForecast(document, c.args.positional[1], c.err);
+        // Written as described, derived values included, without a calculation: the dump of a
+        // file builds that very file (a forecast opened in the program is calculated anyway).
+        const std::vector<std::uint8_t> file =
+            Persistence::SaveDocument(parsed.fields, *parsed.root);
+        if (!Persistence::WriteFileAtomically(c.args.positional[1], file, error)) {
+            c.err << "quorvel-cli: " << error << "\n";
+            return IoFailure;
+        }
+        return Success;
     }
 };
 

@@ -49,7 +49,7 @@ becomes " ". A value the dialog would refuse is reported with its message (exit 
         std::optional<int> company;
         if (given != nullptr) {
             company = FindByName(CompanyNames(root), *given);
-            if (!company) return Usage(c, "no such company " + *given);
+            if (!company) return Usage(c, "no such company " + Echo(*given));
         }
         int status = Success;
         if (add) {

@@ -20,8 +20,8 @@ template <class T>
 std::optional<T> BoxOption(const Context& c, std::string_view command, const std::string& option,
                            const Doc::BoxValue<T>& read) {
     if (read.Ok()) return read.value;
-    c.err << "quorvel-cli " << command << ": --" << option << " " << *c.args.Get(option) << ": "
-          << read.message << "\n";
+    c.err << "quorvel-cli " << command << ": --" << option << " " << Echo(*c.args.Get(option))
+          << ": " << read.message << "\n";
     return std::nullopt;
 }
 
@@ -65,7 +65,6 @@ inline int ApplyAndSave(const Context& c, std::string_view command, Doc::Documen
         return RejectedInput;
     }
     if (!result.changed) return Success;
-    document.Calculated();  // the file keeps the calculated values, as the program saves them
     return SaveForecast(document, path, c.err);
 }
 

@@ -40,6 +40,8 @@ whole workbook has been written.
             if (!value) return Usage(c, "--view takes a number");
             view = *value;
         }
+        if (int status = RefuseOwnInput(c, Name(), a.positional[1], {a.positional[0]}))
+            return status;
         Doc::Document document(edition, {}, &c.clock);
         if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
         if (document.Root().views.Find(view) == nullptr) return Usage(c, "no such view");

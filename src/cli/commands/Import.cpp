@@ -61,7 +61,7 @@ struct MatchingLine {
 int ReadMatchings(const std::string& path, std::vector<MatchingLine>& matchings,
                   std::ostream& err) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadInput(path, bytes, err)) return IoFailure;
+    if (int status = ReadInput(path, bytes, err)) return status;
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::string line;
     int number = 0;
@@ -120,7 +120,8 @@ class ImportCommand final : public Command {
 Imports one month of a ledger export into FILE with the company's saved matchings, or
 with the matchings of CSV (lines ledger,type,item,sub; type -1 ignores the ledger),
 which then become the saved matchings. Y is the year's position (0 = first), M the
-month's position in the year (1..12) or its name. The Advanced edition (adv, default)
+month's position in the year (1..12) or its name, C the company's (0 = first, the
+default; the consolidated company, -1, takes no import). The Advanced edition (adv, default)
 writes Actual figures in every view and scenario, the Standard edition (std) Expected
 figures. --inclusive or --exclusive says whether the ledger amounts include tax
 (default: as last time). Ledgers with an amount and no matching are listed on stderr;
@@ -145,10 +146,20 @@ the import goes on without them. FILE is written atomically.
             edition = *parsed;
         }
         const Import::PackageEntry* entry = FindPackage(*a.Get("package"));
-        if (entry == nullptr) return Usage(c, "unknown package " + *a.Get("package"));
+        if (entry == nullptr) return Usage(c, "unknown package " + Echo(*a.Get("package")));
         const auto yearIndex = ParseInt(*a.Get("year"));
         const auto company = a.Has("company") ? ParseInt(*a.Get("company")) : 0;
         if (!yearIndex || !company) return Usage(c, "--year and --company take numbers");
+        // The consolidated company (-1) only adds up the others: nothing is imported into it.
+        if (*company == -1)
+            return Reject(c,
+                          "--company -1 is the consolidated company, which only adds up the "
+                          "others: import into one of them (0 is the first)");
+        {
+            std::vector<std::string> inputs{*a.Get("ledger")};
+            if (const std::string* path = a.Get("matchings")) inputs.push_back(*path);
+            if (int status = RefuseOwnInput(c, Name(), a.positional[0], inputs)) return status;
+        }
 
         // Matchings from a CSV file, read before anything is changed.
         std::vector<MatchingLine> csvMatchings;
@@ -168,7 +179,7 @@ the import goes on without them. FILE is written atomically.
             companyEntity != nullptr ? companyEntity->years.Find(*yearIndex) : nullptr;
         if (year == nullptr) return Usage(c, "no such company or year");
         const auto month = FiscalMonth(*a.Get("month"), *year);
-        if (!month) return Usage(c, "no such month in the year: " + *a.Get("month"));
+        if (!month) return Usage(c, "no such month in the year: " + Echo(*a.Get("month")));
 
         Import::ImportSession session(root, *company, *yearIndex, edition);
         session.SelectPackage(entry->name);
@@ -176,7 +187,7 @@ the import goes on without them. FILE is written atomically.
         if (a.Has("exclusive")) session.taxInclusive = false;
         {
             std::vector<std::uint8_t> bytes;
-            if (!ReadInput(*a.Get("ledger"), bytes, c.err)) return IoFailure;
+            if (int status = ReadInput(*a.Get("ledger"), bytes, c.err)) return status;
         }
         if (!session.Load(*a.Get("ledger"))) {
             c.err << kImportError << "\n";
@@ -196,11 +207,16 @@ the import goes on without them. FILE is written atomically.
         for (const auto& message : result.messages)
             c.err << "quorvel-cli import: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
-        document.Calculated();  // the file keeps the calculated values, as the program saves them
         if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
         c.out << "imported " << session.ledgers.size() << " ledgers into month " << *month + 1
               << " of year " << *yearIndex << "\n";
         return Success;
+    }
+
+  private:
+    static int Reject(const Context& c, const std::string& problem) {
+        c.err << "quorvel-cli import: " << problem << "\n";
+        return RejectedInput;
     }
 };
 

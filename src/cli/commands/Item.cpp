@@ -112,7 +112,7 @@ class ItemCommand final : public Command {
             return Usage(c, "give an action (add, delete, merge, hide, unhide) and one file");
         const std::string& action = a.positional[0];
         const std::set<std::string> actions{"add", "delete", "merge", "hide", "unhide"};
-        if (actions.count(action) == 0) return Usage(c, "unknown action " + action);
+        if (actions.count(action) == 0) return Usage(c, "unknown action " + Echo(action));
         const std::vector<std::string> allowed = OptionsOf(action);
         for (const auto& [name, value] : a.options) {
             if (name != "edition" &&
@@ -177,8 +177,6 @@ class ItemCommand final : public Command {
                     return status;
             }
         }
-        // The file keeps the calculated values, as the program saves them.
-        document.Calculated();
         if (int status = SaveForecast(document, a.positional[1], c.err)) return status;
         c.out << done;
         return Success;

@@ -28,9 +28,9 @@ Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
         const std::string* package = c.args.Get("package");
         if (package == nullptr) return Usage(c, "give the --package");
         const Import::PackageEntry* entry = FindPackage(*package);
-        if (entry == nullptr) return Usage(c, "unknown package " + *package);
+        if (entry == nullptr) return Usage(c, "unknown package " + Echo(*package));
         std::vector<std::uint8_t> bytes;
-        if (!ReadInput(c.args.positional[0], bytes, c.err)) return IoFailure;
+        if (int status = ReadInput(c.args.positional[0], bytes, c.err)) return status;
         const auto ledgers = QuorvelImportLib::Import::Parse(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
             entry->code);

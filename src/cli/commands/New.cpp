@@ -50,7 +50,7 @@ Scotia, 5 British Columbia, Manitoba, Saskatchewan, 6 Ontario, 7 Price Edward Is
                 const auto match = std::find_if(names.begin(), names.end(), [&](auto name) {
                     return Lower(std::string(name)) == Lower(*text);
                 });
-                if (match == names.end()) return Usage(c, "unknown region " + *text);
+                if (match == names.end()) return Usage(c, "unknown region " + Echo(*text));
                 region = static_cast<int>(match - names.begin());
             }
         }

@@ -48,12 +48,12 @@ was; otherwise FILE is written atomically.
         int company = 0;
         if (const std::string* given = a.Get("scenario")) {
             const auto found = FindByName(ScenarioNames(root), *given);
-            if (!found) return Usage(c, "no such scenario " + *given);
+            if (!found) return Usage(c, "no such scenario " + Echo(*given));
             scenario = *found;
         }
         if (const std::string* given = a.Get("company")) {
             const auto found = FindByName(CompanyNames(root), *given);
-            if (!found) return Usage(c, "no such company " + *given);
+            if (!found) return Usage(c, "no such company " + Echo(*given));
             company = *found;
         }
         const int status = ApplyAndSave(

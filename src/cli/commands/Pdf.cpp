@@ -70,6 +70,8 @@ there is no page to print.
             if (!parsed) return Usage(c, "editions are adv, std and bas");
             edition = *parsed;
         }
+        if (int status = RefuseOwnInput(c, Name(), a.positional[1], {a.positional[0]}))
+            return status;
         Doc::Document document(edition, {}, &c.clock);
         if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
         const Database::CPERT& root = document.Calculated();

@@ -50,7 +50,7 @@ otherwise FILE is written atomically.
         std::optional<int> scenario;
         if (given != nullptr) {
             scenario = FindByName(ScenarioNames(root), *given);
-            if (!scenario) return Usage(c, "no such scenario " + *given);
+            if (!scenario) return Usage(c, "no such scenario " + Echo(*given));
         }
         int status = Success;
         if (add) {

@@ -103,7 +103,7 @@ value exits 2 and leaves FILE as it was.
 
         // The address: a row of a user scenario and company.
         const auto type = ParseType(*a.Get("type"));
-        if (!type) return Reject(c, "no such type " + *a.Get("type"));
+        if (!type) return Reject(c, "no such type " + Echo(*a.Get("type")));
         const Database::EntityAddress at(selection.view, selection.scenario, selection.company,
                                          selection.year, *type, *item);
         const Database::CYear* year =
@@ -120,7 +120,7 @@ value exits 2 and leaves FILE as it was.
             if (!editor.SwitchActuals().ok) return Reject(c, "the row cannot be written");
         }
         const auto month = MonthOf(editor, *a.Get("month"));
-        if (!month) return Reject(c, "no such month in the year: " + *a.Get("month"));
+        if (!month) return Reject(c, "no such month in the year: " + Echo(*a.Get("month")));
 
         // The field: a column of the row, or its opening balance.
         const std::string* field = a.Get("field");
@@ -145,13 +145,13 @@ value exits 2 and leaves FILE as it was.
             return Reject(c, "the opening balance takes no --to-end, --all-scenarios or --mode");
         }
         if (!Doc::ParseHundredths(value))
-            return Reject(c, Doc::NotANumberMessage().text + " (" + value + ")");
+            return Reject(c, Doc::NotANumberMessage().text + " (" + Echo(value) + ")");
 
         if (const std::string* text = a.Get("mode")) {
             const auto mode = ParseMode(*text);
-            if (!mode) return Reject(c, "no entry mode " + *text);
+            if (!mode) return Reject(c, "no entry mode " + Echo(*text));
             if (!editor.OffersMode(*month, *mode))
-                return Reject(c, "the entry mode " + *text + " is not offered here");
+                return Reject(c, "the entry mode " + Echo(*text) + " is not offered here");
             if (auto message = editor.ChangeMode(*month, *mode)) return Reject(c, message->text);
         }
 
@@ -175,7 +175,6 @@ value exits 2 and leaves FILE as it was.
         for (const auto& message : result.messages)
             c.err << "quorvel-cli set: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
-        document.Calculated();  // the file keeps the calculated values, as the program saves them
         if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
         c.out << "set " << editor.Name() << " "
               << (opening ? std::string(kOpeningBalance)

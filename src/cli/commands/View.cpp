@@ -31,7 +31,7 @@ view). The name is trimmed; an empty name becomes " ". FILE is written atomicall
         int view = 0;
         if (const std::string* given = a.Get("copy-from")) {
             const auto found = FindByName(Doc::ViewCopyList(document.Root()), *given);
-            if (!found) return Usage(c, "no such view " + *given);
+            if (!found) return Usage(c, "no such view " + Echo(*given));
             view = *found;
         }
         const int status =
