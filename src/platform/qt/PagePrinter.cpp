@@ -30,25 +30,43 @@ Display::PaperMetrics PaperOf(const QPagedPaintDevice& device) {
 }
 
 Display::Margins DocumentMargins(const Database::CPERT& root) {
-    return Display::Margins{root.GetLeftMargin(), root.GetTopMargin(), root.GetRightMargin(),
-                            root.GetBottomMargin()};
+    const Display::Margins stored{root.GetLeftMargin(), root.GetTopMargin(), root.GetRightMargin(),
+                                  root.GetBottomMargin()};
+    if (stored.left == 0 && stored.top == 0 && stored.right == 0 && stored.bottom == 0)
+        return Display::Margins{10, 10, 10, 10};
+    return stored;
 }
 
 int PrintJobPages(QPainter& painter, QPagedPaintDevice& device, Display::PrintJob& job,
-                  const Display::Margins& margins) {
+                  const Display::Margins& margins, const Display::FitChoice& fit) {
     QtDeviceContext dc(painter, true);
     const Display::Rect area = Display::PrintArea(PaperOf(device), margins);
-    const int pages = job.Begin(dc, area);
+    const double scale = job.ChooseScale(dc, area, fit).scale;
+    // The pages are laid out on the area as the scale sees it and drawn scaled into it.
+    const Display::Rect scaled{0, 0, static_cast<int>(area.Width() / scale),
+                               static_cast<int>(area.Height() / scale)};
+    const auto place = [&] {
+        painter.resetTransform();
+        painter.translate(area.left, area.top);
+        painter.scale(scale, scale);
+    };
+    place();
+    const int pages = job.Begin(dc, scaled);
     for (int page = 0; page < pages; ++page) {
-        if (page > 0) device.newPage();
+        if (page > 0) {
+            device.newPage();
+            place();
+        }
         job.PrintPage(dc, page);
     }
+    painter.resetTransform();
     return pages;
 }
 
 PdfResult WritePdf(const QString& path, const Database::CPERT& root,
                    const Persistence::DocumentFields& fields, Database::Edition edition,
-                   const std::vector<Database::EntityAddress>& positions) {
+                   const std::vector<Database::EntityAddress>& positions,
+                   const PageOptions& options) {
     PdfResult result;
     Display::PrintJob job(root, fields, edition, positions,
                           Display::SheetOutline(root.GetPrintLayout()));
@@ -61,15 +79,17 @@ PdfResult WritePdf(const QString& path, const Database::CPERT& root,
         QPdfWriter writer(&file);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Quorvel"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4),
+                        options.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
             result.error = QStringLiteral("cannot start the PDF");
             return result;
         }
-        result.pages = PrintJobPages(painter, writer, job, DocumentMargins(root));
+        result.pages = PrintJobPages(painter, writer, job, DocumentMargins(root), options.fit);
         painter.end();
     }
     if (result.pages == 0) {
