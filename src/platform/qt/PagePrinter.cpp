@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <functional>
 
+#include "display/Summary.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -63,13 +65,13 @@ int PrintJobPages(QPainter& painter, QPagedPaintDevice& device, Display::PrintJo
     return pages;
 }
 
-PdfResult WritePdf(const QString& path, const Database::CPERT& root,
-                   const Persistence::DocumentFields& fields, Database::Edition edition,
-                   const std::vector<Database::EntityAddress>& positions,
-                   const PageOptions& options) {
+namespace {
+
+// Writes the pages that draw (given the painter and the writer) draws to a PDF file on A4,
+// replacing the file only once every page is written and when there is a page.
+PdfResult WritePages(const QString& path, const PageOptions& options,
+                     const std::function<int(QPainter&, QPdfWriter&)>& draw) {
     PdfResult result;
-    Display::PrintJob job(root, fields, edition, positions,
-                          Display::SheetOutline(root.GetPrintLayout()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
@@ -89,7 +91,7 @@ PdfResult WritePdf(const QString& path, const Database::CPERT& root,
             result.error = QStringLiteral("cannot start the PDF");
             return result;
         }
-        result.pages = PrintJobPages(painter, writer, job, DocumentMargins(root), options.fit);
+        result.pages = draw(painter, writer);
         painter.end();
     }
     if (result.pages == 0) {
@@ -103,6 +105,43 @@ PdfResult WritePdf(const QString& path, const Database::CPERT& root,
     }
     result.ok = true;
     return result;
+}
+
+}  // namespace
+
+PdfResult WritePdf(const QString& path, const Database::CPERT& root,
+                   const Persistence::DocumentFields& fields, Database::Edition edition,
+                   const std::vector<Database::EntityAddress>& positions,
+                   const PageOptions& options) {
+    Display::PrintJob job(root, fields, edition, positions,
+                          Display::SheetOutline(root.GetPrintLayout()));
+    return WritePages(path, options, [&](QPainter& painter, QPdfWriter& writer) {
+        return PrintJobPages(painter, writer, job, DocumentMargins(root), options.fit);
+    });
+}
+
+int PrintSummaryPages(QPainter& painter, QPagedPaintDevice& device, const Database::CPERT& root,
+                      const Persistence::DocumentFields& fields, Database::Edition edition,
+                      const std::vector<Database::EntityAddress>& positions,
+                      const Display::Margins& margins) {
+    QtDeviceContext dc(painter, true);
+    const Display::Rect area = Display::PrintArea(PaperOf(device), margins);
+    const auto summaries = Display::SummaryPositions(positions);
+    for (size_t i = 0; i < summaries.size(); ++i) {
+        if (i > 0) device.newPage();
+        Display::DrawSummaryPage(dc, area, root, fields, edition, summaries[i]);
+    }
+    return static_cast<int>(summaries.size());
+}
+
+PdfResult WriteSummaryPdf(const QString& path, const Database::CPERT& root,
+                          const Persistence::DocumentFields& fields, Database::Edition edition,
+                          const std::vector<Database::EntityAddress>& positions,
+                          const PageOptions& options) {
+    return WritePages(path, options, [&](QPainter& painter, QPdfWriter& writer) {
+        return PrintSummaryPages(painter, writer, root, fields, edition, positions,
+                                 DocumentMargins(root));
+    });
 }
 
 }  // namespace Platform

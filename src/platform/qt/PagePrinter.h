@@ -54,4 +54,17 @@ PdfResult WritePdf(const QString& path, const Database::CPERT& root,
                    const std::vector<Database::EntityAddress>& positions,
                    const PageOptions& options = {});
 
+// Prints the one-page summary of each scenario and company of the positions (in print order,
+// each once) on a paged device whose painter is active; returns the pages drawn. The forecast
+// must be calculated.
+int PrintSummaryPages(QPainter& painter, QPagedPaintDevice& device, const Database::CPERT& root,
+                      const Persistence::DocumentFields& fields, Database::Edition edition,
+                      const std::vector<Database::EntityAddress>& positions,
+                      const Display::Margins& margins);
+// Writes those summary pages to a PDF file, as WritePdf does.
+PdfResult WriteSummaryPdf(const QString& path, const Database::CPERT& root,
+                          const Persistence::DocumentFields& fields, Database::Edition edition,
+                          const std::vector<Database::EntityAddress>& positions,
+                          const PageOptions& options = {});
+
 }  // namespace Platform
