@@ -49,6 +49,7 @@ Platform::PageOptions PrintCommands::PageChoices() const {
 void PrintCommands::Register(CommandTable& table) {
     table.Handle(Cmd::Print, [this] { Print(); });
     table.Handle(Cmd::PrintPreview, [this] { Preview(); });
+    table.Handle(Cmd::PrintSummary, [this] { PrintSummary(); });
     table.Handle(Cmd::PrintSetup, [this] { PrintSetup(); });
     table.Handle(Cmd::PageSetup, [this] { PageSetup(); });
     table.Handle(Cmd::ExportPdf, [this] { ExportPdf(); });
@@ -116,6 +117,20 @@ void PrintCommands::Preview() {
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this, &positions](QPrinter* printer) { PrintOn(*printer, *positions); });
     Dialog::Run(preview);
+}
+
+// The summary page of each scenario and company the print options choose, on the printer.
+void PrintCommands::PrintSummary() {
+    const auto positions = ChoosePositions();
+    if (!positions || positions->empty()) return;
+    QPrintDialog dialog(&printer_, context_.window);
+    if (Dialog::Run(dialog) != QDialog::Accepted) return;
+    const auto& root = context_.document.Calculated();
+    QPainter painter;
+    if (!painter.begin(&printer_)) return;
+    Platform::PrintSummaryPages(painter, printer_, root, context_.document.Fields(),
+                                context_.edition, *positions, Platform::DocumentMargins(root));
+    painter.end();
 }
 
 void PrintCommands::PrintSetup() {

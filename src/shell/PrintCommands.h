@@ -28,6 +28,7 @@ class PrintCommands final : public CommandHandler {
 
     void Print();
     void Preview();
+    void PrintSummary();
     void PrintSetup();
     void PageSetup();
     void ExportPdf();

@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "display/Summary.h"
+#include "document/Document.h"
 #include "model/Items.h"
 #include "model/NewForecast.h"
+#include "model/PERT.h"
+#include "model/Settings.h"
 #include "persistence/DataFile.h"
 #include "persistence/FileIO.h"
+#include "sheet/Values.h"
 
 namespace {
 
@@ -238,6 +244,122 @@ TEST_F(PdfCommandTest, AStandardSheetPrintsEveryMonthOnThePage) {
         const std::string text = PageText(Path("std.pdf"), 1);
         for (const char* heading : {"Description", "Apr", "Oct", "Nov", "Dec", "Mar", "Total"})
             EXPECT_NE(text.find(heading), std::string::npos) << heading;
+    }
+}
+
+// The summary of the sample forecast in each edition: every figure is the calculation's (the
+// caption rows and the bank's balances, over the months that count), and the page prints them
+// as the sheet formats them, one page per scenario and company.
+TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCompany) {
+    struct Case {
+        const char* source;
+        const char* file;
+        const char* edition;
+        Database::Edition kind;
+    };
+    for (const Case c :
+         {Case{"harbour-cafe.json", "s.cfa", "adv", Database::Edition::Advanced},
+          Case{"harbour-cafe.json", "s.cfs", "std", Database::Edition::Standard},
+          Case{"harbour-cafe-basic.json", "s.cfb", "bas", Database::Edition::Basic}}) {
+        SCOPED_TRACE(c.edition);
+        const std::string file = Path(c.file);
+        ASSERT_EQ(
+            RunCli({"build", std::string(QUORVEL_SAMPLE_SOURCE) + "/" + c.source, file}).status, 0);
+        Doc::Document document(c.kind, Path("recovery"));
+        ASSERT_FALSE(document.Open(file).has_value());
+        const Database::CPERT& root = document.Calculated();
+        // Every scenario and company of view 0, the aggregates first.
+        std::vector<Database::EntityAddress> positions;
+        const auto* view = root.FindView(0);
+        for (int s = -1; s < view->GetScenarioCount(); ++s)
+            for (int co = -1; co < view->FindScenario(s)->GetCompanyCount(); ++co)
+                positions.emplace_back(0, s, co, 0, Database::EntityAddress::NoIndex,
+                                       Database::EntityAddress::NoIndex);
+        ASSERT_EQ(Display::SummaryPositions(positions).size(), positions.size());
+        for (const auto& position : positions) {
+            const auto summary = Display::BuildSummary(root, c.kind, position);
+            const auto* company = root.FindCompany(0, position.scenario, position.company);
+            ASSERT_EQ(summary.years.size(), static_cast<size_t>(company->GetYearCount()));
+            for (int y = 0; y < company->GetYearCount(); ++y) {
+                const auto& year = *company->FindYear(y);
+                const auto& got = summary.years[static_cast<size_t>(y)];
+                // The calculation's caption row over the counted months (or its last month).
+                const auto caption = [&](int row, int kind, bool last) {
+                    const auto& item = year.GetItemAs<Item::CItem>(Item::Total, row);
+                    const auto& months = kind == Sheet::kActual ? item.actual : item.expected;
+                    std::int64_t sum = 0;
+                    for (int k = 0; k < year.months; ++k) {
+                        const int m = year.CalendarMonth(k);
+                        if (last) {
+                            if (Sheet::Counts(year.display, kind, m))
+                                sum = months[static_cast<size_t>(m)];
+                        } else if (Sheet::Counts(year.display, kind, m)) {
+                            sum += months[static_cast<size_t>(m)];
+                        }
+                    }
+                    return sum;
+                };
+                const std::vector<std::pair<Display::SummaryLine, int>> flows = {
+                    {Display::kSummaryIncome, Item::TotalIncome},
+                    {Display::kSummaryDirectCosts, Item::TotalDirectCosts},
+                    {Display::kSummaryGrossSurplus, Item::GrossSurplus},
+                    {Display::kSummaryExpenses, Item::TotalExpenses},
+                    {Display::kSummaryNetSurplus, Item::NetSurplus},
+                    {Display::kSummaryTax, Item::TotalTax},
+                    {Display::kSummaryNetCashMovement, Item::NetCashMovement}};
+                // A company's figures are the calculation's to the cent; an aggregate's sheet
+                // adds up its weighted rows, each rounded on its own, and can differ from the
+                // calculation's weighted total by a few cents.
+                const bool aggregate = position.scenario < 0 || position.company < 0;
+                const std::int64_t slack = aggregate ? 5 : 0;
+                const auto near = [&](std::int64_t got_, std::int64_t want) {
+                    return got_ >= want - slack && got_ <= want + slack;
+                };
+                for (const int kind : {Sheet::kActual, Sheet::kExpected}) {
+                    const auto k = static_cast<size_t>(kind);
+                    for (const auto& [line, row] : flows)
+                        EXPECT_TRUE(near(got.lines[line].value[k], caption(row, kind, false)))
+                            << summary.captions[line] << " year " << y << " kind " << kind << ": "
+                            << got.lines[line].value[k] << " against " << caption(row, kind, false);
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryBankClosing].value[k],
+                                     caption(Item::BankBalance, kind, true)));
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryLoans].value[k],
+                                     caption(Item::TotalLoans, kind, true)));
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryInvestments].value[k],
+                                     caption(Item::TotalInvestments, kind, true)));
+                }
+                // The lowest closing balance: the least of the months that count.
+                const auto& closing = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+                std::int64_t least = std::numeric_limits<std::int64_t>::max();
+                for (int k = 0; k < year.months; ++k) {
+                    const int m = year.CalendarMonth(k);
+                    if (Sheet::Counts(year.display, Sheet::kExpected, m))
+                        least = std::min(least, closing.expected[static_cast<size_t>(m)]);
+                }
+                EXPECT_TRUE(
+                    near(got.lines[Display::kSummaryBankLowest].value[Sheet::kExpected], least));
+                EXPECT_FALSE(got.lowestMonth.empty());
+            }
+        }
+        // The PDF: one page per scenario and company, the consolidated one first, its first
+        // year's Total Income as the sheet formats it.
+        const std::string pdf = Path(std::string("summary-") + c.edition + ".pdf");
+        const auto r = RunCli({"pdf", file, pdf, "--summary", "--all", "--edition", c.edition});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto first = Display::BuildSummary(root, c.kind, positions.front());
+        const bool basic = c.kind == Database::Edition::Basic;
+        const size_t pages = basic ? 1 : positions.size();
+        EXPECT_EQ(PageCount(pdf), static_cast<int>(pages));
+        const std::string text = PageText(pdf, 1);
+        const auto& y0 = first.years.front();
+        EXPECT_NE(
+            text.find(Database::FormatAmount(
+                y0.lines[Display::kSummaryIncome].value[Sheet::kExpected], y0.brackets, y0.cents)),
+            std::string::npos)
+            << text;
+        for (const char* caption : {"Total Income", "GROSS SURPLUS", "NET CASH MOVEMENT",
+                                    "Bank Closing Balance", "Total Loans", "Summary"})
+            EXPECT_NE(text.find(caption), std::string::npos) << caption;
     }
 }
 
