@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "../tests/model/DefinedStates.h"
 #include "model/NewForecast.h"
 #include "persistence/DataFile.h"
 #include "persistence/Records.h"
@@ -111,5 +112,14 @@ int main(int argc, char** argv) {
     Database::NewForecast(old, Database::NewZealand, Database::Edition::Standard, {2010, 5, 15});
     old.AddItem("Sales", Item::Income);
     Write(folder / "legacy.cfs", LegacyFile(old.GetView(0)));
+
+    // The states the program handles where it meets them: a slot naming a missing rate, no bank
+    // row, matchings and note entries pointing at no row, each alone and all four together.
+    for (const auto& c : test::DefinedStateCases()) {
+        auto root = test::MakeDefinedStateForecast(c.states);
+        root->Calculate();
+        Write(folder / (std::string("state-") + c.name + ".cfa"),
+              Persistence::SaveDocument({}, *root));
+    }
     return 0;
 }

@@ -103,7 +103,7 @@ void ItemFields(V& v, R& row) {
     v.Amounts("actual", row.actual);
     v.Amounts("percent", row.percent);
     v.Ints("mode", row.mode, 0, 3);
-    v.IntList("tax_slots", row.taxSlots, -1, kIntMax);
+    v.IntList("tax_slots", row.taxSlots, kIntMin, kIntMax);
 }
 
 template <class V, class R>

@@ -52,7 +52,6 @@ void ShowSheet(const Database::CPERT& root, const ShowSelectors& selectors,
     Sheet::Options options;
     options.edition = edition;
     options.taxMode = root.GetTaxMode(selectors.view);
-    options.aggregate = selectors.scenario < 0 || selectors.company < 0;
     const Sheet::Plan plan = Sheet::BuildPlan(company, selectors.year, options);
     const auto values = Sheet::Evaluate(plan);
 
@@ -101,10 +100,13 @@ void ShowSheet(const Database::CPERT& root, const ShowSelectors& selectors,
                 columns.push_back({std::string("% ") + kinds[kind], percentage(kind)});
         }
     } else {
+        // A month outside a short year has its column but no amounts, as on the sheet.
         for (size_t m = 0; m < 12; ++m) {
+            const bool inYear = year.ContainsMonth(static_cast<int>(m));
             columns.push_back(
-                {std::string(Database::kMonthAbbreviations[m]),
-                 [=](const Sheet::RowValues& v) { return format(v.months[Sheet::kExpected][m]); }});
+                {std::string(Database::kMonthAbbreviations[m]), [=](const Sheet::RowValues& v) {
+                     return inYear ? format(v.months[Sheet::kExpected][m]) : std::string();
+                 }});
         }
         columns.push_back({"Total", total(Sheet::kExpected)});
         if (root.GetPercentageColumn() != 0) columns.push_back({"%", percentage(Sheet::kExpected)});

@@ -10,6 +10,7 @@
 #include "model/Tax.h"
 #include "model/Year.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/Values.h"
 
 namespace Display {
 
@@ -91,7 +92,15 @@ SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::C
         for (int k = 0; k < year->months; ++k, ++j) {
             const auto b = static_cast<size_t>((data.startMonth + j) % 12);
             std::array<GraphMoney, kSimpleSeriesCount> v{};
-            v[0] = SumRows(*year, Item::Income, b);
+            // A balance moves only in a month that counts; it is carried through the others.
+            const bool counts = Sheet::Counts(year->display, Sheet::kExpected, static_cast<int>(b));
+            const auto closing = [&](const Item::CLoan& loan) {
+                return loan.expectedBalance[b] +
+                       (counts ? loan.expectedAdvances[b] + loan.expectedInterest[b] +
+                                     loan.expectedAdjustments[b] - loan.expectedPayments[b]
+                               : 0);
+            };
+            v[0] = SumRows(*year, Item::Income, b) + SumRows(*year, Item::OtherIncome, b);
             v[1] = SumRows(*year, Item::DirectCost, b);
             v[3] = SumRows(*year, Item::Expense, b);
             v[8] = SumRows(*year, Item::CapitalExpense, b);
@@ -101,34 +110,36 @@ SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::C
                 v[0] += investment.expectedInterestPaid[b];
                 v[7] += investment.expectedPrincipalPaid[b];  // withdrawals
                 v[9] += investment.expectedAdvances[b];       // deposits
-                v[14] += investment.expectedBalance[b] + investment.expectedAdvances[b] +
-                         investment.expectedInterest[b] - investment.expectedPayments[b];
+                v[14] += closing(investment);
             });
             ForShown(*year, Item::Loan, [&](const Item::CLoan& loan) {
                 v[5] += loan.expectedInterestPaid[b];
                 v[7] += loan.expectedAdvances[b];
                 v[9] += loan.expectedPrincipalPaid[b];
-                v[15] += loan.expectedBalance[b] + loan.expectedAdvances[b] +
-                         loan.expectedInterest[b] - loan.expectedPayments[b];
+                v[15] += closing(loan);
             });
+            // The bank: the first bank row, as in the calculation.
             GraphMoney bank = 0;
-            for (int i = 0; i < year->GetItemCount(Item::BankAC); ++i) {
-                if (const auto* row = year->FindItemAs<Item::CBank>(Item::BankAC, i)) {
-                    v[5] += row->expectedOverdraftInterest[b];
-                    bank += row->expectedBalance[b] + row->expectedAdjustments[b];
-                }
+            GraphMoney bankMoves = 0;
+            if (const auto* row = year->FindItemAs<Item::CBank>(Item::BankAC, 0)) {
+                if (!row->hideOverdraftInterest) v[5] += row->expectedOverdraftInterest[b];
+                if (!row->hideCreditInterest) v[0] += row->expectedCreditInterest[b];
+                bank = row->expectedBalance[b];
+                bankMoves = row->expectedAdjustments[b];
             }
             v[2] = v[0] - v[1];
             v[4] = v[2] - v[3];
             v[6] = v[4] - v[5];
             v[10] = v[6] + v[7] - v[8] - v[9];
-            if (const auto* tax = year->FindItemAs<Item::CTaxSum>(Item::Tax, 0)) {
-                if (taxOnSales) v[11] = tax->expectedTaxOnSales[b] - tax->expectedTaxOnExpenses[b];
+            for (int t = 0; t < year->GetItemCount(Item::Tax); ++t) {
+                const auto* tax = year->FindItemAs<Item::CTaxSum>(Item::Tax, t);
+                if (tax == nullptr || tax->IsHidden()) continue;
+                if (taxOnSales) v[11] += tax->expectedTaxOnSales[b] - tax->expectedTaxOnExpenses[b];
                 v[11] += -tax->expectedPayments[b] + tax->expectedRefunds[b] +
                          tax->expectedAdjustments[b];
             }
             v[12] = v[10] + v[11];
-            v[13] = bank + v[12];
+            v[13] = bank + (counts ? bankMoves + v[12] : 0);
             for (size_t s = 0; s < v.size(); ++s)
                 data.values[s].push_back(v[s]);
         }

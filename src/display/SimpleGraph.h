@@ -33,13 +33,15 @@ struct SimpleGraphData {
     int positions = 0;     // months of all years
 };
 
-// The values of the sixteen series of a company (after a calculation): Income (with the
-// investments' interest), Direct Costs, Gross Surplus, Expenses, Net Surplus Before Interest,
-// Interest (the bank's overdraft interest and the loans' interest), Net Surplus, Capital Receipts
-// (with the investments' withdrawals and the loans' advances), Capital Expenses, Capital
-// Payments (with the investments' deposits and the loans' principal), Net Movement Before tax,
-// the tax row, Net Cash Movement, Bank A/C, Total Investments and Total Loans. Hidden rows,
-// investments and loans are left out; the bank rows always count.
+// The values of the sixteen series of a company (after a calculation), the figures of the
+// Standard and Basic sheet: Income (with the investments' interest, the bank's credit interest
+// and the Other Income rows, as the sheet's INCOME), Direct Costs, Gross Surplus, Expenses, Net
+// Surplus Before Interest, Interest (the bank's overdraft interest and the loans' interest), Net
+// Surplus, Capital Receipts (with the investments' withdrawals and the loans' advances), Capital
+// Expenses, Capital Payments (with the investments' deposits and the loans' principal), Net
+// Movement Before tax, the tax row (every shown tax item), Net Cash Movement, Bank A/C, Total
+// Investments and Total Loans (closing balances, carried unchanged through a month that does not
+// count). Hidden rows, tax items, investments and loans are left out; the bank always counts.
 SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::CCompany& company);
 
 // What the page shows besides the data.

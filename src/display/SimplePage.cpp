@@ -105,7 +105,6 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     Sheet::Options options;
     options.edition = in.edition;
     options.taxMode = in.root.GetTaxMode(0);
-    options.aggregate = pos.scenario < 0 || pos.company < 0;
     const Sheet::Plan plan = Sheet::BuildPlan(*company, pos.year, options);
     const auto values = Sheet::Evaluate(plan);
     LayOutColumns(pass, plan, values);

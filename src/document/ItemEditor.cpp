@@ -344,6 +344,9 @@ int TypeOfChoice(Database::Edition edition, int type, int choice) {
     if (type < 0 || type > Item::CapitalPayment) return type;
     const int count = static_cast<int>(TypeChoicesFor(edition, type).size());
     if (choice < 0 || choice >= count) return type;
+    // The entry the row opened with keeps its type: an Other Income row, which these editions
+    // show as the entry before it, stays Other Income unless another entry is chosen.
+    if (choice == TypeChoiceOf(edition, type)) return type;
     if (edition == Database::Edition::Advanced || choice < Item::OtherIncome) return choice;
     return choice + 1;
 }

@@ -9,6 +9,7 @@
 #include "model/Items.h"
 #include "model/Names.h"
 #include "sheet/Plan.h"
+#include "sheet/Values.h"
 
 namespace ExcelExport {
 
@@ -673,7 +674,26 @@ int SheetBuilder::SumRow(int row, int rowsAbove, bool percentages) {
 }
 
 void SheetBuilder::BalanceVariance(int row, int rowsAbove) {
-    if (!source_.advanced) return;
+    if (!source_.advanced) {
+        // A month that does not count carries the balance unchanged: the closing balance is the
+        // opening balance (the first row above), as in the calculation and on the sheet, and the
+        // total column shows the last month's closing balance.
+        const auto& year = *source_.year;
+        const Columns& c = *columns_;
+        bool carried = false;
+        for (const auto& month : c.months) {
+            if (Sheet::Counts(year.display, Sheet::kExpected, month.calendar)) continue;
+            carried = true;
+            const std::string formula = "=R[" + std::to_string(-rowsAbove) + "]C[0]";
+            if (!sheet_.SetFormula(Range::Cell(row, month.expected), formula))
+                Report(kFormulaFailed);
+        }
+        if (carried && !c.months.empty() && c.totalColumn != 0 &&
+            !sheet_.SetFormula(Range::Cell(row, c.totalColumn),
+                               "=R[0]C" + std::to_string(c.months.back().expected)))
+            Report(kFormulaFailed);
+        return;
+    }
     // In a month whose Actual or Expected column is left out, that kind does not count: the
     // balance keeps its opening figure of that kind, as the calculation and the sheet carry it,
     // instead of adding the month's movements through the variance column. The opening balance

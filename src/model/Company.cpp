@@ -65,6 +65,26 @@ int TakeMonthFlags(CYear& target, int month, const CYear& source, int srcMonth) 
     return 0;
 }
 
+// A slot may name a rate its setup does not have (a file can hold one): the row is charged no
+// tax for that setup. Before the setup's rates change, such slots are set to -1, which means the
+// same, so that a rate added later, or the renumbering after a removal, does not give the row a
+// rate it never had.
+void ForgetMissingRates(CCompany& company, int setup) {
+    const int rates = company.GetTaxRateCount(setup);
+    for (const auto& year : company.years) {
+        for (int type = Item::Income; type <= Item::CapitalPayment; ++type) {
+            for (const auto& row : year->Items(type)) {
+                auto* item = Item::As<Item::CItem>(row.get());
+                if (item == nullptr || setup < 0 ||
+                    setup >= static_cast<int>(item->taxSlots.size()))
+                    continue;
+                auto& slot = item->taxSlots[static_cast<size_t>(setup)];
+                if (slot < -1 || slot >= rates) slot = -1;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int CCompany::GetHiddenYearCount() const {
@@ -366,6 +386,7 @@ int CCompany::MoveTaxSetup(int setup, int after) {
 int CCompany::AddTaxRate(int setup, const std::string& code) {
     auto* target = taxSetups.Find(setup);
     if (target == nullptr) return 1;
+    ForgetMissingRates(*this, setup);
     target->rates.Append(std::make_unique<CTaxRate>(code));
     return 0;
 }
@@ -373,6 +394,7 @@ int CCompany::AddTaxRate(int setup, const std::string& code) {
 int CCompany::AddTaxRateCopy(int setup, const CTaxRate& source) {
     auto* target = taxSetups.Find(setup);
     if (target == nullptr) return 1;
+    ForgetMissingRates(*this, setup);
     auto rate = std::make_unique<CTaxRate>();
     rate->CopyFrom(source);
     target->rates.Append(std::move(rate));
@@ -388,6 +410,7 @@ int CCompany::ReplaceTaxRate(int setup, int rate, const CTaxRate& source) {
 
 int CCompany::RemoveTaxRate(int setup, int rate) {
     if (GetTaxRate(setup, rate) == nullptr) return 1;
+    ForgetMissingRates(*this, setup);
     taxSetups.At(setup).rates.Remove(rate);
     for (const auto& year : years) {
         for (int type = 0; type <= Item::Loan; ++type) {

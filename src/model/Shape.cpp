@@ -145,21 +145,8 @@ class ShapeCheck {
             if (auto problem = CheckYear(company, company.years.At(y))) return problem;
             Leave();
         }
-        for (size_t m = 0; m < company.matchingList.matchings.size(); ++m) {
-            const auto& matching = company.matchingList.matchings[m];
-            if (matching.IsIgnored()) continue;
-            const bool resolves =
-                matching.type >= Item::Income && matching.type <= Item::Loan &&
-                matching.subRow >= 0 && matching.subRow <= 3 && matching.rowPosition >= 0 &&
-                matching.rowPosition < year_.rows[static_cast<size_t>(matching.type)] &&
-                !company.years.Empty();
-            if (!resolves) {
-                Enter(ShapePart::Matching, static_cast<int>(m));
-                return Fail("matched to no row (type " + std::to_string(matching.type) +
-                            ", position " + std::to_string(matching.rowPosition) + ", sub-row " +
-                            std::to_string(matching.subRow) + ")");
-            }
-        }
+        // A matching may name a row that is gone (or never was): the importer shows it as
+        // pointing nowhere and it adds to nothing, so it is kept as it stands.
         return std::nullopt;
     }
 
@@ -186,10 +173,8 @@ class ShapeCheck {
             return Fail(Count(shape.rows[Item::Total], "caption row", "caption rows") +
                         ", a year has " + std::to_string(Item::kCaptionRowCount));
         }
-        if (shape.rows[Item::BankAC] < 1) {
-            Enter(ShapePart::RowList, Item::BankAC);
-            return Fail("no bank row");
-        }
+        // A year may have no bank row: the calculation then leaves the bank line at 0, and the
+        // sheets, workbook and import leave the bank's rows out.
         const int setups = company.GetTaxSetupCount();
         if (shape.rows[Item::Tax] != setups) {
             Enter(ShapePart::RowList, Item::Tax);
@@ -208,37 +193,14 @@ class ShapeCheck {
                         Count(static_cast<int>(item->taxSlots.size()), "tax slot", "tax slots") +
                         " for " + Count(setups, "tax setup", "tax setups"));
                 }
-                for (int t = 0; t < setups; ++t) {
-                    const int slot = item->taxSlots[static_cast<size_t>(t)];
-                    if (slot != -1 && (slot < 0 || slot >= company.GetTaxRateCount(t))) {
-                        Enter(ShapePart::RowList, type);
-                        Enter(ShapePart::Row, r);
-                        Enter(ShapePart::TaxSlot, t);
-                        return Fail("chooses rate " + std::to_string(slot) + " of " +
-                                    Count(company.GetTaxRateCount(t), "rate", "rates"));
-                    }
-                }
+                // A slot may name any rate, one its setup does not have included: such a row is
+                // charged no tax for that setup and its tax code box shows no code.
             }
         }
-        const auto& notes = year.Items(Item::Note);
-        for (int n = 0; n < notes.Count(); ++n) {
-            const auto* note = Item::As<Item::CNote>(&notes.At(n));
-            if (note == nullptr) continue;
-            for (size_t e = 0; e < note->entries.size(); ++e) {
-                const auto& entry = note->entries[e];
-                if (entry.type < 0 || entry.type >= Item::kTypeCount || entry.position < 0 ||
-                    entry.position >= year.GetItemCount(entry.type)) {
-                    Enter(ShapePart::RowList, Item::Note);
-                    Enter(ShapePart::Row, n);
-                    Enter(ShapePart::NoteEntry, static_cast<int>(e));
-                    return Fail("attached to no row (type " + std::to_string(entry.type) +
-                                ", position " + std::to_string(entry.position) + ")");
-                }
-            }
-        }
+        // A note entry may point at a row that is not there: the note's marker is then not
+        // drawn, and the note dialog leaves the line out.
         return std::nullopt;
     }
-
     void Enter(ShapePart part, int index) { where_.push_back({part, index}); }
     void Leave() { where_.pop_back(); }
     std::optional<ShapeProblem> Fail(std::string what) const {

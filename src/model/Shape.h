@@ -47,11 +47,12 @@ struct ShapeProblem {
 // - every copy has as many scenarios (views), companies (scenarios), years, tax setups and rates
 //   per setup (companies) as the first one, and every year of every copy as many rows of each
 //   type and as many graphs as the first year;
-// - every year has its 18 caption rows, a bank row and one tax item per tax setup of its
-//   company, and a year number from 1 to 9999;
-// - every stored index resolves: each tax slot of an income or payment row (one per tax setup,
-//   -1 or a rate of that setup), each row a note is attached to, and each matching's target row
-//   (type 0 to 10, sub-row 0 to 3; ignored matchings have no target).
+// - every year has its 18 caption rows and one tax item per tax setup of its company, and a
+//   year number from 1 to 9999;
+// - every income or payment row has one tax slot per tax setup.
+// What the program handles where it meets it is not refused: a year without a bank row, a tax
+// slot naming a rate its setup does not have, a note entry whose row is missing and a matching
+// whose target row is missing all load and are written back as they were read.
 // Returns the first problem found, or nothing for a whole tree.
 std::optional<ShapeProblem> CheckShape(const CPERT& root);
 

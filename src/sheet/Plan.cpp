@@ -38,8 +38,7 @@ class Planner {
           year_(year),
           options_(options),
           advanced_(options.edition == Edition::Advanced),
-          workbook_(options.form == Form::Workbook),
-          summed_(advanced_ || workbook_ || options.aggregate) {}
+          workbook_(options.form == Form::Workbook) {}
 
     Plan Build();
 
@@ -103,8 +102,7 @@ class Planner {
         row.connector = Connector::Tee;
         return Add(std::move(row));
     }
-    // A total: summed from its sources, except on the Standard and Basic sheet, which shows the
-    // calculation's figures (the terms given).
+    // A total: the sum of the rows that feed it, on every sheet and in the workbook.
     int Total(std::string caption, Role role, int parent, TotalRule rule, bool percentages,
               Connector connector) {
         Row row;
@@ -115,17 +113,8 @@ class Planner {
         row.total = rule;
         row.percentages = percentages;
         row.connector = connector;
-        row.summed = summed_;
+        row.summed = true;
         return Add(std::move(row));
-    }
-    // What an unsummed total shows: terms of the items, or the calculation's caption row.
-    void StandardTerms(int row, std::vector<Term> terms) {
-        if (!At(row).summed) At(row).terms = std::move(terms);
-    }
-    void StandardCaptionRow(int row, int captionRow) {
-        if (At(row).summed) return;
-        const auto& c = year_.GetItemAs<CItem>(Item::Total, captionRow);
-        At(row).terms = {Term{&c.actual, &c.expected, 1}};
     }
     // The row feeds the next derived line below it (the last derived line: the bank's net
     // movement); linked once every row is placed.
@@ -155,13 +144,12 @@ class Planner {
     // its index is returned.
     template <class Rows>
     int Section(int number, const char* title, int state, const char* totalCaption, bool add,
-                int captionRow, bool present, Rows&& rows) {
+                bool present, Rows&& rows) {
         section_ = number;
         const int heading = Heading(title, state, -1, !present);
         std::vector<int> lines = rows(heading);
         const int total =
             Total(totalCaption, Role::SectionTotal, heading, kSum, true, Connector::End);
-        StandardCaptionRow(total, captionRow);
         Feed(lines, total);
         At(total).hidden = !present;
         At(total).spaceAfter = !workbook_;
@@ -181,7 +169,7 @@ class Planner {
         row.role = Role::DerivedLine;
         row.total = kSum;
         row.percentages = true;
-        row.summed = summed_;
+        row.summed = true;
         if (workbook_) {
             row.caption = workbookCaption;
             row.spaceBefore = true;
@@ -193,16 +181,9 @@ class Planner {
             row.spaceAfter = true;
         }
         const int derived = Add(std::move(row));
-        StandardCaptionRow(derived, Item::kDerivedCaptionRows[slot]);
         FeedsNextDerived(derived, true);
         return derived;
     }
-    // Adds terms to what an unsummed total shows (nothing for a summed one or a missing row).
-    void AddStandardTerms(int row, const std::vector<Term>& terms) {
-        if (row < 0 || At(row).summed) return;
-        At(row).terms.insert(At(row).terms.end(), terms.begin(), terms.end());
-    }
-
     void TaxSection();
     void BankBlock();
     void BalanceSections();
@@ -214,7 +195,6 @@ class Planner {
     Options options_;
     bool advanced_;
     bool workbook_;
-    bool summed_;  // totals and derived lines add up the rows shown
     std::vector<Row> rows_;
     std::vector<bool> feedsNext_;
     int section_ = 0;
@@ -249,61 +229,48 @@ Plan Planner::Build() {
                                         ? "NET MOVEMENT BEFORE " + allTaxNames_
                                         : "NET MOVEMENT BEFORE TAX";
 
-    // The Standard and Basic layouts have no OTHER INCOME: each investment's interest and the
-    // bank's credit interest are income, in rows after the Income rows ("Interest " + name on the
-    // sheet, the investment's bare name in the workbook; "CR Interest").
+    // The Standard and Basic layouts have no OTHER INCOME: what the calculation books there is
+    // income, in rows after the Income rows: each investment's interest ("Interest " + name on
+    // the sheet, the investment's bare name in the workbook), the bank's credit interest ("CR
+    // Interest") and then each Other Income item under its name, so that the section, the lines
+    // below it and the bank's net movement add up to the calculation's net cash movement.
     const bool investmentIncome = !advanced_;
     const bool creditInterest = investmentIncome && hasBank && !bank_->hideCreditInterest;
-    const int totalIncome = Section(
-        1, "INCOME", Item::Income, "Total Income", true, Item::TotalIncome,
-        Count(Item::Income) > 0 || (investmentIncome && investments > 0) || creditInterest,
-        [&](int heading) {
-            auto lines = Items(heading, Item::Income);
-            if (investmentIncome) {
-                for (const int line : Lines(heading, Item::Investment, kLoanInterest)) {
-                    if (workbook_) {
-                        At(line).caption = year_.GetItem(Item::Investment, At(line).item).GetName();
+    const bool otherIncomeRows = investmentIncome && Count(Item::OtherIncome) > 0;
+    Section(1, "INCOME", Item::Income, "Total Income", true,
+            Count(Item::Income) > 0 || (investmentIncome && investments > 0) || creditInterest ||
+                otherIncomeRows,
+            [&](int heading) {
+                auto lines = Items(heading, Item::Income);
+                if (investmentIncome) {
+                    for (const int line : Lines(heading, Item::Investment, kLoanInterest)) {
+                        if (workbook_) {
+                            At(line).caption =
+                                year_.GetItem(Item::Investment, At(line).item).GetName();
+                        }
+                        lines.push_back(line);
                     }
-                    lines.push_back(line);
                 }
-            }
-            if (creditInterest)
-                lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest));
-            return lines;
-        });
-    // The calculation books that interest under Other Income, which reaches the net surplus:
-    // the sheet's Total Income and the lines down to the net surplus before interest add the
-    // interest of the investments shown and the bank's credit interest, so that the section and
-    // the lines add up.
-    std::vector<Term> investmentInterest;
-    if (investmentIncome) {
-        for (int i = 0; i < investments; ++i) {
-            const auto& investment = year_.GetItemAs<CLoan>(Item::Investment, i);
-            if (investment.IsHidden()) continue;
-            investmentInterest.push_back(
-                {&investment.actualInterestPaid, &investment.expectedInterestPaid, 1});
-        }
-    }
-    if (creditInterest)
-        investmentInterest.push_back(
-            {&bank_->actualCreditInterest, &bank_->expectedCreditInterest, 1});
-    AddStandardTerms(totalIncome, investmentInterest);
+                if (creditInterest)
+                    lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest));
+                if (otherIncomeRows) {
+                    for (const int line : Items(heading, Item::OtherIncome))
+                        lines.push_back(line);
+                }
+                return lines;
+            });
     Section(2, "DIRECT COSTS", Item::DirectCost, "Total Direct Costs", false,
-            Item::TotalDirectCosts, Count(Item::DirectCost) > 0,
+            Count(Item::DirectCost) > 0,
             [&](int heading) { return Items(heading, Item::DirectCost); });
     const bool expenses = Count(Item::Expense) > 0;
-    AddStandardTerms(
-        Derived(0, 3, workbook_ ? Count(Item::DirectCost) > 0 : nonEmpty_ >= 2 && expenses,
-                "GROSS SURPLUS"),
-        investmentInterest);
-    Section(4, "EXPENSES", Item::Expense, "Total Expenses", false, Item::TotalExpenses, expenses,
+    Derived(0, 3, workbook_ ? Count(Item::DirectCost) > 0 : nonEmpty_ >= 2 && expenses,
+            "GROSS SURPLUS");
+    Section(4, "EXPENSES", Item::Expense, "Total Expenses", false, expenses,
             [&](int heading) { return Items(heading, Item::Expense); });
     const bool interest = hasBank || loans > 0;
-    AddStandardTerms(Derived(1, 5, workbook_ ? expenses : nonEmpty_ >= 2 && interest,
-                             "NET SURPLUS BEFORE INTEREST"),
-                     investmentInterest);
+    Derived(1, 5, workbook_ ? expenses : nonEmpty_ >= 2 && interest, "NET SURPLUS BEFORE INTEREST");
     // The workbook always has INTEREST (and, in the Advanced layout, OTHER INCOME).
-    Section(6, "INTEREST", Database::kFurtherSection, "Total Interest", false, Item::TotalInterest,
+    Section(6, "INTEREST", Database::kFurtherSection, "Total Interest", false,
             workbook_ || interest, [&](int heading) {
                 std::vector<int> lines;
                 if (hasBank)
@@ -317,7 +284,7 @@ Plan Planner::Build() {
         Derived(2, 7, workbook_ || (nonEmpty_ >= 2 && otherIncome),
                 "NET SURPLUS BEFORE OTHER INCOME");
         Section(8, "OTHER INCOME", Item::OtherIncome, "Total Other Income", true,
-                Item::TotalOtherIncome, workbook_ || otherIncome, [&](int heading) {
+                workbook_ || otherIncome, [&](int heading) {
                     auto lines = Items(heading, Item::OtherIncome);
                     if (hasBank)
                         lines.push_back(Line(heading, Item::BankAC, 0, kBankCreditInterest));
@@ -353,15 +320,14 @@ Plan Planner::Build() {
         }
         return lines;
     };
-    Section(10, "CAPITAL RECEIPTS", Item::CapitalReceipt, "Total Capital Receipts", true,
-            Item::TotalCapitalReceipts, receipts, [&](int heading) {
+    Section(10, "CAPITAL RECEIPTS", Item::CapitalReceipt, "Total Capital Receipts", true, receipts,
+            [&](int heading) {
                 return capitalRows(heading, Item::CapitalReceipt, kLoanAdvances, kLoanPrincipal);
             });
     Section(11, "CAPITAL EXPENSES", Item::CapitalExpense, "Total Capital Expenses", false,
-            Item::TotalCapitalExpenses, capitalExpenses,
-            [&](int heading) { return Items(heading, Item::CapitalExpense); });
-    Section(12, "CAPITAL PAYMENTS", Item::CapitalPayment, "Total Capital Payments", false,
-            Item::TotalCapitalPayments, payments, [&](int heading) {
+            capitalExpenses, [&](int heading) { return Items(heading, Item::CapitalExpense); });
+    Section(12, "CAPITAL PAYMENTS", Item::CapitalPayment, "Total Capital Payments", false, payments,
+            [&](int heading) {
                 return capitalRows(heading, Item::CapitalPayment, kLoanPrincipal, kLoanAdvances);
             });
     Derived(4, 13, workbook_ ? capital : nonEmpty_ >= 1 && !taxes_.empty(), netMovement);
@@ -403,19 +369,9 @@ void Planner::TaxSection() {
             const int line = Line(heading, Item::Tax, t, sub);
             if (exclusive || (sub != kTaxOnSales && sub != kTaxOnExpenses)) lines.push_back(line);
         }
-        // The Standard sheet shows the tax's cash effect as the calculation books it.
-        std::vector<Term> effect;
-        if (exclusive) {
-            effect.push_back({&tax.actualTaxOnSales, &tax.expectedTaxOnSales, 1});
-            effect.push_back({&tax.actualTaxOnExpenses, &tax.expectedTaxOnExpenses, -1});
-        }
-        effect.push_back({&tax.actualPayments, &tax.expectedPayments, -1});
-        effect.push_back({&tax.actualRefunds, &tax.expectedRefunds, 1});
-        effect.push_back({&tax.actualAdjustments, &tax.expectedAdjustments, 1});
         const int total =
             Total((several && !workbook_ ? "  Total " : "Total ") + tax.GetName(), Role::TaxTotal,
                   heading, kSum, true, several ? Connector::Tee : Connector::End);
-        StandardTerms(total, std::move(effect));
         Feed(lines, total);
         At(total).positiveIsGood = false;  // tax is a cost
         At(total).spaceAfter = !workbook_;
@@ -428,7 +384,6 @@ void Planner::TaxSection() {
     if (several) {
         const int joint =
             Total("Total " + names, Role::JointTaxTotal, outer, kSum, true, Connector::End);
-        StandardCaptionRow(joint, Item::TotalTax);
         Feed(taxTotals, joint);
         At(joint).positiveIsGood = false;
         At(joint).spaceAfter = !workbook_;
@@ -455,13 +410,11 @@ void Planner::BankBlock() {
     net.item = 0;
     net.highlighted = true;
     net.connector = Connector::Stub;
-    net.summed = summed_;
+    net.summed = true;
     const int movement = Add(std::move(net));
-    StandardCaptionRow(movement, Item::NetCashMovement);
     const int adjustments = Line(heading, Item::BankAC, 0, kBankAdjustments);
     const int closing = Total(!workbook_ && !advanced_ ? "Closing Bank Balance" : "Closing Balance",
                               Role::BankClosing, heading, kLastMonth, false, Connector::End);
-    StandardCaptionRow(closing, Item::BankBalance);
     Feed({opening, movement, adjustments}, closing);
     const int limit = Line(-1, Item::BankAC, 0, kBankOverdraftLimit);
     At(limit).spaceBefore = true;
@@ -492,11 +445,6 @@ void Planner::BalanceSections() {
             }
             const int total =
                 Total(caption, Role::BlockTotal, block, kLastMonth, false, Connector::Tee);
-            StandardTerms(total, {{&loan.actualBalance, &loan.expectedBalance, 1},
-                                  {&loan.actualAdvances, &loan.expectedAdvances, 1},
-                                  {&loan.actualInterest, &loan.expectedInterest, 1},
-                                  {&loan.actualAdjustments, &loan.expectedAdjustments, 1},
-                                  {&loan.actualPayments, &loan.expectedPayments, -1}});
             Feed(lines, total);
             At(total).type = type;
             At(total).item = i;
@@ -506,7 +454,6 @@ void Planner::BalanceSections() {
         }
         const int total = Total(investment ? "Total Investments" : "Total Loans",
                                 Role::BalanceTotal, heading, kLastMonth, false, Connector::End);
-        StandardCaptionRow(total, investment ? Item::TotalInvestments : Item::TotalLoans);
         Feed(blockTotals, total);
         At(total).hidden = !present;
         At(total).spaceAfter = !workbook_;
@@ -593,9 +540,29 @@ void ApplyCollapse(Plan& plan, Outline outline) {
                 self(self, child, mode != 0 ? 2 : own(child) ? 1 : 0);
         }
     };
+    // The workbook hides the rows of a single tax under the year's collapsed tax section too,
+    // although no heading of that section is written: the tax's heading and rows go, its total
+    // stays and closes the section.
+    const auto singleTax = [&](size_t heading) {
+        const Row& row = rows[heading];
+        if (plan.options.form != Form::Workbook || !row.hidden ||
+            row.role != Role::SectionHeading || row.expand.of != Expand::Of::Section ||
+            row.expand.section != Item::Tax)
+            return false;
+        if (outline == Outline::Expanded) return false;
+        return outline == Outline::Collapsed ||
+               IsCollapsedState(plan.year->GetSectionExpandState(Item::Tax));
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].parent < 0 && !children[i].empty())
-            visit(visit, static_cast<int>(i), own(static_cast<int>(i)) ? 1 : 0);
+        if (rows[i].parent >= 0 || children[i].empty()) continue;
+        if (singleTax(i)) {
+            for (const int tax : children[i]) {
+                rows[static_cast<size_t>(tax)].collapsed = true;
+                visit(visit, tax, 1);
+            }
+            continue;
+        }
+        visit(visit, static_cast<int>(i), own(static_cast<int>(i)) ? 1 : 0);
     }
 }
 

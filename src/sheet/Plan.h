@@ -97,12 +97,6 @@ struct Options {
     int taxMode = 1;  // the view's: 1 amounts exclusive of tax, 0 inclusive
     Form form = Form::Sheet;
     Outline outline = Outline::Stored;
-    // The year belongs to an aggregate (a consolidated company or the combined scenario). Its
-    // rows are aggregated and rounded one by one, and a row may be hidden in the aggregate and not
-    // in the companies: the Standard and Basic sheets then add up their totals and derived lines
-    // from the rows they show, as the Advanced sheet always does, instead of showing the
-    // calculation's caption rows.
-    bool aggregate = false;
 };
 
 // One planned row, in sheet order. A heading owns the rows whose parent it is; a source comes
@@ -119,7 +113,8 @@ struct Row {
     int type = -1;
     int item = -1;
     SubRow sub = kItemRow;
-    // What the row shows: the terms, or (summed) the sum of the rows that feed it.
+    // What the row shows: the terms of a line, or (summed: every total and derived line, in
+    // every edition and form) the sum of the rows that feed it.
     std::vector<Term> terms;
     bool summed = false;
     // The total chain: the total this row feeds, and whether it adds or subtracts.
@@ -153,8 +148,7 @@ struct Plan {
 };
 
 // The plan of year y of a company (after a calculation, when the values are read); a missing
-// year raises the model's "Not Found", and so does a missing caption row on the Standard and
-// Basic sheet, which shows the calculation's totals.
+// year raises the model's "Not Found".
 Plan BuildPlan(const Database::CCompany& company, int y, const Options& options);
 // The same for a year of the company.
 Plan BuildPlan(const Database::CCompany& company, const Database::CYear& year,

@@ -96,8 +96,39 @@ void Feed(Accumulator& target, const RowValues& values, const Database::CYear& y
     }
 }
 
+namespace {
+
+// A balance total: a closing balance, the investments' or the loans' total.
+bool IsBalance(const Row& row) {
+    return row.role == Role::BankClosing || row.role == Role::BlockTotal ||
+           row.role == Role::BalanceTotal;
+}
+
+// The Standard and Basic sheets have no column switches: a flow counts into its total in every
+// month of the year, as in the calculation's caption rows; a balance still takes only the months
+// that count and carries itself unchanged through the others, as the calculation carries it.
+void FeedPlain(Accumulator& target, const RowValues& values, const Database::CYear& year,
+               const Row& source, const Row& to) {
+    if (IsBalance(to)) {
+        const bool balance =
+            source.sub == kBankOpening || source.sub == kBlockOpening || IsBalance(source);
+        Feed(target, values, year, source.add, balance);
+        return;
+    }
+    for (int k = 0; k < year.months; ++k) {
+        const auto slot = static_cast<size_t>(year.CalendarMonth(k));
+        for (int kind = kActual; kind <= kExpected; ++kind) {
+            const Money value = values.months[kind][slot];
+            target[kind][slot] += source.add ? value : -value;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<RowValues> Evaluate(const Plan& plan) {
     const auto& year = *plan.year;
+    const bool plain = !plan.Advanced() && plan.options.form == Form::Sheet;
     std::vector<RowValues> values(plan.rows.size());
     std::vector<Accumulator> gathered(plan.rows.size());
     for (size_t i = 0; i < plan.rows.size(); ++i) {
@@ -109,12 +140,24 @@ std::vector<RowValues> Evaluate(const Plan& plan) {
         } else {
             if (row.hidden) continue;  // a hidden line shows and feeds nothing
             TermValues(v, row.terms);
+            // A slot outside a short year is no month of the year: what an item holds there
+            // (a tax payment booked after the year's end) is neither shown nor counted.
+            for (size_t m = 0; m < 12; ++m) {
+                if (year.ContainsMonth(static_cast<int>(m))) continue;
+                for (auto& kind : v.months)
+                    kind[m] = 0;
+            }
         }
         FinishValues(v, year, row.total, row.percentages);
         if (row.target >= 0) {
+            const auto target = static_cast<size_t>(row.target);
+            if (plain) {
+                FeedPlain(gathered[target], v, year, row, plan.rows[target]);
+                continue;
+            }
             // Opening balances and totals carry the months that do not count.
             const bool carry = row.IsTotal() || row.sub == kBankOpening || row.sub == kBlockOpening;
-            Feed(gathered[static_cast<size_t>(row.target)], v, year, row.add, carry);
+            Feed(gathered[target], v, year, row.add, carry);
         }
     }
     return values;

@@ -45,7 +45,10 @@ void Feed(Accumulator& target, const RowValues& values, const Database::CYear& y
           bool carry);
 
 // The values of every row of a plan, by the total chain: what each row of the sheet shows. A
-// hidden line feeds nothing; a hidden or collapsed total still passes its sum on.
+// hidden line feeds nothing; a hidden or collapsed total still passes its sum on. A slot outside
+// a short year shows nothing. On the Standard and Basic sheet, which has no column switches, the
+// flows count in every month of the year, while a balance still carries itself unchanged through
+// a month that does not count, as the calculation does.
 std::vector<RowValues> Evaluate(const Plan& plan);
 
 }  // namespace Sheet

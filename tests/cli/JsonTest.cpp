@@ -555,22 +555,6 @@ TEST_F(JsonTest, RejectsForecastsWhoseShapeIsBroken) {
          company + ".years[0].rows.income: 0 rows where the first year has 1"},
         {"a rate fewer", [&](Json& j) { at(j)["tax_setups"][0]["rates"].erase(3); },
          company + ".tax_setups[0]: 3 rates where the first company's setup has 4"},
-        {"tax slot", [&](Json& j) { at(j)["years"][0]["rows"]["income"][0]["tax_slots"][0] = 4; },
-         company + ".years[0].rows.income[0].tax_slots[0]: chooses rate 4 of 4 rates"},
-        {"note entry",
-         [&](Json& j) {
-             at(j)["years"][0]["rows"]["note"][1]["entries"] = {{{"type", 2}, {"position", 0}}};
-         },
-         company + ".years[0].rows.note[1].entries[0]: attached to no row (type 2, position 0)"},
-        {"matching",
-         [&](Json& j) {
-             at(j)["matchings"] = {{{"ledger_account", "4000"},
-                                    {"row_name", "Sales"},
-                                    {"type", 0},
-                                    {"row_position", 1},
-                                    {"sub_row", 0}}};
-         },
-         company + ".matchings[0]: matched to no row (type 0, position 1, sub-row 0)"},
         {"year number", [&](Json& j) { at(j)["years"][0]["year"] = 0; },
          company + ".years[0]: year number 0 outside 1 to 9999"},
         {"zoom", [](Json& j) { j["document"]["zoom"] = 4000; }, "document: zoom 4000 out of range"},

@@ -8,6 +8,7 @@
 
 #include "../display/SampleForecast.h"
 #include "CliFixture.h"
+#include "cli/ShowSheet.h"
 #include "display/AdvancedPage.h"
 #include "display/RecordingDeviceContext.h"
 #include "model/NewForecast.h"
@@ -299,6 +300,61 @@ TEST_F(ShowSheetTest, TaxesLoansInvestmentsHiddenRowsAndCollapsedSections) {
          {"\nEXPENSES", "\nTotal Expenses", "\nINVESTMENTS", "\nTotal Investments",
           "\n  Truck loan", "\n  Total Truck loan", "\nGROSS SURPLUS", "\n1: Sales rise in spring"})
         EXPECT_NE(r.out.find(kept), std::string::npos) << kept;
+}
+
+}  // namespace
+
+namespace {
+
+// A short year (April and May) whose tax item holds a payment booked in August, after the year's
+// end: the Standard sheet prints no amount in a month outside the year, so no total shows what
+// its rows do not; the taxes' totals and the net cash movement agree with the rows above them.
+TEST(StandardShowSheetTest, AShortYearPrintsNothingOutsideItsMonths) {
+    auto root = std::make_unique<CPERT>();
+    Database::NewForecast(*root, Database::NewZealand, Database::Edition::Standard, {1999, 5, 14});
+    root->AddTaxSetup("Levy", 2, 3, 3, false);  // quarterly, paid three months later
+    root->AddTaxRate(1, "L");
+    for (auto* company : root->GetView(0).CollectCompanies())
+        company->GetTaxRate(1, 0)->AddSubRate(1990, 0, 500);
+    root->AddYear(2001, 3, 2, 1);
+    root->AddItem("Sales", Item::Income);
+    for (int y = 0; y < 2; ++y) {
+        auto& sales = root->GetCompany(0, 0, 0).GetYear(y).GetItemAs<Item::CItem>(Item::Income, 0);
+        for (int m = 0; m < 12; ++m) {
+            if (root->GetCompany(0, 0, 0).GetYear(y).ContainsMonth(m))
+                sales.expected[static_cast<size_t>(m)] = 100'000;
+        }
+        sales.taxSlots = {1, 0};
+    }
+    root->Calculate();
+    const auto& year = root->GetCompany(0, 0, 0).GetYear(1);
+    const auto& levy = year.GetItemAs<Item::CTaxSum>(Item::Tax, 1);
+    // The payment of the quarter that ends in May falls in August, outside the year.
+    ASSERT_FALSE(year.ContainsMonth(7));
+    ASSERT_GT(levy.expectedPayments[7], 0);
+    Cli::ShowSelectors selectors;
+    selectors.scenario = 0;
+    selectors.company = 0;
+    selectors.year = 1;
+    std::ostringstream out;
+    Cli::ShowSheet(*root, selectors, Database::Edition::Standard, out);
+    const std::string text = out.str();
+    // Every row's cells: Jan..Dec, Total. The months outside the year are empty, and each tax
+    // total is the sum of its five rows in April and May.
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    const size_t jun = line.find("Jun");
+    const size_t jul = line.find("Jul");
+    ASSERT_NE(jun, std::string::npos);
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        if (line.size() <= jul) continue;
+        ++rows;
+        EXPECT_EQ(Trim(line.substr(jun - 12, jul - jun)), "") << line;
+    }
+    EXPECT_GT(rows, 10);
+    EXPECT_NE(text.find("  Total Levy"), std::string::npos) << text;
 }
 
 }  // namespace

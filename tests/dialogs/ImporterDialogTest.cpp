@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "../model/DefinedStates.h"
 #include "../model/ForecastFixture.h"
 #include "ModalDriver.h"
 #include "dialogs/ImporterDialog.h"
@@ -308,6 +309,37 @@ class ImporterDialogTest : public QObject {
             QVERIFY2(reached.contains(QString::fromLatin1(name)), name);
         QVERIFY(reached.contains(QStringLiteral("inclusive")) ||
                 reached.contains(QStringLiteral("exclusive")));
+    }
+
+    // A forecast without a bank row whose saved matchings name an Expense row and a bank sub-row
+    // that do not exist: no bank rows are offered, those matchings show the red cross of a row
+    // that is gone and carry no amount; the others keep their rows.
+    void matchingsToNoRowAndNoBankRow() {
+        auto root = test::MakeDefinedStateForecast(test::kAllDefinedStates);
+        root->Calculate();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        const auto rows = state.Rows();
+        for (const auto& line : rows.lines)
+            QVERIFY2(line.cells.at(0).find("Bank") == std::string::npos, line.cells.at(0).c_str());
+        const auto matchings = state.Matchings();
+        QCOMPARE(matchings.lines.size(), size_t{4});
+        int gone = 0;
+        for (const auto& line : matchings.lines) {
+            const bool dangling = line.cells.at(0) == "6100" || line.cells.at(0) == "1000";
+            QCOMPARE(line.icon,
+                     dangling ? int(Import::MatchingWithoutRow) : int(Import::MatchingWithRow));
+            gone += dangling ? 1 : 0;
+        }
+        QCOMPARE(gone, 2);
+        Dialog::ImporterPrompts prompts;
+        Dialog::ImporterDialog dialog(state, prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
+        QCOMPARE(list->topLevelItemCount(), 4);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY(!list->topLevelItem(i)->icon(0).isNull());
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-matchings-to-no-row.png"));
     }
 };
 

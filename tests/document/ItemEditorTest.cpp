@@ -750,6 +750,29 @@ TEST_F(ItemEditorTest, SteppingWalksTheRowsInTheEditionsOrder) {
     EXPECT_FALSE(last.CanStep(Step::NextScenario));
 }
 
+// The Standard and Basic sheets draw an Other Income row (a file may hold one) under INCOME, so
+// that the editor opens on it: saving a changed figure keeps the row's type, although the type
+// box, which has no Other Income entry in these editions, shows the entry before it.
+TEST_F(ItemEditorTest, SavingAnOtherIncomeRowOutsideTheAdvancedEditionKeepsItsType) {
+    for (const Edition edition : {Edition::Standard, Edition::Basic}) {
+        SCOPED_TRACE(static_cast<int>(edition));
+        Open(edition);
+        ASSERT_EQ(Root().AddItem("Grant", Item::OtherIncome), 0);
+        const int expenses = Root().GetCompany(0, 0, 0).GetYear(0).GetItemCount(Item::Expense);
+        ItemEditorState editor = Editor(At(Item::OtherIncome, 0));
+        editor.SetText(0, 0, "12");
+        ASSERT_TRUE(editor.Save().ok);
+        const auto& year = Root().GetCompany(0, 0, 0).GetYear(0);
+        ASSERT_EQ(year.GetItemCount(Item::OtherIncome), 1);
+        EXPECT_EQ(year.GetItem(Item::OtherIncome, 0).GetName(), "Grant");
+        EXPECT_EQ(Row(Item::OtherIncome, 0).expected[kApril], 1'200);
+        EXPECT_EQ(year.GetItemCount(Item::Expense), expenses);
+    }
+    // Another entry still moves the row.
+    EXPECT_EQ(TypeOfChoice(Edition::Standard, Item::OtherIncome, 0), Item::Income);
+    EXPECT_EQ(TypeOfChoice(Edition::Standard, Item::OtherIncome, 3), Item::CapitalReceipt);
+}
+
 TEST_F(ItemEditorTest, SteppingSavesFirstAndStaysWhenTheSaveFails) {
     Open(Edition::Advanced);
     ItemEditorState editor = Editor(At(Item::Expense, 0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ExportFixture.h"
 #include "excel_export/ExportLayout.h"
 
@@ -320,6 +322,27 @@ TEST(AdvancedLayoutTest, CollapsedSectionsAndItemsHideTheirRows) {
     EXPECT_FALSE(s.RowHidden(loan + 6));
     EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "Total Loans")));
     EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "Term deposit") + 1));
+}
+
+// A single tax has no section title in the workbook, but the year's collapsed tax section hides
+// its name and detail rows all the same; its total closes the section and stays.
+TEST(AdvancedLayoutTest, ACollapsedTaxSectionHidesTheRowsOfASingleTax) {
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed);
+        auto root = Small();
+        if (collapsed) YearOf(*root, 0, 0).SetSectionExpandState(Item::Tax, 0);
+        const auto built = Export(*root, true);
+        const auto& s = built->Sheet();
+        const int gst = FindRow(s, 2, "GST");
+        const int total = FindRow(s, 2, "Total GST");
+        ASSERT_GT(gst, 0);
+        ASSERT_EQ(total, gst + 6);
+        for (int r = gst; r < total; ++r)
+            EXPECT_EQ(s.RowHidden(r), collapsed) << r;
+        EXPECT_FALSE(s.RowHidden(total));
+        EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "NET CASH MOVEMENT")));
+        EXPECT_FALSE(s.RowHidden(FindRow(s, 2, "Sales")));
+    }
 }
 
 TEST(AdvancedLayoutTest, SwitchedOffColumnsAreHiddenOrLeftOut) {
@@ -659,6 +682,44 @@ TEST(StandardLayoutTest, OneExpectedColumnPerMonthWithTotalAndPercentage) {
     EXPECT_NE(s.StyleAt(9, 1).fontColor, ExcelExport::kHeaderColour);
     EXPECT_EQ(s.StyleAt(7, 5).fontColor, ExcelExport::kHeadingColour);
     EXPECT_FALSE(s.StyleAt(10, 5).fill);
+}
+
+// A month whose Expected column does not count (a file may say so) carries the balances
+// unchanged, as the calculation and the Standard sheet do: the closing balance of July is its
+// opening, which is August's opening, and the total column shows the last month's closing.
+TEST(StandardLayoutTest, ABalanceIsCarriedThroughAMonthThatDoesNotCount) {
+    auto root = Small(false);
+    auto& loan = RowOf<Item::CLoan>(*root, 0, 0, 0, Item::Loan, 0);
+    loan.openingExpected = 1'000'000;
+    loan.expectedPayments.fill(10'000);
+    for (auto* company : root->GetView(0).CollectCompanies()) {
+        auto& display = company->GetYear(0).display;
+        display.includeHiddenColumns = false;
+        display.expectedShown[6] = false;  // July
+    }
+    const auto built = Export(*root, false);
+    const auto& s = built->Sheet();
+    constexpr int kJul = 5 + 3, kAug = kJul + 1, kMar = 16, kTotalColumn = 18;
+    const auto& year = YearOf(*root, 0, 0);
+    const auto& loans = year.GetItemAs<Item::CItem>(Item::Total, Item::TotalLoans).expected;
+    const auto& bank = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance).expected;
+    for (const auto& [caption, nth, calculated] :
+         {std::tuple{"Closing Balance", 2, &loans}, std::tuple{"Closing Balance", 0, &bank}}) {
+        int row = 0;
+        for (int n = 0; n <= nth; ++n)
+            row = FindRow(s, 1, caption, row + 1);
+        ASSERT_GT(row, 0);
+        const int rowsAbove = caption == std::string("Closing Balance") && nth == 0 ? 3 : 5;
+        const int opening = row - rowsAbove;
+        EXPECT_EQ(s.Cell(row, kJul).text, "=R[-" + std::to_string(rowsAbove) + "]C[0]");
+        EXPECT_EQ(s.Cell(row, kJul).value.number, s.Cell(opening, kJul).number);
+        EXPECT_EQ(s.Cell(row, kJul).value.number, s.Cell(opening, kAug).number);
+        EXPECT_EQ(s.Cell(row, kJul).value.number, (*calculated)[6] / 100.0);
+        EXPECT_EQ(s.Cell(row, kAug).value.number, (*calculated)[7] / 100.0);
+        EXPECT_EQ(s.Cell(row, kTotalColumn).value.number, s.Cell(row, kMar).value.number);
+        EXPECT_EQ(s.Cell(row, kTotalColumn).value.number, (*calculated)[2] / 100.0);
+    }
+    EXPECT_EQ(s.Cell(FindRow(s, 1, "Total Loans"), kJul).value.number, loans[6] / 100.0);
 }
 
 TEST(StandardLayoutTest, FlagsOfTheDocumentChooseFormatAndPercentageColumn) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "DefinedStates.h"
 #include "ForecastFixture.h"
 #include "model/NewForecast.h"
 #include "model/Shape.h"
@@ -136,12 +137,6 @@ TEST(ShapeTest, EachBreakIsNamedWithItsPlace) {
              }
          },
          "view 0, scenario 0, company 0, year 0, rows of type 11: 2 caption rows, a year has 18"},
-        {"no bank row",
-         [](CPERT& r) {
-             for (auto* company : r.CollectCompanies())
-                 company->GetYear(0).Items(Item::BankAC).Clear();
-         },
-         "view 0, scenario 0, company 0, year 0, rows of type 8: no bank row"},
         {"a tax setup without its tax item",
          [](CPERT& r) {
              for (auto* company : r.CollectCompanies())
@@ -166,37 +161,6 @@ TEST(ShapeTest, EachBreakIsNamedWithItsPlace) {
          },
          "view 0, scenario 0, company 0, year 0, rows of type 0, row 0: 1 tax slot for 0 tax "
          "setups"},
-        {"a tax slot choosing no rate",
-         [](CPERT& r) {
-             r.AddTaxSetup("GST", 3, 2, 1, false);
-             r.AddTaxRate(0, "S");
-             r.AddItem("Sales", Item::Income);
-             r.EditItem(Item::Income, 0, "", 0, 1, -1);
-         },
-         "view 0, scenario 0, company 0, year 0, rows of type 0, row 0, tax slot 0: chooses rate "
-         "1 of 1 rate"},
-        {"a note on no row",
-         [](CPERT& r) {
-             r.AddItem("1", Item::Note);
-             for (auto* company : r.CollectCompanies()) {
-                 company->GetYear(0).GetItemAs<Item::CNote>(Item::Note, 0).entries = {
-                     {Item::Expense, 0}};
-             }
-         },
-         "view 0, scenario 0, company 0, year 0, rows of type 12, row 0, note entry 0: attached "
-         "to no row (type 2, position 0)"},
-        {"a matching to no row",
-         [](CPERT& r) {
-             r.GetCompany(0, 0, 0).matchingList.matchings = {{"4000", "Sales", Item::Income, 0, 0}};
-         },
-         "view 0, scenario 1, company 1, matching 0: matched to no row (type 0, position 0, "
-         "sub-row 0)"},
-        {"a matching to no sub-row",
-         [](CPERT& r) {
-             r.GetCompany(0, 0, 0).matchingList.matchings = {{"1000", "Bank", Item::BankAC, 0, 4}};
-         },
-         "view 0, scenario 1, company 1, matching 0: matched to no row (type 8, position 0, "
-         "sub-row 4)"},
         {"a year before year 1",
          [](CPERT& r) {
              for (auto* company : r.CollectCompanies())
@@ -209,6 +173,51 @@ TEST(ShapeTest, EachBreakIsNamedWithItsPlace) {
         ASSERT_EQ(Problem(*root), "");
         c.breakIt(*root);
         EXPECT_EQ(Problem(*root), c.problem) << c.what;
+    }
+}
+
+// The states the program handles where it meets them are whole trees: a slot naming a rate its
+// setup does not have, a year without a bank row, a matching or a note entry pointing nowhere.
+TEST(ShapeTest, StatesTheProgramHandlesAreWhole) {
+    for (const auto& c : test::DefinedStateCases()) {
+        auto root = test::MakeDefinedStateForecast(c.states);
+        EXPECT_EQ(Problem(*root), "") << c.name;
+    }
+    // Slots beyond either end of the rates, and matchings of any type, position and sub-row.
+    auto root = test::MakeDefinedStateForecast(test::kAllDefinedStates);
+    for (auto* company : root->CollectCompanies()) {
+        company->matchingList.matchings.push_back({"1", "x", 77, -4, 9});
+        for (const auto& year : company->years)
+            year->GetItemAs<Item::CItem>(Item::Income, 0).taxSlots[0] = -7;
+    }
+    EXPECT_EQ(Problem(*root), "");
+}
+
+// The root's operations work on a forecast holding all four states and keep it whole.
+TEST(ShapeTest, TheOperationsWorkOnTheStatesTheProgramHandles) {
+    auto root = test::MakeDefinedStateForecast(test::kAllDefinedStates);
+    const std::vector<std::pair<const char*, std::function<int(CPERT&)>>> steps = {
+        {"add rows", [](CPERT& r) { return r.AddItem("Rent", Item::Expense); }},
+        {"move a row", [](CPERT& r) { return r.MoveItem(Item::Income, 1, -1); }},
+        {"retype a row",
+         [](CPERT& r) { return r.EditItem(Item::Income, 0, "", -1, 0, Item::OtherIncome); }},
+        {"merge",
+         [](CPERT& r) {
+             return r.AddItem("Fees", Item::Income) | r.MergeItems(Item::Income, 1, 0);
+         }},
+        {"remove a row", [](CPERT& r) { return r.RemoveItem(Item::Expense, 0); }},
+        {"add a year", [](CPERT& r) { return r.AddYear(2012, 3, 12, 1); }},
+        {"shorten the last year", [](CPERT& r) { return r.SetLastYearMonths(6); }},
+        {"remove the first year", [](CPERT& r) { return r.RemoveYear(0); }},
+        {"add a company", [](CPERT& r) { return r.AddCompany("Branch", 0.5, 0); }},
+        {"add a scenario", [](CPERT& r) { return r.AddScenario("Slow", 40, 0); }},
+        {"add a view", [](CPERT& r) { return r.AddView("Board", 0); }},
+        {"remove the tax setup", [](CPERT& r) { return r.RemoveTaxSetup(0); }},
+    };
+    for (const auto& [what, step] : steps) {
+        EXPECT_EQ(step(*root), 0) << what;
+        EXPECT_EQ(Problem(*root), "") << what;
+        root->Calculate();
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DefinedStates.h"
 #include "ForecastFixture.h"
 #include "model/NewForecast.h"
 
@@ -299,6 +304,29 @@ TEST(NewForecastTest, StructureOfANewForecast) {
     EXPECT_EQ(root.GetTaxRateCount(0), 4);
     EXPECT_EQ(root.GetItemCount(Item::BankAC), 1);
     EXPECT_EQ(root.GetItemCount(Item::Total), 18);
+}
+
+// A slot naming a rate its setup does not have means no tax; adding or removing a rate of that
+// setup leaves the row without a rate (-1, the same meaning), rather than giving it the rate that
+// comes to stand at that position. Slots of other rows and setups are renumbered as always.
+TEST(TaxTest, ASlotNamingAMissingRateGetsNoRateWhenTheRatesChange) {
+    const std::vector<std::pair<const char*, std::function<int(CPERT&)>>> changes = {
+        {"add a rate", [](CPERT& r) { return r.AddTaxRate(0, "X"); }},
+        {"add a copy", [](CPERT& r) { return r.AddTaxRateCopy(0, CTaxRate("X")); }},
+        {"remove rate 0", [](CPERT& r) { return r.RemoveTaxRate(0, 0); }},
+    };
+    for (const auto& [what, change] : changes) {
+        auto root = test::MakeDefinedStateForecast(test::kMissingRate);
+        ASSERT_EQ(change(*root), 0) << what;
+        for (auto* company : root->CollectCompanies()) {
+            const auto& year = company->GetYear(0);
+            EXPECT_EQ(year.GetItemAs<CItem>(Item::Income, 1).taxSlots[0], -1) << what;
+            // Sales keeps "S" (position 1, or 0 once "E" before it is removed).
+            EXPECT_EQ(year.GetItemAs<CItem>(Item::Income, 0).taxSlots[0],
+                      std::string(what) == "remove rate 0" ? 0 : 1)
+                << what;
+        }
+    }
 }
 
 }  // namespace

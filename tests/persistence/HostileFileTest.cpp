@@ -293,7 +293,7 @@ TEST(HostileFileTest, StructuralFaultsAreRejected) {
              WriteRef(o, ClassId::Year);
              RecordWriter(o).Write(year);
          },
-         false, "damaged structure: view 0, scenario 0, company 0, year 0, rows of type 8"},
+         true},  // a year may have no bank row: the bank line then stays at 0
         {"two years, the second without a row the first has",
          [](ArchiveWriter& o) {
              CYear first;

@@ -290,15 +290,43 @@ TEST(SheetPlanTest, CollapsedHeadingsHideTheirRowsButKeepTheirTotals) {
         for (const auto& kept : c.kept)
             EXPECT_NE(texts.find(kept), std::string::npos) << kept << "\n" << texts;
     }
-    // The workbook hides the rows the Advanced sheet collapses, by the same rule.
-    {
+    // The workbook hides the rows the Advanced sheet collapses, by the same rule, and also the
+    // rows of a single tax under the year's collapsed tax section, whose heading it does not
+    // write: the tax's name and detail rows go, its total closes the section.
+    for (const auto outline : {Sheet::Outline::Stored, Sheet::Outline::Collapsed}) {
         auto root = Full();
-        root->GetCompany(0, 0, 0).GetYear(0).SetSectionExpandState(Item::Tax, 0);
-        root->GetCompany(0, 0, 0).GetYear(0).SetSectionExpandState(Item::Loan, 0);
-        const auto plan = PlanOf(*root, Edition::Advanced, Sheet::Form::Workbook);
-        EXPECT_FALSE(RowOf(plan, "on Sales")->collapsed);
+        if (outline == Sheet::Outline::Stored) {
+            root->GetCompany(0, 0, 0).GetYear(0).SetSectionExpandState(Item::Tax, 0);
+            root->GetCompany(0, 0, 0).GetYear(0).SetSectionExpandState(Item::Loan, 0);
+        }
+        const auto plan = PlanOf(*root, Edition::Advanced, Sheet::Form::Workbook, outline);
+        // The first "GST" is the section's heading, left out with a single tax.
+        EXPECT_TRUE(RowOf(plan, "GST")->hidden);
+        for (const char* gone : {"on Sales", "on Expenses", "Payments", "Refunds", "Adjustments"})
+            EXPECT_TRUE(RowOf(plan, gone)->collapsed) << gone;
+        EXPECT_TRUE(RowOf(plan, "GST", 1)->collapsed);
+        EXPECT_FALSE(RowOf(plan, "Total GST")->collapsed);
         EXPECT_TRUE(RowOf(plan, "Total Truck loan")->collapsed);
         EXPECT_FALSE(RowOf(plan, "Total Loans")->collapsed);
+        EXPECT_FALSE(RowOf(plan, "NET CASH MOVEMENT")->collapsed);
+    }
+    // Expanded, or with the section open, the single tax's rows stay.
+    for (const auto outline : {Sheet::Outline::Stored, Sheet::Outline::Expanded}) {
+        auto root = Full();
+        if (outline == Sheet::Outline::Expanded)
+            root->GetCompany(0, 0, 0).GetYear(0).SetSectionExpandState(Item::Tax, 0);
+        const auto plan = PlanOf(*root, Edition::Advanced, Sheet::Form::Workbook, outline);
+        EXPECT_FALSE(RowOf(plan, "GST", 1)->collapsed);
+        EXPECT_FALSE(RowOf(plan, "on Sales")->collapsed);
+    }
+    // The tax's own collapsed box hides its detail rows but not its name row.
+    {
+        auto root = Full();
+        root->GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CTaxSum>(Item::Tax, 0).expanded = 0;
+        const auto plan = PlanOf(*root, Edition::Advanced, Sheet::Form::Workbook);
+        EXPECT_FALSE(RowOf(plan, "GST", 1)->collapsed);
+        EXPECT_TRUE(RowOf(plan, "on Sales")->collapsed);
+        EXPECT_FALSE(RowOf(plan, "Total GST")->collapsed);
     }
     // Collapsed rows are shown only by the Advanced sheet.
     auto root = Full();
@@ -468,9 +496,10 @@ TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
             bonds.SetHidden(hideBonds);
             root->Calculate();
             const auto rows = ShownRows(root->GetCompany(0, 0, 0), 0, edition, 1);
-            const std::string expected = hideBonds ? "INCOME|Sales|Interest Deposit|Total Income"
-                                                   : "INCOME|Sales|Interest Deposit|Interest Bonds|"
-                                                     "Total Income";
+            const std::string expected = hideBonds
+                                             ? "INCOME|Sales|Interest Deposit|Fees|Total Income"
+                                             : "INCOME|Sales|Interest Deposit|Interest Bonds|Fees|"
+                                               "Total Income";
             EXPECT_EQ(Captions(rows).rfind(expected, 0), 0u) << Captions(rows);
             std::map<std::string, Database::Money> total;
             for (const auto& row : rows) {
@@ -479,18 +508,21 @@ TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
             const Database::Money interest = sumOf(deposit.expectedInterestPaid) +
                                              (hideBonds ? 0 : sumOf(bonds.expectedInterestPaid));
             EXPECT_EQ(total.at("Interest Deposit"), sumOf(deposit.expectedInterestPaid));
-            EXPECT_EQ(total.at("Total Income"), caption(Item::TotalIncome) + interest);
+            // The Other Income item is a row of INCOME too.
+            EXPECT_EQ(total.at("Total Income"),
+                      caption(Item::TotalIncome) + interest + total.at("Fees"));
             EXPECT_EQ(total.at("Total Income"), total.at("Sales") + total.at("Interest Deposit") +
-                                                    (hideBonds ? 0 : total.at("Interest Bonds")));
+                                                    (hideBonds ? 0 : total.at("Interest Bonds")) +
+                                                    total.at("Fees"));
             EXPECT_EQ(total.at("GROSS SURPLUS"),
                       total.at("Total Income") - total.at("Total Direct Costs"));
             EXPECT_EQ(total.at("NET SURPLUS BEFORE INTEREST"),
                       total.at("GROSS SURPLUS") - total.at("Total Expenses"));
-            // Without other income (the Standard sheet has none) the chain reaches the net
-            // surplus of the calculation.
-            EXPECT_EQ(total.at("NET SURPLUS BEFORE INTEREST") - total.at("Total Interest") +
-                          caption(Item::TotalOtherIncome) - interest,
+            // Everything the calculation books as other income is in INCOME: the chain reaches
+            // the net surplus of the calculation.
+            EXPECT_EQ(total.at("NET SURPLUS BEFORE INTEREST") - total.at("Total Interest"),
                       total.at("NET SURPLUS"));
+            EXPECT_EQ(total.at("NET SURPLUS"), caption(Item::NetSurplus));
         }
     }
     bonds.SetHidden(false);
@@ -504,15 +536,15 @@ TEST(SheetPlanTest, StandardSheetCountsAnInvestmentsInterestAsIncome) {
         << advanced;
     const std::string workbook =
         ShownTexts(PlanOf(*root, Edition::Standard, Sheet::Form::Workbook));
-    EXPECT_NE(workbook.find("INCOME|Sales|Deposit|Bonds|Total Income"), std::string::npos)
+    EXPECT_NE(workbook.find("INCOME|Sales|Deposit|Bonds|Fees|Total Income"), std::string::npos)
         << workbook;
 }
 
 namespace {
 
 // The Standard and Basic sheets show the bank's credit interest as income, so that the sheet adds
-// up from its own rows: Total Income is its lines, and the net surplus is the net surplus before
-// interest less the interest (the forecast has no other income these editions could not show).
+// up from its own rows: Total Income is its lines (the Other Income row among them), and the net
+// surplus is the net surplus before interest less the interest.
 TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
     auto root = Full();
     auto& year = root->GetCompany(0, 0, 0).GetYear(0);
@@ -531,8 +563,8 @@ TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
             root->Calculate();
             const auto rows = ShownRows(root->GetCompany(0, 0, 0), 0, edition, 1);
             const std::string income =
-                hidden ? "INCOME|Sales|Interest Deposit|Total Income"
-                       : "INCOME|Sales|Interest Deposit|CR Interest|Total Income";
+                hidden ? "INCOME|Sales|Interest Deposit|Fees|Total Income"
+                       : "INCOME|Sales|Interest Deposit|CR Interest|Fees|Total Income";
             EXPECT_EQ(Captions(rows).rfind(income, 0), 0u) << Captions(rows);
             std::map<std::string, Database::Money> total;
             for (const auto& row : rows) {
@@ -543,7 +575,8 @@ TEST(SheetPlanTest, StandardSheetShowsTheBanksCreditInterestAsIncome) {
                 credit += v;
             EXPECT_EQ(credit > 0, !hidden);
             EXPECT_EQ(total.at("Total Income"), total.at("Sales") + total.at("Interest Deposit") +
-                                                    (hidden ? 0 : total.at("CR Interest")));
+                                                    (hidden ? 0 : total.at("CR Interest")) +
+                                                    total.at("Fees"));
             if (!hidden) {
                 EXPECT_EQ(total.at("CR Interest"), credit);
             }
@@ -613,7 +646,6 @@ TEST(SheetPlanTest, AnAggregatesStandardSheetAddsUpFromTheRowsItShows) {
     root->Calculate();
     Sheet::Options options;
     options.edition = Edition::Standard;
-    options.aggregate = true;
     const auto plan = Sheet::BuildPlan(root->GetCompany(0, 0, -1), 0, options);
     const auto values = Sheet::Evaluate(plan);
     std::map<std::string, const Sheet::RowValues*> shown;
