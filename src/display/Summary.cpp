@@ -73,7 +73,6 @@ Summary BuildSummary(const Database::CPERT& root, Database::Edition edition,
     options.edition = edition;
     options.taxMode = root.GetTaxMode(advanced ? position.view : 0);
     options.outline = Sheet::Outline::Expanded;
-    options.aggregate = position.scenario < 0 || position.company < 0;
     for (int y = 0; y < company->GetYearCount(); ++y) {
         const auto& year = *company->FindYear(y);
         const Sheet::Plan plan = Sheet::BuildPlan(*company, year, options);

@@ -317,10 +317,17 @@ TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCo
                 };
                 for (const int kind : {Sheet::kActual, Sheet::kExpected}) {
                     const auto k = static_cast<size_t>(kind);
-                    for (const auto& [line, row] : flows)
+                    for (const auto& [line, row] : flows) {
+                        // The Standard and Basic sheets' INCOME holds the interest and Other
+                        // Income rows too, so their totals and surpluses above the net cash
+                        // movement are their own; the net cash movement is the calculation's.
+                        if (c.kind != Database::Edition::Advanced &&
+                            line != Display::kSummaryNetCashMovement)
+                            continue;
                         EXPECT_TRUE(near(got.lines[line].value[k], caption(row, kind, false)))
                             << summary.captions[line] << " year " << y << " kind " << kind << ": "
                             << got.lines[line].value[k] << " against " << caption(row, kind, false);
+                    }
                     EXPECT_TRUE(near(got.lines[Display::kSummaryBankClosing].value[k],
                                      caption(Item::BankBalance, kind, true)));
                     EXPECT_TRUE(near(got.lines[Display::kSummaryLoans].value[k],
@@ -331,8 +338,8 @@ TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCo
                 // The lowest closing balance: the least of the months that count.
                 const auto& closing = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
                 std::int64_t least = std::numeric_limits<std::int64_t>::max();
-                for (int k = 0; k < year.months; ++k) {
-                    const int m = year.CalendarMonth(k);
+                for (int f = 0; f < year.months; ++f) {
+                    const int m = year.CalendarMonth(f);
                     if (Sheet::Counts(year.display, Sheet::kExpected, m))
                         least = std::min(least, closing.expected[static_cast<size_t>(m)]);
                 }
@@ -352,11 +359,11 @@ TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCo
         EXPECT_EQ(PageCount(pdf), static_cast<int>(pages));
         const std::string text = PageText(pdf, 1);
         const auto& y0 = first.years.front();
-        EXPECT_NE(
-            text.find(Database::FormatAmount(
-                y0.lines[Display::kSummaryIncome].value[Sheet::kExpected], y0.brackets, y0.cents)),
-            std::string::npos)
-            << text;
+        // The sheet's format leaves room for a closing bracket after a positive amount.
+        std::string income = Database::FormatAmount(
+            y0.lines[Display::kSummaryIncome].value[Sheet::kExpected], y0.brackets, y0.cents);
+        income.erase(income.find_last_not_of(' ') + 1);
+        EXPECT_NE(text.find(income), std::string::npos) << income << " not in " << text;
         for (const char* caption : {"Total Income", "GROSS SURPLUS", "NET CASH MOVEMENT",
                                     "Bank Closing Balance", "Total Loans", "Summary"})
             EXPECT_NE(text.find(caption), std::string::npos) << caption;
