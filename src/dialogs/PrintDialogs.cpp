@@ -2,10 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -231,7 +233,15 @@ PrintOptionsSimpleDialog::Choice PrintOptionsSimpleDialog::Chosen() const {
 
 // ---- page setup ----
 
-PageSetupDialog::PageSetupDialog(int left, int top, int right, int bottom, QWidget* parent)
+namespace {
+
+// The months-per-page choices in the order listed (0: Auto).
+constexpr int kFitMonths[] = {0, 3, 4, 6, 12};
+
+}  // namespace
+
+PageSetupDialog::PageSetupDialog(int left, int top, int right, int bottom, const Fit& fit,
+                                 QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("pageSetup"));
     setWindowTitle(QStringLiteral("Page Setup"));
@@ -249,9 +259,46 @@ PageSetupDialog::PageSetupDialog(int left, int top, int right, int bottom, QWidg
     left_ = spin("Left", 1298, left);
     right_ = spin("Right", 1300, right);
     bottom_ = spin("Bottom", 1302, bottom);
+
+    auto* page = new QGroupBox(QStringLiteral("Page"), this);
+    auto* pageForm = new QFormLayout(page);
+    orientation_ = new QComboBox(page);
+    orientation_->setObjectName(QStringLiteral("orientation"));
+    orientation_->addItems({QStringLiteral("Landscape"), QStringLiteral("Portrait")});
+    orientation_->setCurrentIndex(fit.portrait ? 1 : 0);
+    auto* orientationLabel = new QLabel(QStringLiteral("&Orientation"), page);
+    orientationLabel->setBuddy(orientation_);
+    pageForm->addRow(orientationLabel, orientation_);
+    fitWidth_ = new QCheckBox(QStringLiteral("Fit &width to page"), page);
+    fitWidth_->setObjectName(QStringLiteral("fitWidth"));
+    fitWidth_->setChecked(fit.fitWidth);
+    pageForm->addRow(fitWidth_);
+    months_ = new QComboBox(page);
+    months_->setObjectName(QStringLiteral("fitMonths"));
+    for (const int months : kFitMonths)
+        months_->addItem(months == 0 ? QStringLiteral("Auto") : QString::number(months), months);
+    months_->setCurrentIndex(std::max(0, months_->findData(fit.months)));
+    auto* monthsLabel = new QLabel(QStringLiteral("&Months per page"), page);
+    monthsLabel->setBuddy(months_);
+    pageForm->addRow(monthsLabel, months_);
+    const auto follow = [this, monthsLabel] {
+        months_->setEnabled(fitWidth_->isChecked());
+        monthsLabel->setEnabled(fitWidth_->isChecked());
+    };
+    connect(fitWidth_, &QCheckBox::toggled, this, follow);
+    follow();
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(group);
+    columns->addWidget(page);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    layout->addLayout(columns);
     layout->addWidget(OkCancel(this, false));
+}
+
+PageSetupDialog::Fit PageSetupDialog::Chosen() const {
+    return Fit{fitWidth_->isChecked(), months_->currentData().toInt(),
+               orientation_->currentIndex() == 1};
 }
 
 int PageSetupDialog::Left() const {

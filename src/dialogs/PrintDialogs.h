@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
+
 #include "document/PrintSelection.h"
 #include "model/Names.h"
 
@@ -76,21 +79,33 @@ class PrintOptionsSimpleDialog final : public QDialog {
     QCheckBox* graphs_;
 };
 
-// "Page Setup": the four margins in whole millimetres.
+// "Page Setup": the four margins in whole millimetres (kept in the forecast), and the fit to the
+// page width with its months per page and the paper's orientation (kept with the user's
+// preferences).
 class PageSetupDialog final : public QDialog {
     Q_OBJECT
   public:
-    PageSetupDialog(int left, int top, int right, int bottom, QWidget* parent = nullptr);
+    struct Fit {
+        bool fitWidth = false;
+        int months = 0;  // 0 Auto, 3, 4, 6 or 12
+        bool portrait = false;
+    };
+    PageSetupDialog(int left, int top, int right, int bottom, const Fit& fit,
+                    QWidget* parent = nullptr);
     int Left() const;
     int Top() const;
     int Right() const;
     int Bottom() const;
+    Fit Chosen() const;
 
   private:
     QSpinBox* top_;
     QSpinBox* left_;
     QSpinBox* right_;
     QSpinBox* bottom_;
+    QCheckBox* fitWidth_;
+    QComboBox* months_;
+    QComboBox* orientation_;
 };
 
 }  // namespace Dialog

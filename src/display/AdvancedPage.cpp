@@ -258,28 +258,45 @@ FontSpec AdvancedPage::SheetFont(const Input& input) const {
                     0};
 }
 
-void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page) {
-    // The column groups (and spare columns) in their order, as laid out from fixedRight.
-    std::vector<std::pair<int, int>> units;
-    for (const auto& group : g.groups) {
-        if (group.second > group.first) units.push_back(group);
+void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page, int monthsPerBand,
+                         int months) {
+    // The column groups (and spare columns) in their order, as laid out from fixedRight, each
+    // with its month (-1 for the columns after the months).
+    struct Unit {
+        int left, right, month;
+    };
+    std::vector<Unit> units;
+    for (size_t i = 0; i < g.groups.size(); ++i) {
+        const auto& group = g.groups[i];
+        const int month = static_cast<int>(i) < std::min(months, 12) ? static_cast<int>(i) : -1;
+        if (group.second > group.first) units.push_back({group.first, group.second, month});
     }
     for (int spare = 0; spare < 3; ++spare) {
         const auto& column = g.valueColumns[static_cast<size_t>(kSpareColumn + spare)];
-        if (column.second > column.first) units.push_back(column);
+        if (column.second > column.first) units.push_back({column.first, column.second, -1});
     }
-    // A group that would cross the right edge of a band starts the next one.
+    // A group that would cross the right edge of a band starts the next one; with a count of
+    // months per band, every that many months starts one.
     const int width = std::max(1, g.valueArea.Width());
     std::vector<std::pair<int, int>> bands;
-    for (const auto& [left, right] : units) {
+    int monthsInBand = 0;
+    for (const auto& [left, right, month] : units) {
+        const bool full = monthsPerBand > 0 ? month >= 0 && monthsInBand >= monthsPerBand
+                                            : !bands.empty() && right - bands.back().first > width;
         if (bands.empty()) {
             bands.push_back({fixedRight, right});
-        } else if (right - bands.back().first > width) {
+        } else if (full) {
             bands.push_back({left, right});
+            monthsInBand = 0;
         } else {
             bands.back().second = right;
         }
+        if (month >= 0) ++monthsInBand;
     }
+    int widest = 0;
+    for (const auto& [left, right] : bands)
+        widest = std::max(widest, right - left);
+    g.bandClientWidth = g.client.Width() - (g.valueArea.right - fixedRight) + widest;
     if (bands.empty()) return;
     const size_t h = static_cast<size_t>(std::clamp(page, 0, static_cast<int>(bands.size()) - 1));
     const int offset = bands[h].first - fixedRight;
@@ -447,7 +464,10 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input, bool m
     g.horizontalPage = 0;
     g.horizontalOffset = 0;
     g.horizontalPages = 1;
-    if (input.printing) PlaceHorizontalBand(g, fixedRight, input.horizontalPage);
+    g.bandClientWidth = g.client.Width();
+    if (input.printing)
+        PlaceHorizontalBand(g, fixedRight, input.horizontalPage, input.monthsPerBand,
+                            year != nullptr ? year->months : 12);
     g.row =
         Rect{sh.left, g.rowArea.top - g.scrollY, sh.right, g.rowArea.top - g.scrollY + g.rowHeight};
     // Notes and headings are measured on every pass; the rows' widths only when they measure.
@@ -491,6 +511,7 @@ AdvancedPage::Result AdvancedPage::LayoutPass(DeviceContext& dc, const Input& in
     result.scrollDelta = ctx.scrollDelta;
     result.verticalPages = g.pageCount;
     result.horizontalPages = g.horizontalPages;
+    result.bandClientWidth = g.bandClientWidth;
     return result;
 }
 

@@ -31,6 +31,9 @@ class AdvancedPage {
         // the same, a paint reuses the column widths measured before and formats only the cells
         // in sight. 0: unknown, every pass measures.
         std::uint64_t revision = 0;
+        // Printing: months in each band across (0: as many as fit the page width); the year's
+        // total, percentage and spare columns join the last band.
+        int monthsPerBand = 0;
     };
     struct Result {
         int contentWidth = 0;  // of the scrolling part of the sheet
@@ -41,6 +44,8 @@ class AdvancedPage {
         // Printing: the bands of rows down the canvas and of value columns across it.
         int verticalPages = 1;
         int horizontalPages = 1;
+        // Printing: the client width that shows the widest band across whole.
+        int bandClientWidth = 0;
     };
 
     void RequestRebuild() { rebuild_ = true; }
@@ -88,9 +93,12 @@ class AdvancedPage {
 };
 
 // Printing: splits the value columns (laid out from fixedRight) into bands as wide as the value
-// area, a group that would cross a band's right edge starting the next, and shifts the columns so
-// that the band page shows from fixedRight; the value area ends with the band's last group.
-void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page);
+// area, a group that would cross a band's right edge starting the next (or, with monthsPerBand,
+// a new band at every monthsPerBand months, the columns after the months joining the last), and
+// shifts the columns so that the band page shows from fixedRight; the value area ends with the
+// band's last group.
+void PlaceHorizontalBand(SheetGeometry& g, int fixedRight, int page, int monthsPerBand = 0,
+                         int months = 12);
 
 // A vertical scroll position rounded up to whole rows (0 stays 0).
 int WholeRows(int scroll, int rowHeight);

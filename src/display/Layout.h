@@ -129,6 +129,9 @@ struct SheetGeometry {
     int horizontalPage = 0;
     int horizontalOffset = 0;
     int horizontalPages = 1;
+    // Printing: the client width that shows the widest band whole (the fixed columns, the band
+    // and the frames around them).
+    int bandClientWidth = 0;
 
     // Takes the row cursor as a row and advances it (on the printer, first moving it to the next
     // page when the row would cross the bottom of this one).

@@ -180,8 +180,8 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
         int across = 1;
         for (int h = 0; h < across; ++h) {
             AdvancedPage::Input input{
-                root_,    fields_,         area_,           0,     0,        100, true,
-                position, EntityAddress(), EntityAddress(), false, outline_, h};
+                root_,           fields_,         area_, 0,        0, 100, true,          position,
+                EntityAddress(), EntityAddress(), false, outline_, h, 0,   monthsPerBand_};
             const auto result = page.Layout(dc, input);
             if (h == 0) across = std::max(1, result.horizontalPages);
             bands.down.push_back(std::max(1, result.verticalPages));
@@ -196,6 +196,55 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
     bands.down.push_back(std::max(1, result.verticalPages));
     bands.bandHeight = page.RowArea().Height();
     return bands;
+}
+
+int PrintJob::NeededWidth(DeviceContext& dc, const Rect& area, const EntityAddress& position,
+                          int monthsPerBand) {
+    if (position.year == kNo) return 0;
+    if (edition_ == Database::Edition::Advanced) {
+        AdvancedPage page;
+        AdvancedPage::Input input{
+            root_,           fields_,         area,  0,        0, 100, true,         position,
+            EntityAddress(), EntityAddress(), false, outline_, 0, 0,   monthsPerBand};
+        return page.Layout(dc, input).bandClientWidth;
+    }
+    SimplePage page;
+    MeasuringDeviceContext measuring(dc);
+    SimplePage::Input input{root_, fields_, edition_, area, 0, 0, 100, true, position};
+    const auto result = page.Paint(measuring, input);
+    return area.Width() - result.visibleWidth + result.contentWidth;
+}
+
+PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitChoice& fit) {
+    // The widest sheet of the run at a count of months per band, and the scale that fits it.
+    const auto scaleFor = [&](int months) {
+        int needed = 0;
+        for (const auto& position : positions_) {
+            if (Resolves(root_, position, edition_))
+                needed = std::max(needed, NeededWidth(dc, area, position, months));
+        }
+        if (needed <= 0 || area.Width() <= 0) return 1.0;
+        return static_cast<double>(area.Width()) / needed;
+    };
+    PrintScale chosen;
+    const bool advanced = edition_ == Database::Edition::Advanced;
+    if (!fit.fitWidth) {
+        // At its own size; a Standard or Basic sheet, which has no pages across, shrinks to the
+        // page width rather than lose its last months off the page's edge.
+        if (!advanced) chosen.scale = std::min(1.0, scaleFor(0));
+    } else if (!advanced) {
+        chosen.scale = std::min(kMaxFitScale, scaleFor(0));
+    } else {
+        const double points = std::max(10, fields_.fontSize) / 10.0;
+        const std::vector<int> counts =
+            fit.months > 0 ? std::vector<int>{fit.months} : std::vector<int>{12, 6, 4, 3};
+        for (const int months : counts) {
+            chosen = PrintScale{std::min(kMaxFitScale, scaleFor(months)), months};
+            if (chosen.scale * points >= kMinFittedPoints) break;
+        }
+    }
+    monthsPerBand_ = chosen.monthsPerBand;
+    return chosen;
 }
 
 int PrintJob::Begin(DeviceContext& dc, const Rect& area) {
@@ -243,9 +292,21 @@ bool PrintJob::PrintPage(DeviceContext& dc, int page) {
     dc.SetClip(Rect{});
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage advanced;
-        AdvancedPage::Input input{
-            root_,           fields_,         area_, 0,        scrollY,         100, true, position,
-            EntityAddress(), EntityAddress(), false, outline_, where.horizontal};
+        AdvancedPage::Input input{root_,
+                                  fields_,
+                                  area_,
+                                  0,
+                                  scrollY,
+                                  100,
+                                  true,
+                                  position,
+                                  EntityAddress(),
+                                  EntityAddress(),
+                                  false,
+                                  outline_,
+                                  where.horizontal,
+                                  0,
+                                  monthsPerBand_};
         advanced.Paint(dc, input);
     } else {
         SimplePage simple;

@@ -73,6 +73,25 @@ std::vector<Database::EntityAddress> SimplePrintPositions(const Database::CPERT&
                                                           const SimplePrintChoice& choice,
                                                           const Database::EntityAddress& current);
 
+// Fitting the printed sheet to the page width: off (the sheet at its own size, its months across
+// as many pages as they need), or scaled so that a band of the chosen months fills the page
+// width (0 chooses: the most of 12, 6, 4 and 3 months whose figures stay at least
+// kMinFittedPoints high). The Standard and Basic sheets have no bands across: fitted, all their
+// months fill the width; never wider than the page in any case.
+struct FitChoice {
+    bool fitWidth = false;
+    int months = 0;  // 0 (Auto), 3, 4, 6 or 12
+};
+constexpr double kMinFittedPoints = 7.0;
+// A fitted sheet is never drawn larger than this.
+constexpr double kMaxFitScale = 2.0;
+
+// The scale a print run draws at and the months in each band across (0: as many as fit).
+struct PrintScale {
+    double scale = 1.0;
+    int monthsPerBand = 0;
+};
+
 // One print run over a list of positions: every position laid out on the page area to count
 // its pages (rows down in page-high bands, the Advanced sheet's value columns across in
 // page-wide bands), then any page drawn on request, in any order. Pages of a position run down
@@ -90,6 +109,10 @@ class PrintJob {
              Database::Edition edition, std::vector<Database::EntityAddress> positions,
              int outline);
 
+    // Chooses the scale for the page area (device units of dc) and the fit choice, and keeps its
+    // months per band for the layout: the pages are then laid out (Begin) and drawn on the area
+    // divided by the scale, with dc drawing at that scale.
+    PrintScale ChooseScale(DeviceContext& dc, const Rect& area, const FitChoice& fit);
     // Lays every position out on the area (device units of dc) and counts the pages; returns
     // the total.
     int Begin(DeviceContext& dc, const Rect& area);
@@ -111,12 +134,17 @@ class PrintJob {
         int Pages() const;
     };
     Bands Measure(DeviceContext& dc, const Database::EntityAddress& position);
+    // The client width that shows a sheet position's widest band (every month of a Standard or
+    // Basic sheet) whole, at monthsPerBand months a band; 0 for a graph.
+    int NeededWidth(DeviceContext& dc, const Rect& area, const Database::EntityAddress& position,
+                    int monthsPerBand);
 
     const Database::CPERT& root_;
     const Persistence::DocumentFields& fields_;
     Database::Edition edition_;
     std::vector<Database::EntityAddress> positions_;
     int outline_;
+    int monthsPerBand_ = 0;
     Rect area_;
     std::vector<Bands> bands_;
     std::vector<int> pages_;

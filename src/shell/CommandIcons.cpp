@@ -23,6 +23,7 @@ constexpr IconSpec kIcons[] = {
     {Cmd::EditRedo, "edit-redo", nullptr},
     {Cmd::Print, "document-print", nullptr},
     {Cmd::PrintPreview, "document-print-preview", nullptr},
+    {Cmd::PrintSummary, "document-print", nullptr},
     {Cmd::PageSetup, "document-page-setup", nullptr},
     {Cmd::ExportPdf, "document-export", nullptr},
     {Cmd::AppExit, "application-exit", nullptr},

@@ -39,6 +39,7 @@ enum : int {
     CheckForUpdates = 32893,
     ExportPdf = 32960,           // our own: File > Export PDF
     OpenSampleForecast = 32961,  // our own: Help > Open Sample Forecast
+    PrintSummary = 32962,        // our own: File > Print Summary
 
     FileToolbar = 32802,
     FontToolbar = 32803,

@@ -28,7 +28,7 @@ FileCommands::FileCommands(const CommandContext& context, QSettings& settings, Q
     : CommandHandler(context, parent),
       settings_(settings),
       recent_(settings, EditionOf(context.edition).recentSection),
-      print_(new PrintCommands(context, this)) {
+      print_(new PrintCommands(context, settings, this)) {
     connect(print_, &CommandHandler::Changed, this, &CommandHandler::Changed);
     print_->startFolder = [this] { return StartFolder(); };
 }

@@ -23,6 +23,7 @@ constexpr CommandTopic kCommandTopics[] = {
     {Cmd::EditRedo, "entering-figures.html", "undo"},
     {Cmd::Print, "printing.html", "print"},
     {Cmd::PrintPreview, "printing.html", "print"},
+    {Cmd::PrintSummary, "printing.html", "summary"},
     {Cmd::PrintSetup, "printing.html", "setup"},
     {Cmd::PageSetup, "printing.html", "setup"},
     {Cmd::ExportPdf, "printing.html", "pdf"},

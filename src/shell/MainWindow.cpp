@@ -319,6 +319,7 @@ void MainWindow::BuildFileMenu() {
                       {0, ""},
                       {Cmd::Print, "&Print...", QKeySequence::Print},
                       {Cmd::PrintPreview, "Print Pre&view"},
+                      {Cmd::PrintSummary, "Print &Summary..."},
                       {Cmd::PrintSetup, "P&rint Setup..."},
                       {Cmd::PageSetup, "Page Set&up"},
                       {Cmd::ExportPdf, "Export P&DF..."}});

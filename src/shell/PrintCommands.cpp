@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QSettings>
 
 #include "dialogs/DialogRunner.h"
 #include "dialogs/PrintDialogs.h"
@@ -20,15 +21,35 @@ namespace Shell {
 
 using Database::EntityAddress;
 
-PrintCommands::PrintCommands(const CommandContext& context, QObject* parent)
-    : CommandHandler(context, parent), printer_(QPrinter::HighResolution) {
+namespace {
+
+// The page choices in the preferences (not in the forecast).
+constexpr auto kFitWidth = "PageSetup/FitWidth";
+constexpr auto kFitMonths = "PageSetup/FitMonths";
+constexpr auto kPortrait = "PageSetup/Portrait";
+
+}  // namespace
+
+PrintCommands::PrintCommands(const CommandContext& context, QSettings& settings, QObject* parent)
+    : CommandHandler(context, parent), settings_(settings), printer_(QPrinter::HighResolution) {
     // The sheet is wide: landscape until the user picks otherwise.
-    printer_.setPageOrientation(QPageLayout::Landscape);
+    printer_.setPageOrientation(PageChoices().portrait ? QPageLayout::Portrait
+                                                       : QPageLayout::Landscape);
+}
+
+Platform::PageOptions PrintCommands::PageChoices() const {
+    Platform::PageOptions options;
+    options.fit.fitWidth = settings_.value(QString::fromLatin1(kFitWidth), false).toBool();
+    const int months = settings_.value(QString::fromLatin1(kFitMonths), 0).toInt();
+    options.fit.months = months == 3 || months == 4 || months == 6 || months == 12 ? months : 0;
+    options.portrait = settings_.value(QString::fromLatin1(kPortrait), false).toBool();
+    return options;
 }
 
 void PrintCommands::Register(CommandTable& table) {
     table.Handle(Cmd::Print, [this] { Print(); });
     table.Handle(Cmd::PrintPreview, [this] { Preview(); });
+    table.Handle(Cmd::PrintSummary, [this] { PrintSummary(); });
     table.Handle(Cmd::PrintSetup, [this] { PrintSetup(); });
     table.Handle(Cmd::PageSetup, [this] { PageSetup(); });
     table.Handle(Cmd::ExportPdf, [this] { ExportPdf(); });
@@ -73,8 +94,8 @@ int PrintCommands::PrintOn(QPrinter& printer, const std::vector<EntityAddress>& 
                           Display::SheetOutline(root.GetPrintLayout()));
     QPainter painter;
     if (!painter.begin(&printer)) return 0;
-    const int pages =
-        Platform::PrintJobPages(painter, printer, job, Platform::DocumentMargins(root));
+    const int pages = Platform::PrintJobPages(painter, printer, job,
+                                              Platform::DocumentMargins(root), PageChoices().fit);
     painter.end();
     return pages;
 }
@@ -98,6 +119,20 @@ void PrintCommands::Preview() {
     Dialog::Run(preview);
 }
 
+// The summary page of each scenario and company the print options choose, on the printer.
+void PrintCommands::PrintSummary() {
+    const auto positions = ChoosePositions();
+    if (!positions || positions->empty()) return;
+    QPrintDialog dialog(&printer_, context_.window);
+    if (Dialog::Run(dialog) != QDialog::Accepted) return;
+    const auto& root = context_.document.Calculated();
+    QPainter painter;
+    if (!painter.begin(&printer_)) return;
+    Platform::PrintSummaryPages(painter, printer_, root, context_.document.Fields(),
+                                context_.edition, *positions, Platform::DocumentMargins(root));
+    painter.end();
+}
+
 void PrintCommands::PrintSetup() {
     QPageSetupDialog dialog(&printer_, context_.window);
     Dialog::Run(dialog);
@@ -106,9 +141,17 @@ void PrintCommands::PrintSetup() {
 void PrintCommands::PageSetup() {
     auto& root = context_.document.Root();
     const Display::Margins margins = Platform::DocumentMargins(root);
-    Dialog::PageSetupDialog dialog(margins.left, margins.top, margins.right, margins.bottom,
-                                   context_.window);
+    const auto choices = PageChoices();
+    Dialog::PageSetupDialog dialog(
+        margins.left, margins.top, margins.right, margins.bottom,
+        Dialog::PageSetupDialog::Fit{choices.fit.fitWidth, choices.fit.months, choices.portrait},
+        context_.window);
     if (Dialog::Run(dialog) != QDialog::Accepted) return;
+    const auto chosen = dialog.Chosen();
+    settings_.setValue(QString::fromLatin1(kFitWidth), chosen.fitWidth);
+    settings_.setValue(QString::fromLatin1(kFitMonths), chosen.months);
+    settings_.setValue(QString::fromLatin1(kPortrait), chosen.portrait);
+    printer_.setPageOrientation(chosen.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     const Display::Margins m{dialog.Left(), dialog.Top(), dialog.Right(), dialog.Bottom()};
     if (m.left == margins.left && m.top == margins.top && m.right == margins.right &&
         m.bottom == margins.bottom)
@@ -135,7 +178,7 @@ void PrintCommands::ExportPdf() {
     }
     const auto result =
         Platform::WritePdf(path, context_.document.Calculated(), context_.document.Fields(),
-                           context_.edition, *positions);
+                           context_.edition, *positions, PageChoices());
     if (!result.ok) context_.prompts.Tell(context_.window, QStringLiteral("Error"), result.error);
 }
 

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "display/PrintJob.h"
+#include "platform/qt/PagePrinter.h"
 #include "shell/CommandHandler.h"
+
+class QSettings;
 
 namespace Shell {
 
@@ -19,12 +22,13 @@ namespace Shell {
 class PrintCommands final : public CommandHandler {
     Q_OBJECT
   public:
-    explicit PrintCommands(const CommandContext& context, QObject* parent = nullptr);
+    PrintCommands(const CommandContext& context, QSettings& settings, QObject* parent = nullptr);
 
     void Register(CommandTable& table) override;
 
     void Print();
     void Preview();
+    void PrintSummary();
     void PrintSetup();
     void PageSetup();
     void ExportPdf();
@@ -33,6 +37,9 @@ class PrintCommands final : public CommandHandler {
     QPrinter& Printer() { return printer_; }
     // Draws the positions' pages on a printer (the preview's too); the pages drawn.
     int PrintOn(QPrinter& printer, const std::vector<Database::EntityAddress>& positions);
+
+    // The page choices of the user's preferences: the fit to the page width and the orientation.
+    Platform::PageOptions PageChoices() const;
 
     // The folder the PDF file is suggested in (the file commands' start folder); none: the
     // name alone.
@@ -44,6 +51,7 @@ class PrintCommands final : public CommandHandler {
     // The document is marked modified by the change of that name; the window shows it.
     void Modified(const std::string& change);
 
+    QSettings& settings_;
     QPrinter printer_;
     // The Standard and Basic All/Current choices of the previous run (Current the first time).
     Display::SimplePrintChoice choice_;

@@ -3,14 +3,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "display/Summary.h"
+#include "document/Document.h"
 #include "model/Items.h"
 #include "model/NewForecast.h"
+#include "model/PERT.h"
+#include "model/Settings.h"
 #include "persistence/DataFile.h"
 #include "persistence/FileIO.h"
+#include "sheet/Values.h"
 
 namespace {
 
@@ -36,10 +42,33 @@ std::string PageText(const std::string& pdf, int page) {
     return Output("pdftotext -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
 }
 
+// The height in points of the first word `word` on a page, from pdftotext's word boxes; 0 when
+// it is not there.
+double WordHeight(const std::string& pdf, int page, const std::string& word) {
+    const std::string p = std::to_string(page);
+    const std::string boxes =
+        Output("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
+    const auto at = boxes.find(">" + word + "</word>");
+    if (at == std::string::npos) return 0;
+    const auto start = boxes.rfind("<word", at);
+    const auto number = [&](const std::string& name) {
+        const auto k = boxes.find(name + "=\"", start);
+        return k == std::string::npos || k > at ? 0.0
+                                                : std::stod(boxes.substr(k + name.size() + 2));
+    };
+    return number("yMax") - number("yMin");
+}
+
+int PageCount(const std::string& pdf) {
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+}
+
 class PdfCommandTest : public clitest::TempFolderTest {
   protected:
     // A shop with two rows and a note; marked: the first year when mark is set.
-    void Write(bool mark) {
+    void Write(bool mark, bool wide = false) {
         Database::CPERT root;
         Database::NewForecast(root, Database::NewZealand, Database::Edition::Advanced,
                               {2010, 5, 1});
@@ -49,6 +78,9 @@ class PdfCommandTest : public clitest::TempFolderTest {
         root.EditNote(0, "Rent rises in October");
         auto& year = root.GetCompany(0, 0, 0).GetYear(0);
         year.GetItemAs<Item::CItem>(Item::Income, 0).expected[4] = 123456;
+        // Figures as wide as a real business's: the Standard sheet is wider than the paper.
+        for (size_t m = 0; wide && m < 12; ++m)
+            year.GetItemAs<Item::CItem>(Item::Expense, 0).expected[m] = 1234567890;
         if (mark) year.SetPrintFlag(1);
         const auto bytes = Persistence::SaveDocument({}, root);
         std::string error;
@@ -125,6 +157,217 @@ TEST_F(PdfCommandTest, NothingMarkedWritesNothingAndKeepsTheOldFile) {
     const auto all = RunCli({"pdf", Path("shop.cfa"), pdf, "--all"});
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_NE(PageText(pdf, 1).find("Sales, retail"), std::string::npos);
+}
+
+// Fitted to the page width, a year's months print N to a page across, the description on each,
+// the year's totals with the last months; the page count is the bands across (the shop's rows
+// fit one page down).
+TEST_F(PdfCommandTest, FitsTheChosenMonthsToThePageWidth) {
+    Write(true);
+    const std::vector<std::string> months = {"Apr 10", "May 10", "Jun 10", "Jul 10",
+                                             "Aug 10", "Sep 10", "Oct 10", "Nov 10",
+                                             "Dec 10", "Jan 11", "Feb 11", "Mar 11"};
+    for (const int n : {12, 6, 4, 3}) {
+        SCOPED_TRACE("months " + std::to_string(n));
+        const std::string pdf = Path("fit" + std::to_string(n) + ".pdf");
+        const auto r = RunCli({"pdf", Path("shop.cfa"), pdf, "--fit-months", std::to_string(n)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Pages run down each band first; a larger scale can need more pages down.
+        const int pages = PageCount(pdf);
+        const int across = 12 / n;
+        ASSERT_EQ(pages % across, 0) << pages;
+        const int down = pages / across;
+        for (int p = 1; p <= pages; ++p) {
+            const std::string text = PageText(pdf, p);
+            const int band = (p - 1) / down;
+            EXPECT_NE(text.find("Description"), std::string::npos) << "page " << p;
+            for (int m = 0; m < 12; ++m) {
+                const bool here = m / n == band;
+                EXPECT_EQ(text.find(months[static_cast<size_t>(m)]) != std::string::npos, here)
+                    << months[static_cast<size_t>(m)] << " on page " << p;
+            }
+            EXPECT_EQ(text.find("Percentage") != std::string::npos, band == across - 1)
+                << "page " << p;
+            if ((p - 1) % down == 0) {
+                EXPECT_NE(text.find("Sales, retail"), std::string::npos) << "page " << p;
+            }
+        }
+    }
+    // The fewer months a page, the larger the figures.
+    EXPECT_GT(WordHeight(Path("fit6.pdf"), 1, "Description"),
+              WordHeight(Path("fit12.pdf"), 1, "Description") * 1.5);
+}
+
+// Auto takes the most months a page whose text stays at least 7 points high: the next larger
+// choice would be smaller than that.
+TEST_F(PdfCommandTest, AutoFitTakesTheMostMonthsThatStayReadable) {
+    Write(true);
+    const auto r = RunCli({"pdf", Path("shop.cfa"), Path("auto.pdf"), "--fit-months", "auto"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int pages = PageCount(Path("auto.pdf"));
+    ASSERT_TRUE(pages == 1 || pages == 2 || pages == 3 || pages == 4) << pages;
+    const int chosen = 12 / pages;
+    ASSERT_EQ(
+        RunCli({"pdf", Path("shop.cfa"), Path("same.pdf"), "--fit-months", std::to_string(chosen)})
+            .status,
+        0);
+    EXPECT_EQ(PageText(Path("auto.pdf"), 1), PageText(Path("same.pdf"), 1));
+    // The sheet's font is 10 points: the height of its words at the chosen scale against 7
+    // points of that font.
+    ASSERT_EQ(RunCli({"pdf", Path("shop.cfa"), Path("own.pdf")}).status, 0);
+    const double fullHeight = WordHeight(Path("own.pdf"), 1, "Description");
+    ASSERT_GT(fullHeight, 0);
+    EXPECT_GE(WordHeight(Path("auto.pdf"), 1, "Description"), fullHeight * 0.7 * 0.98);
+    if (chosen < 12) {
+        const int more = chosen == 3 ? 4 : chosen == 4 ? 6 : 12;
+        ASSERT_EQ(RunCli({"pdf", Path("shop.cfa"), Path("more.pdf"), "--fit-months",
+                          std::to_string(more)})
+                      .status,
+                  0);
+        EXPECT_LT(WordHeight(Path("more.pdf"), 1, "Description"), fullHeight * 0.7);
+    }
+    EXPECT_NE(RunCli({"pdf", Path("shop.cfa"), Path("bad.pdf"), "--fit-months", "5"}).status, 0);
+    EXPECT_FALSE(fs::exists(Path("bad.pdf")));
+}
+
+// A Standard sheet has no pages across: wider than the paper, it shrinks to the page width
+// rather than lose its last months off the edge; fitted, it fills the width.
+TEST_F(PdfCommandTest, AStandardSheetPrintsEveryMonthOnThePage) {
+    Write(true, true);
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "fitted" : "own size");
+        std::vector<std::string> args = {"pdf", Path("shop.cfa"), Path("std.pdf"), "--edition",
+                                         "std"};
+        if (fit) args.insert(args.end(), {"--fit-months", "auto"});
+        const auto r = RunCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = PageText(Path("std.pdf"), 1);
+        for (const char* heading : {"Description", "Apr", "Oct", "Nov", "Dec", "Mar", "Total"})
+            EXPECT_NE(text.find(heading), std::string::npos) << heading;
+    }
+}
+
+// The summary of the sample forecast in each edition: every figure is the calculation's (the
+// caption rows and the bank's balances, over the months that count), and the page prints them
+// as the sheet formats them, one page per scenario and company.
+TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCompany) {
+    struct Case {
+        const char* source;
+        const char* file;
+        const char* edition;
+        Database::Edition kind;
+    };
+    for (const Case c :
+         {Case{"harbour-cafe.json", "s.cfa", "adv", Database::Edition::Advanced},
+          Case{"harbour-cafe.json", "s.cfs", "std", Database::Edition::Standard},
+          Case{"harbour-cafe-basic.json", "s.cfb", "bas", Database::Edition::Basic}}) {
+        SCOPED_TRACE(c.edition);
+        const std::string file = Path(c.file);
+        ASSERT_EQ(
+            RunCli({"build", std::string(QUORVEL_SAMPLE_SOURCE) + "/" + c.source, file}).status, 0);
+        Doc::Document document(c.kind, Path("recovery"));
+        ASSERT_FALSE(document.Open(file).has_value());
+        const Database::CPERT& root = document.Calculated();
+        // Every scenario and company of view 0, the aggregates first.
+        std::vector<Database::EntityAddress> positions;
+        const auto* view = root.FindView(0);
+        for (int s = -1; s < view->GetScenarioCount(); ++s)
+            for (int co = -1; co < view->FindScenario(s)->GetCompanyCount(); ++co)
+                positions.emplace_back(0, s, co, 0, Database::EntityAddress::NoIndex,
+                                       Database::EntityAddress::NoIndex);
+        ASSERT_EQ(Display::SummaryPositions(positions).size(), positions.size());
+        for (const auto& position : positions) {
+            const auto summary = Display::BuildSummary(root, c.kind, position);
+            const auto* company = root.FindCompany(0, position.scenario, position.company);
+            ASSERT_EQ(summary.years.size(), static_cast<size_t>(company->GetYearCount()));
+            for (int y = 0; y < company->GetYearCount(); ++y) {
+                const auto& year = *company->FindYear(y);
+                const auto& got = summary.years[static_cast<size_t>(y)];
+                // The calculation's caption row over the counted months (or its last month).
+                const auto caption = [&](int row, int kind, bool last) {
+                    const auto& item = year.GetItemAs<Item::CItem>(Item::Total, row);
+                    const auto& months = kind == Sheet::kActual ? item.actual : item.expected;
+                    std::int64_t sum = 0;
+                    for (int k = 0; k < year.months; ++k) {
+                        const int m = year.CalendarMonth(k);
+                        if (last) {
+                            if (Sheet::Counts(year.display, kind, m))
+                                sum = months[static_cast<size_t>(m)];
+                        } else if (Sheet::Counts(year.display, kind, m)) {
+                            sum += months[static_cast<size_t>(m)];
+                        }
+                    }
+                    return sum;
+                };
+                const std::vector<std::pair<Display::SummaryLine, int>> flows = {
+                    {Display::kSummaryIncome, Item::TotalIncome},
+                    {Display::kSummaryDirectCosts, Item::TotalDirectCosts},
+                    {Display::kSummaryGrossSurplus, Item::GrossSurplus},
+                    {Display::kSummaryExpenses, Item::TotalExpenses},
+                    {Display::kSummaryNetSurplus, Item::NetSurplus},
+                    {Display::kSummaryTax, Item::TotalTax},
+                    {Display::kSummaryNetCashMovement, Item::NetCashMovement}};
+                // A company's figures are the calculation's to the cent; an aggregate's sheet
+                // adds up its weighted rows, each rounded on its own, and can differ from the
+                // calculation's weighted total by a few cents.
+                const bool aggregate = position.scenario < 0 || position.company < 0;
+                const std::int64_t slack = aggregate ? 5 : 0;
+                const auto near = [&](std::int64_t got_, std::int64_t want) {
+                    return got_ >= want - slack && got_ <= want + slack;
+                };
+                for (const int kind : {Sheet::kActual, Sheet::kExpected}) {
+                    const auto k = static_cast<size_t>(kind);
+                    for (const auto& [line, row] : flows) {
+                        // The Standard and Basic sheets' INCOME holds the interest and Other
+                        // Income rows too, so their totals and surpluses above the net cash
+                        // movement are their own; the net cash movement is the calculation's.
+                        if (c.kind != Database::Edition::Advanced &&
+                            line != Display::kSummaryNetCashMovement)
+                            continue;
+                        EXPECT_TRUE(near(got.lines[line].value[k], caption(row, kind, false)))
+                            << summary.captions[line] << " year " << y << " kind " << kind << ": "
+                            << got.lines[line].value[k] << " against " << caption(row, kind, false);
+                    }
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryBankClosing].value[k],
+                                     caption(Item::BankBalance, kind, true)));
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryLoans].value[k],
+                                     caption(Item::TotalLoans, kind, true)));
+                    EXPECT_TRUE(near(got.lines[Display::kSummaryInvestments].value[k],
+                                     caption(Item::TotalInvestments, kind, true)));
+                }
+                // The lowest closing balance: the least of the months that count.
+                const auto& closing = year.GetItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+                std::int64_t least = std::numeric_limits<std::int64_t>::max();
+                for (int f = 0; f < year.months; ++f) {
+                    const int m = year.CalendarMonth(f);
+                    if (Sheet::Counts(year.display, Sheet::kExpected, m))
+                        least = std::min(least, closing.expected[static_cast<size_t>(m)]);
+                }
+                EXPECT_TRUE(
+                    near(got.lines[Display::kSummaryBankLowest].value[Sheet::kExpected], least));
+                EXPECT_FALSE(got.lowestMonth.empty());
+            }
+        }
+        // The PDF: one page per scenario and company, the consolidated one first, its first
+        // year's Total Income as the sheet formats it.
+        const std::string pdf = Path(std::string("summary-") + c.edition + ".pdf");
+        const auto r = RunCli({"pdf", file, pdf, "--summary", "--all", "--edition", c.edition});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto first = Display::BuildSummary(root, c.kind, positions.front());
+        const bool basic = c.kind == Database::Edition::Basic;
+        const size_t pages = basic ? 1 : positions.size();
+        EXPECT_EQ(PageCount(pdf), static_cast<int>(pages));
+        const std::string text = PageText(pdf, 1);
+        const auto& y0 = first.years.front();
+        // The sheet's format leaves room for a closing bracket after a positive amount.
+        std::string income = Database::FormatAmount(
+            y0.lines[Display::kSummaryIncome].value[Sheet::kExpected], y0.brackets, y0.cents);
+        income.erase(income.find_last_not_of(' ') + 1);
+        EXPECT_NE(text.find(income), std::string::npos) << income << " not in " << text;
+        for (const char* caption : {"Total Income", "GROSS SURPLUS", "NET CASH MOVEMENT",
+                                    "Bank Closing Balance", "Total Loans", "Summary"})
+            EXPECT_NE(text.find(caption), std::string::npos) << caption;
+    }
 }
 
 }  // namespace

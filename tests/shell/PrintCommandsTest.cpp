@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QPrintPreviewWidget>
@@ -284,6 +285,65 @@ class PrintCommandsTest : public QObject {
         Run(*frame, Cmd::Print);
         QCOMPARE(top, 12);
         QCOMPARE(driver.seen.last(), QStringLiteral("pageSetup"));
+    }
+
+    // Page Setup's fit to the page width, months per page and orientation are the user's
+    // preferences (the forecast is not changed by them) and Export PDF follows them: a year's
+    // twelve months on one page, portrait.
+    void pageSetupFitsTheWidthFromThePreferences() {
+        auto frame = Frame(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        Driver driver;
+        driver.steps.push_back([](QDialog& dialog) {
+            auto* fit = dialog.findChild<QCheckBox*>(QStringLiteral("fitWidth"));
+            auto* months = dialog.findChild<QComboBox*>(QStringLiteral("fitMonths"));
+            auto* orientation = dialog.findChild<QComboBox*>(QStringLiteral("orientation"));
+            QVERIFY(fit != nullptr && months != nullptr && orientation != nullptr);
+            QVERIFY(!fit->isChecked());
+            QVERIFY(!months->isEnabled());
+            QCOMPARE(months->currentText(), QStringLiteral("Auto"));
+            QCOMPARE(orientation->currentText(), QStringLiteral("Landscape"));
+            // Margins never set show as 10 mm.
+            QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("edit1296"))->value(), 10);
+            QCOMPARE(fit->text(), QStringLiteral("Fit &width to page"));
+            fit->click();
+            QVERIFY(fit->isChecked());
+            QVERIFY(months->isEnabled());
+            months->setCurrentIndex(months->findText(QStringLiteral("12")));
+            orientation->setCurrentIndex(orientation->findText(QStringLiteral("Portrait")));
+            if (const QString shots = qEnvironmentVariable("QUORVEL_SHOTS"); !shots.isEmpty())
+                dialog.grab().save(shots + QStringLiteral("/page-setup.png"));
+            dialog.accept();
+        });
+        Run(*frame, Cmd::PageSetup);
+        QVERIFY(!frame->Document().IsModified());
+        QCOMPARE(settings_->value(QStringLiteral("PageSetup/FitWidth")).toBool(), true);
+        QCOMPARE(settings_->value(QStringLiteral("PageSetup/FitMonths")).toInt(), 12);
+        QCOMPARE(settings_->value(QStringLiteral("PageSetup/Portrait")).toBool(), true);
+        // A new window reads them back.
+        frame.reset();
+        auto again = Frame(Edition::Advanced);
+        QVERIFY(again != nullptr);
+        driver.steps.push_back([](QDialog& dialog) {
+            auto& d = dynamic_cast<Dialog::PrintOptionsAdvancedDialog&>(dialog);
+            const int year = NodeOf(d, 3, EntityAddress(0, 0, 0, 0, kNo, kNo));
+            QVERIFY(year >= 0);
+            d.ClickNode(year);
+            d.accept();
+        });
+        prompts_.saveFile = folders_->data() + QStringLiteral("Fitted.pdf");
+        Run(*again, Cmd::ExportPdf);
+        QVERIFY(prompts_.told.isEmpty());
+        QCOMPARE(PdfPages(prompts_.saveFile), 1);
+        const QString page = PdfText(prompts_.saveFile, 1);
+        for (const char* month : {"Apr", "Sep", "Oct", "Mar", "Total"})
+            QVERIFY2(page.contains(QString::fromLatin1(month)), month);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {prompts_.saveFile});
+        QVERIFY(info.waitForFinished(10000));
+        // A4 upright: 595 points wide, 842 high.
+        QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("595")),
+                 "not portrait");
     }
 
     // Standard: All/Current remembered between runs, the sheet ticked on a year tab.

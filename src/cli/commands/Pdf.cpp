@@ -1,5 +1,6 @@
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "cli/Command.h"
 #include "display/PrintJob.h"
@@ -47,19 +48,28 @@ class PdfCommand final : public Command {
     PdfCommand()
         : Command({"pdf",
                    R"(  pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
+      [--fit-months N|auto] [--portrait] [--summary]
                      print the forecast's pages to a PDF file
 )",
                    R"(Usage: quorvel-cli pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
-Calculates the forecast and prints it to OUT.pdf on A4 landscape pages with the forecast's
-page margins and print outline, as the Print command does, without a display. The Advanced
+                        [--fit-months N|auto] [--portrait] [--summary]
+Calculates the forecast and prints it to OUT.pdf on A4 landscape pages (--portrait: upright)
+with the forecast's page margins (10 mm where none were set) and print outline, as the Print
+command does, without a display. --fit-months scales the sheet to fill the page width with N
+months a page (3, 4, 6 or 12; auto: the most whose figures stay at least 7 points high); the
+Standard and Basic sheets then fill the width with all their months. --summary prints instead
+one page for each scenario and company those pages would show: the years side by side (the
+totals, surpluses, tax, net cash movement, the bank's opening, closing and lowest balance,
+loans and investments; Expected, and Actual and Variance where entered) and a graph of the
+closing bank balance month by month. The Advanced
 edition (adv, default) prints every year and graph marked for printing, or with --all every
 one whose tab is shown. std and bas print every year of every scenario and company (the combined and
 consolidated ones first when there are two or more), and with --graphs each company's graph
 page. OUT.pdf is replaced only when every page has been written; nothing is written when
 there is no page to print.
 )",
-                   {"edition"},
-                   {"all", "graphs"}}) {}
+                   {"edition", "fit-months"},
+                   {"all", "graphs", "portrait", "summary"}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -69,6 +79,18 @@ there is no page to print.
             const auto parsed = ParseEdition(*text);
             if (!parsed) return Usage(c, "editions are adv, std and bas");
             edition = *parsed;
+        }
+        Platform::PageOptions options;
+        options.portrait = a.Has("portrait");
+        if (const std::string* text = a.Get("fit-months")) {
+            options.fit.fitWidth = true;
+            if (*text == "auto") {
+                options.fit.months = 0;
+            } else if (*text == "3" || *text == "4" || *text == "6" || *text == "12") {
+                options.fit.months = std::stoi(*text);
+            } else {
+                return Usage(c, "--fit-months takes 3, 4, 6, 12 or auto");
+            }
         }
         if (int status = RefuseOwnInput(c, Name(), a.positional[1], {a.positional[0]}))
             return status;
@@ -86,8 +108,12 @@ there is no page to print.
         }
         // Fonts and the PDF painter need a GUI application; without a display it runs offscreen.
         const Platform::HeadlessGui gui;
-        const auto result = Platform::WritePdf(QString::fromStdString(a.positional[1]), root,
-                                               document.Fields(), edition, positions);
+        const QString out = QString::fromStdString(a.positional[1]);
+        const auto result =
+            a.Has("summary")
+                ? Platform::WriteSummaryPdf(out, root, document.Fields(), edition, positions,
+                                            options)
+                : Platform::WritePdf(out, root, document.Fields(), edition, positions, options);
         if (!result.ok) {
             c.err << "quorvel-cli pdf: " << result.error.toStdString() << "\n";
             return result.pages == 0 ? RejectedInput : IoFailure;
