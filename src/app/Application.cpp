@@ -152,7 +152,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setOrganizationName(Shell::OrganisationName());
     QApplication::setApplicationName(Shell::ApplicationTitle());
     QApplication::setApplicationVersion(Shell::VersionText());
-    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QApplication::setDesktopFileName(QStringLiteral("nz.co.quorvel.Quorvel"));
     QApplication::setWindowIcon(Shell::AppIcon(Database::Edition::Advanced));
     QtPrompts prompts;
     Application app(prompts);
