@@ -8,6 +8,8 @@
 #   appstream   appstreamcli validate --no-net, desktop-file-validate, one id and one MIME list
 #   man         both manual pages render with man -l and name every command and option
 #   completion  the bash completion offers every command, action and package name
+#   screenshots the software centre's three pictures are made (into WORK_DIR/screenshots) by the
+#               program named in QUORVEL_SCREENSHOTS, and the metainfo names each of them
 set -euo pipefail
 step=$1 source=$2 work=$3 version=$4
 root=$work/root
@@ -152,6 +154,25 @@ completion)
         [ "$(offer quorvel-cli import shop.cfa --matchings g)" = gl.csv ] || { echo "csv"; exit 1; }
     ' completion "$script" "$(mktemp -d "$work/completion.XXXXXX")"
     echo "completion: ok"
+    ;;
+screenshots)
+    out=$work/screenshots
+    rm -rf "$out"
+    home=$(mktemp -d "$work/home.XXXXXX")
+    mkdir -m 700 "$home/runtime"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
+        "$QUORVEL_SCREENSHOTS" "$out"
+    for name in advanced-sheet advanced-graph standard-sheet; do
+        png=$out/$name.png
+        file "$png" | grep -q 'PNG image data, 1280 x 800' || fail "$name: $(file "$png")"
+        # A window with a sheet on it, not an empty picture.
+        [ "$(stat -c %s "$png")" -gt 40000 ] || fail "$name.png is nearly empty"
+        grep -q "$name.png</image>" "$source/data/nz.co.quorvel.Quorvel.metainfo.xml.in" ||
+            fail "the metainfo does not show $name.png"
+    done
+    ! cmp -s "$out/advanced-sheet.png" "$out/advanced-graph.png" || fail "the graph is the sheet"
+    rm -rf "$home"
+    echo "screenshots: ok"
     ;;
 *)
     fail "unknown step $step"
