@@ -42,3 +42,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
+
+# The hardening Debian builds its own packages with (dpkg-buildflags), in the optimised builds.
+if(NOT QUORVEL_SANITIZE AND NOT QUORVEL_BUILD_FUZZ)
+    target_compile_options(quorvel_options INTERFACE -fstack-protector-strong
+        $<$<CONFIG:Release,RelWithDebInfo>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    target_link_options(quorvel_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()

@@ -4,7 +4,7 @@
 #               off) in WORK_DIR/build, make the .deb with cpack and unpack it into WORK_DIR/root
 #   contents    the unpacked programs run (--version, info on the installed sample, the desktop
 #               program's --version offscreen) and every file a desktop user expects is there
-#   lintian     no error from lintian
+#   lintian     no error from lintian, and the programs hardened as Debian's own
 #   appstream   appstreamcli validate --no-net, desktop-file-validate, one id and one MIME list
 #   man         both manual pages render with man -l and name every command and option
 #   completion  the bash completion offers every command, action and package name
@@ -81,6 +81,9 @@ lintian)
     }
     printf '%s\n' "$out"
     grep -q '^E:' <<<"$out" && fail "lintian reports errors"
+    # Built with the hardening Debian's own packages have.
+    info=$(lintian -I --tag-display-limit 0 "$(deb)" 2>&1)
+    grep 'hardening-' <<<"$info" && fail "lintian finds the programs unhardened"
     echo "lintian: no errors"
     ;;
 appstream)
