@@ -12,6 +12,10 @@ class AboutDialog final : public QDialog {
   public:
     explicit AboutDialog(Database::Edition edition, QWidget* parent = nullptr);
 
+    // The line under the picture of a program whose updates come with the system's packages;
+    // empty for a program that updates itself.
+    static QString UpdateNote();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "app/QtPrompts.h"
 #include "app/SplashWindow.h"
@@ -73,8 +74,10 @@ bool Application::InitInstance(const QStringList& arguments) {
     if (!folder_.isEmpty() && !folder_.endsWith(QLatin1Char('/'))) folder_ += QLatin1Char('/');
     if (!folder_.isEmpty()) MakePrivateFolder(folder_);
 
-    // Every eighth start asks the update server; a started installer ends this start.
-    if (AdvanceUpdateCount(*settings_) == 0 && Dialog::RunUpdateCheck(*settings_, folder_)) {
+    // Every eighth start asks the update server; a started installer ends this start. A program
+    // whose updates come with the system's packages has no check and no counter.
+    if (Dialog::SelfUpdate() && AdvanceUpdateCount(*settings_) == 0 &&
+        Dialog::RunUpdateCheck(*settings_, folder_)) {
         exitCode_ = 0;
         return false;
     }
@@ -137,11 +140,19 @@ bool Application::ReopenRecoveryCopy(const QString& file) {
 }
 
 int RunApplication(int argc, char** argv) {
+    // --help and --version answer before any window or display is needed.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> text = InformationText(given)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(Shell::OrganisationName());
     QApplication::setApplicationName(Shell::ApplicationTitle());
     QApplication::setApplicationVersion(Shell::VersionText());
-    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QApplication::setDesktopFileName(QStringLiteral("nz.co.quorvel.Quorvel"));
     QApplication::setWindowIcon(Shell::AppIcon(Database::Edition::Advanced));
     QtPrompts prompts;
     Application app(prompts);

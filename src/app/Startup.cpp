@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "shell/Edition.h"
+
 namespace App {
 
 namespace {
@@ -54,6 +56,42 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         fileTaken = true;
     }
     return result;
+}
+
+std::optional<QString> InformationText(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--version"))
+            return QStringLiteral("quorvel ") + Shell::VersionText() + QLatin1Char('\n');
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
+            return QStringLiteral(
+                "Usage: quorvel [OPTION]... [FILE]\n"
+                "Cash-flow forecasting for small businesses and their accountants: the desktop\n"
+                "program. Opens FILE, a forecast, or starts with a new one.\n"
+                "\n"
+                "Without an edition the program asks which one to run. Each edition opens and\n"
+                "saves its own files: Basic .cfb, Standard .cfs, Advanced .cfa (the Advanced\n"
+                "edition also opens .cfs, .cff and .cfb files).\n"
+                "\n"
+                "Editions:\n"
+                "  --edition=adv      the Advanced edition: several companies, scenarios and\n"
+                "                     views, Actual and Expected figures, graphs and notes\n"
+                "  --edition=std      the Standard edition: several companies and scenarios,\n"
+                "                     the expected figure of every month\n"
+                "  --edition=bas      the Basic edition: one company and one scenario\n"
+                "  /\"Adv\", /\"Std\", /\"Bas\"\n"
+                "                     the same, as the edition tokens with their double quotes\n"
+                "                     (also written after FILE, without the slash)\n"
+                "\n"
+                "Options:\n"
+                "  -h, --help         print this help and exit\n"
+                "  --version          print the version and exit\n"
+                "\n"
+                "Preferences live in ~/.config/Quorvel Limited/Quorvel Advanced.conf, recovery\n"
+                "copies of unsaved changes in ~/.local/share/Quorvel-Adv/. The command-line tool\n"
+                "quorvel-cli works on the same files without a window.\n");
+        }
+    }
+    return std::nullopt;
 }
 
 int AdvanceUpdateCount(QSettings& settings) {

@@ -21,6 +21,10 @@ struct CommandLine {
 // the edition, not a file.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// What `quorvel --help` (or -h) and `quorvel --version` print, when an argument asks for it; none
+// otherwise. Read before anything else starts, so that neither needs a display.
+std::optional<QString> InformationText(const QStringList& arguments);
+
 // Advances the start counter of the periodic update check ("Settings/UpdateCount", default 7,
 // values 0 to 7) and returns the new value; the check runs when it is 0.
 int AdvanceUpdateCount(QSettings& settings);

@@ -4,6 +4,7 @@
 #include <new>
 #include <ostream>
 
+#include "BuildInfo.h"
 #include "cli/Command.h"
 #include "model/ModelError.h"
 
@@ -18,6 +19,10 @@ void PrintMainHelp(std::ostream& out) {
     for (const auto& command : Registry())
         out << command->Describe().synopsis;
     out << "\n"
+           "Options:\n"
+           "  -h, --help         print this help and exit\n"
+           "  --version          print the version and exit\n"
+           "\n"
            "Each command takes --help. Exit status: 0 success, 1 usage error, 2 rejected input "
            "file,\n"
            "3 input/output failure. Files are written atomically.\n";
@@ -75,6 +80,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& name = args[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintMainHelp(out);
+        return Success;
+    }
+    if (name == "--version") {
+        out << "quorvel-cli " << Build::kVersion << "\n";
         return Success;
     }
     const auto& commands = Registry();

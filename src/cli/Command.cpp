@@ -22,6 +22,7 @@ const std::vector<std::unique_ptr<Command>>& Registry() {
         list.push_back(MakeValuesCommand());
         list.push_back(MakeShowCommand());
         list.push_back(MakeLedgersCommand());
+        list.push_back(MakePackagesCommand());
         list.push_back(MakeExportCommand());
         list.push_back(MakePdfCommand());
         list.push_back(MakeImportCommand());

@@ -77,6 +77,7 @@ std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeValuesCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeLedgersCommand();
+std::unique_ptr<Command> MakePackagesCommand();
 std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakePdfCommand();
 std::unique_ptr<Command> MakeImportCommand();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "BuildInfo.h"
+
 namespace Dialog {
 
 // The rules of the update check that need no widgets and no network.
@@ -13,7 +15,8 @@ namespace Dialog {
 using Version = std::array<long long, 4>;
 
 // The program's own version.
-inline constexpr Version kProgramVersion = {1, 0, 24, 1};
+inline constexpr Version kProgramVersion = {Build::kVersionMajor, Build::kVersionMinor,
+                                            Build::kVersionBuild, Build::kVersionRevision};
 
 // The version file on the server: four lines of numbers and the installer's file name.
 struct VersionFile {

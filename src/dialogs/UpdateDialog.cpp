@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "BuildInfo.h"
 #include "dialogs/UpdateCheck.h"
 
 namespace Dialog {
@@ -28,9 +29,8 @@ constexpr qint64 kMaxSignatureBytes = 1024;
 const QString kVersionFile = QStringLiteral("Quorvel-Adv.ini");
 const QString kLocalVersionFile = QStringLiteral("Ver.ini");
 
-// The program's own update server and the public key of the key that signs its installers (the
-// private key is kept by whoever publishes releases, never with the program).
-const char* const kDefaultBaseUrl = "https://www.quorvel.example/updates/";
+// The public key of the key that signs the program's installers (the private key is kept by
+// whoever publishes releases, never with the program).
 const char* const kDefaultPublicKey =
     "-----BEGIN PUBLIC KEY-----\n"
     "MCowBQYDK2VwAyEAsxduHCh3EqPz05vx/BLKW898u0aVzDVMTMb3s9sx2KE=\n"
@@ -55,12 +55,22 @@ void Hide(QWidget* widget) {
     widget->setEnabled(false);
 }
 
+bool selfUpdate = Build::kSelfUpdate;
+
 }  // namespace
+
+bool SelfUpdate() {
+    return selfUpdate;
+}
+
+void SetSelfUpdate(bool on) {
+    selfUpdate = on;
+}
 
 UpdateSource UpdateSourceFrom(QSettings& settings, const QString& folder) {
     UpdateSource source;
     const QString url =
-        settings.value(QStringLiteral("Update/BaseUrl"), QString::fromLatin1(kDefaultBaseUrl))
+        settings.value(QStringLiteral("Update/BaseUrl"), QString::fromLatin1(Build::kUpdateUrl))
             .toString();
     source.baseUrl = url.isEmpty() ? QUrl() : QUrl(url);
     source.publicKey =
@@ -72,6 +82,7 @@ UpdateSource UpdateSourceFrom(QSettings& settings, const QString& folder) {
 }
 
 bool RunUpdateCheck(QSettings& settings, const QString& folder, QWidget* parent) {
+    if (!SelfUpdate()) return false;
     UpdateSource source = UpdateSourceFrom(settings, folder);
     if (source.baseUrl.isEmpty()) return false;
     UpdateDialog dialog(std::move(source), parent);

@@ -81,12 +81,22 @@ class UpdateDialog final : public QDialog {
     QPushButton* cancel_;
 };
 
+// Whether the program updates itself: the build's choice (CMake option QUORVEL_SELF_UPDATE),
+// false where the system's packages bring the updates. Then there is no update check at all: none
+// at start-up, no Help > Check For Updates, and the About box says how updates come.
+bool SelfUpdate();
+// Changes the choice for the rest of the process (the tests of both kinds of build).
+void SetSelfUpdate(bool selfUpdate);
+
 // The settings of the update check: "Update/BaseUrl" (an empty value turns the check off) and
-// "Update/PublicKey" (PEM), each with the program's own default.
+// "Update/PublicKey" (PEM). The address defaults to the update server the build names
+// (QUORVEL_UPDATE_URL), which is none unless a release build sets one: no made-up server is ever
+// asked. The key defaults to the program's own.
 UpdateSource UpdateSourceFrom(QSettings& settings, const QString& folder);
 
 // Runs the check as a modal dialog; true when a verified installer was started and the program
-// should end. Nothing is shown when the check is turned off.
+// should end. Nothing is shown and nothing is asked when the check is turned off, when no server
+// is named, or when the program does not update itself.
 bool RunUpdateCheck(QSettings& settings, const QString& folder, QWidget* parent = nullptr);
 
 }  // namespace Dialog

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "BuildInfo.h"
 #include "model/Names.h"
 
 namespace Shell {
@@ -35,7 +36,7 @@ inline QString OrganisationName() {
     return QStringLiteral("Quorvel Limited");
 }
 inline QString VersionText() {
-    return QStringLiteral("1.0.24.1");
+    return QString::fromLatin1(Build::kVersion);
 }
 
 }  // namespace Shell

@@ -47,9 +47,12 @@ void HelpCommands::Register(CommandTable& table) {
     table.Handle(Cmd::AppAbout,
                  [this] { context_.prompts.About(context_.window, context_.edition); });
     // A started installer replaces the program: the window closes as Exit does (asking to save).
-    table.Handle(Cmd::CheckForUpdates, [this] {
-        if (checkForUpdates && checkForUpdates()) context_.window->close();
-    });
+    // A program whose updates come with the system's packages has no such command.
+    if (Dialog::SelfUpdate()) {
+        table.Handle(Cmd::CheckForUpdates, [this] {
+            if (checkForUpdates && checkForUpdates()) context_.window->close();
+        });
+    }
     table.Handle(Cmd::HelpTopics, [this] { ShowHelp(HelpContentsUrl()); });
     table.Handle(Cmd::Help, [this] { ShowHelp(HelpContentsUrl()); });
     table.Handle(Cmd::ContextHelp,

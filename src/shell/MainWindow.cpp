@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "dialogs/UpdateDialog.h"
 #include "model/PERT.h"
 #include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
@@ -258,6 +259,8 @@ void MainWindow::UpdateTitle() {
 
 void MainWindow::AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries) {
     for (const MenuEntry& entry : entries) {
+        // Where the system's packages bring the updates, there is no update check to offer.
+        if (entry.id == Cmd::CheckForUpdates && !Dialog::SelfUpdate()) continue;
         if (entry.id == 0) {
             menu->addSeparator();
         } else {

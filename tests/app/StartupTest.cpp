@@ -1,5 +1,8 @@
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,12 +16,15 @@
 #include "app/SelectModeDialog.h"
 #include "app/Startup.h"
 #include "dialogs/RegionalSettingsDialog.h"
+#include "dialogs/UpdateDialog.h"
 #include "document/PresentationEdits.h"
 #include "model/PERT.h"
+#include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "view/SheetView.h"
 
 using Answer = Shell::Prompts::Answer;
+namespace Cmd = Shell::Cmd;
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -55,8 +61,96 @@ class StartupTest : public QObject {
     void init() {
         folders_ = std::make_unique<test::PrivateFolders>();
         prompts_ = test::ScriptedPrompts();
+        Dialog::SetSelfUpdate(true);  // the program updates itself unless a test says otherwise
     }
-    void cleanup() { folders_.reset(); }
+    void cleanup() {
+        folders_.reset();
+        Dialog::SetSelfUpdate(true);
+    }
+
+    // --help and --version answer before anything starts; other arguments start the program.
+    void informationArguments() {
+        const auto version = App::InformationText({QStringLiteral("--version")});
+        QVERIFY(version.has_value());
+        QCOMPARE(*version, QStringLiteral("quorvel " QUORVEL_PROJECT_VERSION "\n"));
+        for (const QString& asked : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+            const auto help = App::InformationText({QStringLiteral("Shop.cfa"), asked});
+            QVERIFY(help.has_value());
+            QVERIFY(help->startsWith(QStringLiteral("Usage: quorvel [OPTION]... [FILE]\n")));
+            for (const char* named :
+                 {"--edition=adv", "--edition=std", "--edition=bas", "/\"Adv\"", "/\"Std\"",
+                  "/\"Bas\"", "FILE", ".cfa", ".cfs", ".cfb", "--version"})
+                QVERIFY2(help->contains(QString::fromLatin1(named)), named);
+        }
+        QVERIFY(!App::InformationText({}).has_value());
+        QVERIFY(!App::InformationText({QStringLiteral("--edition=adv"), QStringLiteral("x.cfa"),
+                                       QStringLiteral("/p")})
+                     .has_value());
+    }
+
+    // A program whose updates come with the system's packages: a first start with an update
+    // server named asks nothing (a server that records connections stays silent) and leaves the
+    // counter alone; the Help menu has no Check For Updates and nothing handles it; the About box
+    // says how updates come. The same start of a program that updates itself does ask.
+    void packagedProgramHasNoUpdateCheck() {
+        QTcpServer server;
+        int asked = 0;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, &asked] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++asked;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        QSettings(QStringLiteral("Quorvel Limited"), QStringLiteral("Quorvel Advanced"))
+            .setValue(QStringLiteral("Update/BaseUrl"),
+                      QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+        Dialog::SetSelfUpdate(false);
+        auto app = MakeApp();
+        QVERIFY(app->InitInstance({QStringLiteral("--edition=adv")}));
+        Shell::MainWindow* frame = app->Frame();
+        QVERIFY(frame->isVisible());
+        QTest::qWait(300);
+        QCOMPARE(asked, 0);
+        QCOMPARE(UpdateCount(), -99);
+        QVERIFY(frame->Command(Cmd::CheckForUpdates) == nullptr);
+        QVERIFY(!frame->Commands().IsHandled(Cmd::CheckForUpdates));
+        QVERIFY(frame->Commands().Unrouted().isEmpty());
+        QStringList help;
+        for (QAction* menu : frame->menuBar()->actions()) {
+            if (menu->text().remove(QLatin1Char('&')) != QStringLiteral("Help")) continue;
+            for (QAction* entry : menu->menu()->actions())
+                if (!entry->isSeparator()) help.append(entry->text().remove(QLatin1Char('&')));
+        }
+        QVERIFY(help.contains(QStringLiteral("Help Topics")));
+        QVERIFY(help.contains(QStringLiteral("About Quorvel Advanced...")));
+        QVERIFY2(!help.contains(QStringLiteral("Check For Updates")),
+                 qPrintable(help.join(QLatin1Char(','))));
+        // Running the command by its id does nothing either.
+        frame->Run(Cmd::CheckForUpdates);
+        QTest::qWait(100);
+        QCOMPARE(asked, 0);
+
+        QCOMPARE(App::AboutDialog::UpdateNote(),
+                 QStringLiteral("Updates are installed with your system's packages."));
+        App::AboutDialog about(Database::Edition::Advanced);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
+        QVERIFY(about.grab().save(QStringLiteral(QUORVEL_ARTEFACTS "/about-packaged.png")));
+        about.accept();
+        app.reset();
+
+        // The control: the program that updates itself asks at the same first start.
+        Dialog::SetSelfUpdate(true);
+        QVERIFY(App::AboutDialog::UpdateNote().isEmpty());
+        auto updating = MakeApp();
+        QVERIFY(updating->InitInstance({QStringLiteral("--edition=adv")}));
+        QVERIFY(asked >= 1);
+        QCOMPARE(UpdateCount(), 0);
+        QVERIFY(updating->Frame()->Command(Cmd::CheckForUpdates) != nullptr);
+    }
 
     void commandLine_data() {
         QTest::addColumn<QStringList>("arguments");

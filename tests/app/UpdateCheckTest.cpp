@@ -512,14 +512,20 @@ class UpdateCheckTest : public QObject {
         }
     }
 
-    // The settings: the program's own defaults, another server and key, and an empty address
-    // that turns the check off without showing anything.
+    // The settings: the program's own defaults (the server the build names, none in a build
+    // that names none: then nothing is asked), another server and key, and an empty address that
+    // turns the check off without showing anything.
     void settings() {
         const QString file = home_->path() + QStringLiteral("/settings.ini");
         QSettings settings(file, QSettings::IniFormat);
         Dialog::UpdateSource source = Dialog::UpdateSourceFrom(settings, Folder());
-        QCOMPARE(source.baseUrl.scheme(), QStringLiteral("https"));
-        QVERIFY(source.baseUrl.path().endsWith(QLatin1Char('/')));
+        QCOMPARE(source.baseUrl, QUrl(QString::fromLatin1(Build::kUpdateUrl)));
+        if (source.baseUrl.isEmpty()) {
+            QVERIFY(!Dialog::RunUpdateCheck(settings, Folder()));
+        } else {
+            QCOMPARE(source.baseUrl.scheme(), QStringLiteral("https"));
+            QVERIFY(source.baseUrl.path().endsWith(QLatin1Char('/')));
+        }
         QVERIFY(source.publicKey.startsWith("-----BEGIN PUBLIC KEY-----"));
         QCOMPARE(source.folder, Folder());
 
@@ -535,6 +541,12 @@ class UpdateCheckTest : public QObject {
         QCOMPARE(server_->requests.size(), 1);
         settings.setValue(QStringLiteral("Update/BaseUrl"), QString());
         QVERIFY(!Dialog::RunUpdateCheck(settings, Folder()));
+        QCOMPARE(server_->requests.size(), 1);
+        // A program whose updates come with the system's packages never asks, server or not.
+        settings.setValue(QStringLiteral("Update/BaseUrl"), server_->Base().toString());
+        Dialog::SetSelfUpdate(false);
+        QVERIFY(!Dialog::RunUpdateCheck(settings, Folder()));
+        Dialog::SetSelfUpdate(true);
         QCOMPARE(server_->requests.size(), 1);
     }
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +87,43 @@ TEST_F(CliTest, LedgersPrintsWhatThePackageReads) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
     EXPECT_EQ(RunCli({"ledgers", "--package", "Sage", Path("gl.csv")}).status, 1);
+}
+
+// packages names what --package takes: each name it prints is one ledgers accepts (the missing file
+// is then the only complaint), in any letter case; nothing else is printed.
+TEST_F(CliTest, PackagesListsTheNamesThatPackageTakes) {
+    const auto r = RunCli({"packages"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    ASSERT_EQ(names.size(), 8u) << r.out;
+    EXPECT_EQ(names.front(), "Accredo");
+    EXPECT_NE(std::find(names.begin(), names.end(), "MYOB Accountants Office"), names.end());
+    for (const std::string& name : names) {
+        auto shouted = name;
+        for (char& c : shouted)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& given : {name, shouted}) {
+            const auto ledgers = RunCli({"ledgers", "--package", given, Path("missing.csv")});
+            EXPECT_EQ(ledgers.status, 3) << given << ": " << ledgers.err;
+        }
+    }
+    EXPECT_EQ(RunCli({"packages", "extra"}).status, 1);
+}
+
+// --version prints the tool's name and the program's version of four numbers, on stdout.
+TEST_F(CliTest, VersionIsTheProgramsVersion) {
+    const auto r = RunCli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("quorvel-cli ") + QUORVEL_PROJECT_VERSION + "\n");
+    EXPECT_TRUE(r.err.empty());
+    int fields = 0;
+    for (char c : std::string(QUORVEL_PROJECT_VERSION))
+        fields += c == '.';
+    EXPECT_EQ(fields, 3);
+    EXPECT_NE(RunCli({"--help"}).out.find("  --version "), std::string::npos);
 }
 
 TEST_F(CliTest, ErrorsHaveTheirExitStatus) {

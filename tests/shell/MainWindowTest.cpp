@@ -15,6 +15,7 @@
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "dialogs/UpdateDialog.h"
 #include "model/ModelError.h"
 #include "model/PERT.h"
 #include "persistence/FileIO.h"
@@ -395,6 +396,7 @@ class MainWindowTest : public QObject {
     // Help > Check For Updates: a started installer closes the window as Exit does (asking to
     // save first); no installer keeps it open; the check with no server address shows nothing.
     void checkForUpdatesClosesAfterAnInstaller() {
+        Dialog::SetSelfUpdate(true);  // a program that updates itself, whatever the build
         const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop));
         auto frame = MakeFrame(2);
