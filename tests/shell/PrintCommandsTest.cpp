@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -344,6 +346,42 @@ class PrintCommandsTest : public QObject {
         // A4 upright: 595 points wide, 842 high.
         QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("595")),
                  "not portrait");
+    }
+
+    // Print Summary: the print options choose the scenarios and companies as for Print; the
+    // printer then prints one summary page for each of them.
+    void printSummaryPrintsAPagePerScenarioAndCompany() {
+        auto frame = Frame(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        Driver driver;
+        driver.steps.push_back([](QDialog& dialog) {
+            auto& d = dynamic_cast<Dialog::PrintOptionsAdvancedDialog&>(dialog);
+            // Both years of the first company and one year of the second.
+            for (const auto& address :
+                 {EntityAddress(0, 0, 0, 0, kNo, kNo), EntityAddress(0, 0, 0, 1, kNo, kNo),
+                  EntityAddress(0, 0, 1, 1, kNo, kNo)}) {
+                const int node = NodeOf(d, 3, address);
+                QVERIFY(node >= 0);
+                d.ClickNode(node);
+            }
+            d.accept();
+        });
+        const QString pdf = folders_->data() + QStringLiteral("Summary.pdf");
+        driver.steps.push_back([&pdf](QDialog& dialog) {
+            auto& print = dynamic_cast<QPrintDialog&>(dialog);
+            print.printer()->setOutputFormat(QPrinter::PdfFormat);
+            print.printer()->setOutputFileName(pdf);
+            print.done(QDialog::Accepted);
+        });
+        Run(*frame, Cmd::PrintSummary);
+        QCOMPARE(driver.seen.size(), 2);
+        QCOMPARE(driver.seen.first(), QStringLiteral("printOptionsAdvanced"));
+        QCOMPARE(PdfPages(pdf), 2);
+        const QString first = PdfText(pdf, 1);
+        QVERIFY2(first.contains(QStringLiteral("Summary")), qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("Total Income")));
+        QVERIFY(first.contains(QStringLiteral("2027")) && first.contains(QStringLiteral("2028")));
+        QVERIFY(PdfText(pdf, 2).contains(QStringLiteral("Company 2")));
     }
 
     // Standard: All/Current remembered between runs, the sheet ticked on a year tab.
