@@ -226,8 +226,7 @@ std::optional<LoadFailure> Document::OpenCopy(const std::string& path) {
 bool Document::Save(const std::string& path, std::string& error) {
     // The saved state must be a state of the history; its copy is deleted below.
     SettleChange(false);
-    const std::vector<std::uint8_t> bytes = SaveDocument(fields_, *root_);
-    if (!WriteFileAtomically(path, bytes, error)) return false;
+    if (!SaveDocumentFile(path, fields_, *root_, error)) return false;
     path_ = path;
     DeleteRecordedCopy();
     modified_ = false;

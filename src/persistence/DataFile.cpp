@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "model/Shape.h"
+#include "persistence/FileIO.h"
 #include "persistence/Records.h"
 
 namespace Persistence {
@@ -180,6 +181,19 @@ bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std
     ArchiveWriter writer(out);
     WriteDocument(writer, fields, root);
     return writer.Flush();
+}
+
+bool SaveDocumentFile(const std::string& path, const DocumentFields& fields,
+                      const Database::CPERT& root, std::string& error) {
+    // Streamed through one block: the memory and the work stay in proportion to the file.
+    return WriteFileAtomically(
+        path,
+        [&](const std::function<bool(const std::uint8_t*, size_t)>& write) {
+            ArchiveWriter writer{ArchiveWriter::Sink(write)};
+            WriteDocument(writer, fields, root);
+            return writer.Flush();
+        },
+        error);
 }
 
 bool SaveRecoveryCopy(std::string_view documentPath, const DocumentFields& fields,

@@ -72,6 +72,11 @@ std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Datab
 // The same bytes into a stream, passed on in blocks as they are made; false when the stream
 // failed.
 bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std::ostream& out);
+// Saves the document to a file as the document's save does: the bytes go to a fresh file beside
+// the target, which is flushed to disk and renamed over it, so that the target is either the old
+// file or the whole new one. False with a message in error when it failed.
+bool SaveDocumentFile(const std::string& path, const DocumentFields& fields,
+                      const Database::CPERT& root, std::string& error);
 // A recovery copy: the recovery prefix naming the data file (empty when never saved), then the
 // data file.
 std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,

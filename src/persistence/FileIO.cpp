@@ -34,6 +34,19 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error) {
+    return WriteFileAtomically(
+        path,
+        [&](const std::function<bool(const std::uint8_t*, size_t)>& write) {
+            return write(bytes.data(), bytes.size());
+        },
+        error);
+}
+
+bool WriteFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::function<bool(const std::uint8_t*, size_t)>& write)>&
+        produce,
+    std::string& error) {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -46,14 +59,31 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         unlink(temporary.c_str());
         return false;
     };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("write");
+    int writeErrno = 0;
+    const auto write = [&](const std::uint8_t* data, size_t size) {
+        size_t written = 0;
+        while (written < size) {
+            const ssize_t n = ::write(fd, data + written, size - written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                writeErrno = errno;
+                return false;
+            }
+            written += static_cast<size_t>(n);
         }
-        written += static_cast<size_t>(n);
+        return true;
+    };
+    bool produced = false;
+    try {
+        produced = produce(write);
+    } catch (...) {
+        close(fd);
+        unlink(temporary.c_str());
+        throw;
+    }
+    if (!produced) {
+        errno = writeErrno != 0 ? writeErrno : EIO;
+        return fail("write");
     }
     // mkstemp creates the file readable by its owner only; give it the usual permissions.
     const mode_t mask = umask(0);

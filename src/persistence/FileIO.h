@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,5 +16,13 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // one. False with a message in error when it failed; the temporary file is then removed.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error);
+
+// The same for bytes made a block at a time: produce is given a function that writes one block
+// (and returns false when it failed) and returns false when it could not make the bytes.
+bool WriteFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::function<bool(const std::uint8_t*, size_t)>& write)>&
+        produce,
+    std::string& error);
 
 }  // namespace Persistence
