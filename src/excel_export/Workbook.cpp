@@ -300,6 +300,68 @@ const Formula* Worksheet::FormulaAt(int row, int column) const {
     return cell != nullptr && cell->kind == Kind::Formula ? &formulas_[cell->index] : nullptr;
 }
 
+Worksheet::Stored Worksheet::StoredAt(int row, int column) const {
+    Stored stored;
+    const CellData* cell = Find(row, column);
+    if (cell == nullptr) return stored;
+    stored.layer = cell->layer;
+    switch (cell->kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Number:
+            stored.kind = CellView::Kind::Number;
+            stored.value = cell->value;
+            break;
+        case Kind::Text:
+            stored.kind = CellView::Kind::Text;
+            stored.text = &texts_[cell->index];
+            break;
+        case Kind::Formula:
+            stored.kind = CellView::Kind::Formula;
+            stored.formula = &formulas_[cell->index];
+            stored.value = Evaluate(row, column, *cell);
+            break;
+    }
+    return stored;
+}
+
+namespace {
+
+// Classes of layers by their content: the first of each content gets the next number.
+template <class T, class LayerOf>
+std::vector<std::uint32_t> ClassesOf(const std::vector<T>& lines, LayerOf layerOf) {
+    std::vector<std::uint32_t> classes(lines.size(), 0);
+    // A sheet has a few kinds of rows; beyond this many, lines get classes of their own (still
+    // right, only less shared).
+    constexpr size_t kSearched = 256;
+    std::vector<std::pair<size_t, std::uint32_t>> firsts;  // first line and class, searched
+    std::uint32_t next = 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& layer = layerOf(lines[i]);
+        if (layer.Empty()) continue;
+        size_t k = 0;
+        while (k < firsts.size() && !(layerOf(lines[firsts[k].first]) == layer))
+            ++k;
+        if (k < firsts.size()) {
+            classes[i] = firsts[k].second;
+            continue;
+        }
+        if (firsts.size() < kSearched) firsts.emplace_back(i, next);
+        classes[i] = next++;
+    }
+    return classes;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> Worksheet::RowStyleClasses() const {
+    return ClassesOf(rows_, [](const RowData& r) -> const Layer& { return r.layer; });
+}
+
+std::vector<std::uint32_t> Worksheet::ColumnStyleClasses() const {
+    return ClassesOf(columns_, [](const ColumnData& c) -> const Layer& { return c.layer; });
+}
+
 CellContent Worksheet::Read(int row, int column) {
     CellContent content;
     const CellData* cell = Find(row, column);
