@@ -3,7 +3,8 @@
 // every value, text, formula with its cached value and format, the widths, heights and merges,
 // taken from the laid-out workbook beforehand and written from plain arrays with the formats
 // made once. Read the ratio of ExportToFile to Baseline (constant-memory, the mode the export
-// writes in) at one size, on CPU time; it should not grow with the size. PeakMemory runs one
+// writes in) at one size, on CPU time; it should not grow with the size. LayOut is the part of
+// the export that builds the sheets in memory (held whole there). PeakMemory runs one
 // export in a child process and reports the growth of its resident memory beside the file size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -57,7 +58,7 @@ struct PlainCell {
     CellView::Kind kind;
     int format;
     double number;
-    std::string text;  // text, or the formula in A1 notation
+    std::string text;   // text, or the formula in A1 notation
     std::string shown;  // the cached text of a formula whose value is an error
 };
 struct PlainLine {
@@ -130,11 +131,11 @@ PlainBook PlainCopy(const ExcelExport::Workbook& book) {
                                 styled ? StyleIndex(plain, known, sheet.RowStyle(r)) : -1});
         }
         for (const auto& m : sheet.Merges()) {
-            out.merges.push_back({static_cast<lxw_row_t>(m.firstRow - 1),
-                                  static_cast<lxw_row_t>(m.lastRow - 1),
-                                  static_cast<lxw_col_t>(m.firstColumn - 1),
-                                  static_cast<lxw_col_t>(m.lastColumn - 1),
-                                  StyleIndex(plain, known, sheet.StyleAt(m.firstRow, m.firstColumn))});
+            out.merges.push_back(
+                {static_cast<lxw_row_t>(m.firstRow - 1), static_cast<lxw_row_t>(m.lastRow - 1),
+                 static_cast<lxw_col_t>(m.firstColumn - 1),
+                 static_cast<lxw_col_t>(m.lastColumn - 1),
+                 StyleIndex(plain, known, sheet.StyleAt(m.firstRow, m.firstColumn))});
         }
         for (int r = 1; r <= sheet.LastRow(); ++r) {
             std::vector<bool> written(static_cast<size_t>(lastColumn) + 1, false);
@@ -142,8 +143,13 @@ PlainBook PlainCopy(const ExcelExport::Workbook& book) {
                 written[static_cast<size_t>(c)] = true;
                 const CellView cell = sheet.Cell(r, c);
                 if (cell.kind == CellView::Kind::Empty && InMerge(sheet, r, c)) return;
-                PlainCell p{static_cast<lxw_row_t>(r - 1), static_cast<lxw_col_t>(c - 1),
-                            cell.kind, StyleIndex(plain, known, sheet.StyleAt(r, c)), 0.0, {}, {}};
+                PlainCell p{static_cast<lxw_row_t>(r - 1),
+                            static_cast<lxw_col_t>(c - 1),
+                            cell.kind,
+                            StyleIndex(plain, known, sheet.StyleAt(r, c)),
+                            0.0,
+                            {},
+                            {}};
                 if (cell.kind == CellView::Kind::Number) p.number = cell.number;
                 if (cell.kind == CellView::Kind::Text) p.text = cell.text;
                 if (cell.kind == CellView::Kind::Formula) {
@@ -160,9 +166,13 @@ PlainBook PlainCopy(const ExcelExport::Workbook& book) {
             if (!sheet.RowHasStyle(r)) continue;
             for (int c : styledColumns) {
                 if (written[static_cast<size_t>(c)] || InMerge(sheet, r, c)) continue;
-                out.cells.push_back({static_cast<lxw_row_t>(r - 1), static_cast<lxw_col_t>(c - 1),
+                out.cells.push_back({static_cast<lxw_row_t>(r - 1),
+                                     static_cast<lxw_col_t>(c - 1),
                                      CellView::Kind::Empty,
-                                     StyleIndex(plain, known, sheet.StyleAt(r, c)), 0.0, {}, {}});
+                                     StyleIndex(plain, known, sheet.StyleAt(r, c)),
+                                     0.0,
+                                     {},
+                                     {}});
             }
         }
         if (const auto frozen = sheet.FrozenPane()) out.frozen = *frozen;
@@ -186,8 +196,7 @@ lxw_format* MakeFormat(lxw_workbook* book, const Style& style) {
     if (style.hAlign == ExcelExport::HAlign::Center) format_set_align(f, LXW_ALIGN_CENTER);
     if (style.hAlign == ExcelExport::HAlign::Right) format_set_align(f, LXW_ALIGN_RIGHT);
     if (style.vAlign == ExcelExport::VAlign::Top) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-    if (style.vAlign == ExcelExport::VAlign::Center)
-        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    if (style.vAlign == ExcelExport::VAlign::Center) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     return f;
 }
 
@@ -208,8 +217,7 @@ bool WritePlain(const PlainBook& plain, const std::string& path, bool constantMe
             lxw_row_col_options o{};
             o.hidden = c.hidden;
             worksheet_set_column_opt(ws, static_cast<lxw_col_t>(c.index),
-                                     static_cast<lxw_col_t>(c.index), c.size, format(c.format),
-                                     &o);
+                                     static_cast<lxw_col_t>(c.index), c.size, format(c.format), &o);
         }
         size_t nextRow = 0, nextMerge = 0;
         lxw_row_t current = static_cast<lxw_row_t>(-1);
@@ -244,11 +252,11 @@ bool WritePlain(const PlainBook& plain, const std::string& path, bool constantMe
                     break;
                 case CellView::Kind::Formula:
                     if (cell.shown.empty()) {
-                        worksheet_write_formula_num(ws, cell.row, cell.column, cell.text.c_str(),
-                                                    f, cell.number);
+                        worksheet_write_formula_num(ws, cell.row, cell.column, cell.text.c_str(), f,
+                                                    cell.number);
                     } else {
-                        worksheet_write_formula_str(ws, cell.row, cell.column, cell.text.c_str(),
-                                                    f, cell.shown.c_str());
+                        worksheet_write_formula_str(ws, cell.row, cell.column, cell.text.c_str(), f,
+                                                    cell.shown.c_str());
                     }
                     break;
             }
@@ -294,8 +302,7 @@ const PlainBook& PlainOf(Fixture& f) {
 }
 
 void FileCounters(benchmark::State& state, const std::string& path) {
-    state.counters["file_MiB"] =
-        static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+    state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
     std::filesystem::remove(path);
 }
 
@@ -316,6 +323,21 @@ void BM_Baseline(benchmark::State& state, bool constantMemory) {
     state.counters["sheets"] = static_cast<double>(plain.sheets.size());
     state.counters["cells"] = plain.cells;
     FileCounters(state, path);
+}
+
+// Laying out every sheet in memory alone: values, formulas with their computed values, formats.
+void BM_LayOut(benchmark::State& state) {
+    auto& f = Shared(static_cast<int>(state.range(0)));
+    const auto data = Request(*f.root, "");
+    for (auto _ : state) {
+        ExcelExport::Workbook book;
+        const auto result = ExcelExport::BuildWorkbook(data, book);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(book.SheetCount());
+    }
 }
 
 // The whole export: laying out and writing the .xlsx file.
@@ -396,6 +418,7 @@ int Register() {
                 times);
         Options(benchmark::RegisterBenchmark("Export/Baseline/InMemory", BM_Baseline, false),
                 times);
+        Options(benchmark::RegisterBenchmark("Export/LayOut", BM_LayOut), times);
         Options(benchmark::RegisterBenchmark("Export/ExportToFile", BM_ExportToFile), times);
         benchmark::RegisterBenchmark("Export/PeakMemory", BM_PeakMemory)
             ->Arg(times)
