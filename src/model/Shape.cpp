@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace Database {
 
@@ -196,6 +197,10 @@ class ShapeCheck {
             return Fail(Count(shape.rows[Item::Tax], "tax item", "tax items") + " for " +
                         Count(setups, "tax setup", "tax setups"));
         }
+        // The rates of each setup, counted once for all the rows of the year.
+        std::vector<int> rateCounts(static_cast<size_t>(setups));
+        for (int t = 0; t < setups; ++t)
+            rateCounts[static_cast<size_t>(t)] = company.GetTaxRateCount(t);
         for (int type = Item::Income; type <= Item::CapitalPayment; ++type) {
             const auto& rows = year.Items(type);
             for (int r = 0; r < rows.Count(); ++r) {
@@ -210,7 +215,7 @@ class ShapeCheck {
                 }
                 for (int t = 0; t < setups; ++t) {
                     const int slot = item->taxSlots[static_cast<size_t>(t)];
-                    if (slot != -1 && (slot < 0 || slot >= company.GetTaxRateCount(t))) {
+                    if (slot != -1 && (slot < 0 || slot >= rateCounts[static_cast<size_t>(t)])) {
                         Enter(ShapePart::RowList, type);
                         Enter(ShapePart::Row, r);
                         Enter(ShapePart::TaxSlot, t);
