@@ -1,5 +1,7 @@
 #include "excel_export/ExcelExport.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -251,13 +253,59 @@ ExportResult BuildWorkbook(const Database::CExcelThreadData& data,
     return LayOut(data, target);
 }
 
-ExportResult ExcelExportThread(const Database::CExcelThreadData& data) {
-    StreamedWorkbook target(data.m_path, data.m_cancelled);
-    ExportResult result = LayOut(data, target);
+namespace {
+
+// A streamed workbook holds one temporary file open per sheet until it is complete: the sheets
+// must fit the process's open-file limit, with room to spare for everything else.
+bool StreamingFits(int sheets) {
+    constexpr rlim_t kSpare = 256;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    return limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(sheets) + kSpare <= limit.rlim_cur;
+}
+
+// The whole workbook built in memory, then written: for exports of more sheets than the
+// streamed file can hold open.
+ExportResult ExportWhole(const Database::CExcelThreadData& data) {
+    ExcelExport::Workbook workbook;
+    ExportResult result = BuildWorkbook(data, workbook);
     if (!result.ok) return result;
-    if (!target.Finish(result)) {
+    std::string why;
+    bool stopped = false;
+    const auto cancelled = [&] {
+        stopped = stopped || (data.m_cancelled && data.m_cancelled());
+        return stopped;
+    };
+    if (!ExcelExport::SaveXlsx(workbook, data.m_path, &why, cancelled)) {
         result.ok = false;
-        return result;
+        if (stopped) {
+            result.cancelled = true;
+            result.detail = "cancelled";
+            return result;
+        }
+        result.error = kWorkbookFailed;
+        result.detail = why;
+        result.writeFailed = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+ExportResult ExcelExportThread(const Database::CExcelThreadData& data) {
+    ExportResult result;
+    if (data.m_pPERT != nullptr && !StreamingFits(ExportSheetCount(*data.m_pPERT))) {
+        result = ExportWhole(data);
+        if (!result.ok) return result;
+    } else {
+        StreamedWorkbook target(data.m_path, data.m_cancelled);
+        result = LayOut(data, target);
+        if (!result.ok) return result;
+        if (!target.Finish(result)) {
+            result.ok = false;
+            return result;
+        }
     }
     const int maximum = ExportSheetCount(*data.m_pPERT) + 3;
     if (data.m_progress) data.m_progress(maximum, maximum);
