@@ -1,9 +1,10 @@
-// Reading speed of the ledger import: a large generated Generic CSV file, an XML file through the
-// XML reader, and one export of every package that its parser accepts (the test files).
+// Reading speed of the ledger import, in MB/s: every package's reader on a generated export of
+// about 8 MB in its own layout (many accounts, each with the lines the package writes for it), so
+// that the figure is the reading itself and not the fixed cost of a small file; and the XML reader
+// alone on the Xero file. Every file is checked first: its parser must accept it and find one
+// ledger per generated account.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "import/parsers/Parsers.h"
@@ -11,88 +12,223 @@
 
 namespace {
 
-// Ledger, LedgerCode, Amount rows with quoted names and grouped amounts.
-std::string GenericCsv(int rows) {
-    std::string text = "Ledger,LedgerCode,Amount\r\n";
-    for (int i = 0; i < rows; ++i) {
-        text += "\"" + std::to_string(4000 + i % 900) + " Account, " + std::to_string(i) + "\",";
-        text += (i % 3 == 0 ? "Cr," : "Dr,");
-        text += "\"" + std::to_string(1 + i % 97) + "," + std::to_string(100 + i % 900) + "." +
-                std::to_string(10 + i % 90) + "\"\r\n";
-    }
+using namespace QuorvelImportLib;
+
+constexpr size_t kTargetBytes = 8u << 20;
+
+std::string Amount(int i) {
+    // Grouped amounts with cents, a few of them negative.
+    std::string text = std::to_string(1 + i % 97) + "," + std::to_string(100 + i % 900) + "." +
+                       std::to_string(10 + i % 90);
+    if (i % 7 == 0) text.insert(0, 1, '-');
     return text;
 }
 
-void BM_GenericCsv(benchmark::State& state) {
-    const std::string bytes = GenericCsv(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        auto ledgers = QuorvelImportLib::Import::Parse(bytes, QuorvelImportLib::Generic);
-        if (!ledgers) state.SkipWithError("the generated file was refused");
-        benchmark::DoNotOptimize(ledgers);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(bytes.size()));
-    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
-}
-BENCHMARK(BM_GenericCsv)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+struct Generated {
+    std::string text;
+    int accounts = 0;
+};
 
-void BM_XeroXml(benchmark::State& state) {
-    std::string text = "<?xml version=\"1.0\"?><Workbook><Worksheet><Table>";
-    for (int i = 0; i < 50'000; ++i)
-        text += "<Row><Cell><Data ss:Type=\"String\">Account " + std::to_string(i) +
-                "</Data></Cell><Cell><Data ss:Type=\"Number\">123.45</Data></Cell></Row>\r\n";
-    text += "</Table></Worksheet></Workbook>";
-    for (auto _ : state) {
-        QuorvelImportLib::XmlParser parser;
-        benchmark::DoNotOptimize(parser.Parse(text));
-    }
+// Adds accounts until the text reaches the target size.
+template <class Head, class Account, class Tail>
+Generated Build(Head head, Account account, Tail tail) {
+    Generated g;
+    g.text = head();
+    while (g.text.size() < kTargetBytes)
+        g.text += account(g.accounts++);
+    g.text += tail();
+    return g;
+}
+
+Generated MakeAccredo() {
+    return Build([] { return std::string(); },
+                 [](int i) {
+                     return std::to_string(4000 + i) + "\tAccount " + std::to_string(i) +
+                            "\t03/2024\tExpenses\t" + Amount(i) + "\r\n";
+                 },
+                 [] { return std::string(); });
+}
+
+Generated MakeQuickBooks() {
+    return Build([] { return std::string("Account\tType\tDate\tNum\tName\tAmount\tBalance\r\n"); },
+                 [](int i) {
+                     const std::string name = "Account " + std::to_string(i);
+                     return name + "\r\n\tBill\t01/03/2024\tB17\tLandlord\t" + Amount(i) + "\t" +
+                            Amount(i) + "\r\n\tBill\t02/03/2024\tB18\tLandlord\t0.00\t" +
+                            Amount(i) + "\r\nTotal " + name + "\t\t\t\t\t" + Amount(i) + "\r\n";
+                 },
+                 [] { return std::string("TOTAL\t\t\t\t\t0.00\r\n"); });
+}
+
+Generated MakeBankLink() {
+    return Build(
+        [] { return std::string("Date,Reference,Narration,Net Amount,GST,Gross Amount\r\n"); },
+        [](int i) {
+            return std::string("\"") + std::to_string(400 + i) + " Account " + std::to_string(i) +
+                   "\"\r\n,,Opening Balance,0.00\r\n05/03/2024,INV1001,\"Smith, Ltd\",\"" +
+                   Amount(i) + "\",-150.00,\"" + Amount(i) + "\"\r\n,,Closing Balance,\"" +
+                   Amount(i) + "\"\r\n\r\n";
+        },
+        [] { return std::string(); });
+}
+
+Generated MakeGenericCsv() {
+    return Build([] { return std::string("Ledger,LedgerCode,Amount\r\n"); },
+                 [](int i) {
+                     return std::string("\"") + std::to_string(4000 + i) + " Account, " + std::to_string(i) +
+                            "\"," + (i % 3 == 0 ? "Cr," : "Dr,") + "\"" + Amount(i) + "\"\r\n";
+                 },
+                 [] { return std::string(); });
+}
+
+std::string XeroRow(const std::string& label, const std::string& amount) {
+    std::string row = "   <Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell>";
+    if (!amount.empty())
+        row += "<Cell><Data ss:Type=\"Number\">" + amount + "</Data></Cell>";
+    return row + "</Row>\r\n";
+}
+
+Generated MakeXero() {
+    return Build(
+        [] {
+            return std::string(
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                       "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
+                       " <Worksheet ss:Name=\"Cash Summary\">\r\n"
+                       "  <Table ss:ExpandedColumnCount=\"2\">\r\n") +
+                   XeroRow("Cash Summary", "") + "   <Row/>\r\n" +
+                   XeroRow("Less Operating Expenses", "");
+        },
+        [](int i) {
+            std::string amount = std::to_string(100 + i % 9000) + "." + std::to_string(10 + i % 90);
+            if (i % 7 == 0) amount.insert(0, 1, '-');
+            return XeroRow("Account " + std::to_string(i), amount);
+        },
+        [] {
+            return XeroRow("Total Operating Expenses", "0.00") + "   <Row/>\r\n" +
+                   XeroRow("Income", "") + XeroRow("Sales", "12500.00") +
+                   XeroRow("Total Income", "12500.00") + "   <Row/>\r\n" +
+                   XeroRow("GST Movements", "") + XeroRow("GST", "1636.70") +
+                   XeroRow("Net GST Movements", "1636.70") + "   <Row/>\r\n" +
+                   XeroRow("Net Cash Movement", "5284.00") + "  </Table>\r\n </Worksheet>\r\n" +
+                   "</Workbook>\r\n";
+        });
+}
+
+Generated MakeMyob() {
+    Generated g = Build(
+        [] {
+            return std::string(
+                "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                "\\pard\\plain \\f0\\fs20\\b General Ledger Detail\\b0\\par\r\n"
+                "\\pard\\plain \\f0\\fs16 March 2024\\par\r\n");
+        },
+        [](int i) {
+            return "\\pard\\plain \\f0\\fs16 Account No. 6-" + std::to_string(1000 + i) +
+                   " Account " + std::to_string(i) +
+                   "\\par\r\n\\pard\\plain \\f0\\fs16 01/03/2024\\tab DD\\tab Landlord\\tab " +
+                   Amount(i) + "\\tab 0.00\\par\r\n" +
+                   "\\pard\\plain \\f0\\fs16\\b *** TOTALS ***\\tab 0.00\\tab 0.00\\tab " +
+                   Amount(i) + "\\tab 0.00\\b0\\par\r\n";
+        },
+        [] { return std::string("\\pard\\plain \\f0\\fs16\\b Report totals\\b0\\par\r\n}\r\n"); });
+    return g;
+}
+
+Generated MakeReckon() {
+    return Build(
+        [] {
+            return std::string(
+                "Demo Company Limited\r\nProfit and Loss by Account\r\n"
+                "1 March 2024 to 31 March 2024\r\nPrinted 2 April 2024\r\n\r\n"
+                "Account Type,Account,Account Name,Debit,Credit\r\n");
+        },
+        [](int i) {
+            return "Expense," + std::to_string(600 + i) + ",\"Account, " + std::to_string(i) +
+                   "\",\"" + Amount(i) + "\",\r\n";
+        },
+        [] { return std::string("\r\nTotal,,,\"1,295.50\",\"12,504.00\"\r\n"); });
+}
+
+Generated MakeMoneyWorks() {
+    return Build(
+        [] {
+            return std::string(
+                "Acme Trading Limited\r\nTrial Balance\r\nPeriod: March 2024\r\n\r\n\r\n"
+                "Account\tDescription\tDebit\tCredit\tDebit\tCredit\r\n");
+        },
+        [](int i) {
+            return std::to_string(1000 + i) + "\tAccount " + std::to_string(i) + "\t" +
+                   Amount(i) + "\t0.00\t" + Amount(i + 1) + "\t0.00\r\n";
+        },
+        [] { return std::string("\tTotals\t0.00\t0.00\t0.00\t0.00\r\n"); });
+}
+
+// extra: the ledgers a file gives beside its accounts (Accredo's net movement; Xero's sales, GST
+// and net cash movement lines).
+struct Package {
+    int code;
+    Generated (*make)();
+    int extra;
+};
+constexpr Package kPackages[] = {
+    {Accredo, MakeAccredo, 1},
+    {QuickBooksReckon, MakeQuickBooks, 0},
+    {BankLink, MakeBankLink, 0},
+    {Generic, MakeGenericCsv, 0},
+    {Xero, MakeXero, 3},
+    {MYOBAccountantsOffice, MakeMyob, 0},
+    {ReckonOnlineCashbook, MakeReckon, 0},
+    {MoneyWorks, MakeMoneyWorks, 0},
+};
+
+void SetBytes(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_XeroXml)->Unit(benchmark::kMillisecond);
 
-// One accepted export of each of the eight packages (the Xero one with the sections an import
-// needs), parsed whole; refused files stop the benchmark.
-struct Sample {
-    int package;
-    const char* path;
-};
-constexpr Sample kSamples[] = {
-    {QuorvelImportLib::Accredo, "accredo/movements.txt"},
-    {QuorvelImportLib::QuickBooksReckon, "qb/detail-by-account.txt"},
-    {QuorvelImportLib::BankLink, "banklink/coding-by-account.csv"},
-    {QuorvelImportLib::Generic, "generic/ledger-code-amount.csv"},
-    {QuorvelImportLib::Xero, "xero/cash-summary.xml"},
-    {QuorvelImportLib::MYOBAccountantsOffice, "myob/general-ledger.rtf"},
-    {QuorvelImportLib::ReckonOnlineCashbook, "reckon/profit-and-loss.csv"},
-    {QuorvelImportLib::MoneyWorks, "moneyworks/trial-balance.txt"},
-};
-
-void BM_EachPackage(benchmark::State& state) {
-    const Sample& sample = kSamples[state.range(0)];
-    std::ifstream in(std::string(QUORVEL_IMPORT_DATA) + "/" + sample.path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string bytes = content.str();
-    if (bytes.empty()) {
-        state.SkipWithError("the sample file is missing");
+// One package's reader on its generated file.
+void BM_Reader(benchmark::State& state) {
+    const Package& package = kPackages[state.range(0)];
+    state.SetLabel(PackageName(package.code));
+    const Generated file = package.make();
+    // The file must read as generated: one ledger per account, and the package's own lines.
+    const auto first = QuorvelImportLib::Import::Parse(file.text, package.code);
+    const size_t expected = static_cast<size_t>(file.accounts + package.extra);
+    if (!first || first->size() != expected) {
+        state.SkipWithError(("the generated file reads as " +
+                             std::to_string(first ? first->size() : 0) + " ledgers, not " +
+                             std::to_string(expected))
+                                .c_str());
         return;
     }
-    size_t ledgers = 0;
     for (auto _ : state) {
-        auto parsed = QuorvelImportLib::Import::Parse(bytes, sample.package);
-        if (!parsed) {
-            state.SkipWithError("the parser refused its sample");
+        auto ledgers = QuorvelImportLib::Import::Parse(file.text, package.code);
+        benchmark::DoNotOptimize(ledgers);
+    }
+    state.counters["ledgers"] = static_cast<double>(expected);
+    SetBytes(state, file.text);
+}
+BENCHMARK(BM_Reader)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The XML reader alone on the Xero file: the tree of tags, without the ledger step.
+void BM_XmlReader(benchmark::State& state) {
+    const Generated file = MakeXero();
+    for (auto _ : state) {
+        XmlParser parser;
+        if (parser.Parse(file.text) != XmlParser::Success) {
+            state.SkipWithError("the XML reader refused the file");
             break;
         }
-        ledgers = parsed->size();
-        benchmark::DoNotOptimize(parsed);
+        benchmark::DoNotOptimize(parser.Root().ChildCount());
     }
-    state.SetLabel(QuorvelImportLib::PackageName(sample.package));
-    state.counters["ledgers"] = static_cast<double>(ledgers);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(bytes.size()));
+    SetBytes(state, file.text);
 }
-BENCHMARK(BM_EachPackage)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XmlReader)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
+
+BENCHMARK_MAIN();

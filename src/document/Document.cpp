@@ -229,8 +229,7 @@ bool Document::Save(const std::string& path, std::string& error, WriteStatus* st
     // The file holds the derived figures too (totals, balances, the consolidated copies): they
     // are those of the forecast as it stands, not of the last paint.
     Calculated();
-    const std::vector<std::uint8_t> bytes = SaveDocument(fields_, *root_);
-    const WriteStatus written = WriteFile(path, bytes, error);
+    const WriteStatus written = SaveDocumentFile(path, fields_, *root_, error);
     if (status != nullptr) *status = written;
     if (written != WriteStatus::Written) return false;
     path_ = path;

@@ -198,6 +198,26 @@ bool Worksheet::SetColumnWidth(int first, int last, double width) {
 
 namespace {
 
+// Digits before the point of a magnitude printed with two decimals ("%.2f") or none ("%.0f").
+// Counted without printing, except where rounding could carry into a new digit (the whole part
+// is all nines) and for magnitudes beyond exact whole parts: those are printed.
+size_t IntegerDigits(double magnitude, bool cents) {
+    if (magnitude < 1e15) {
+        const auto whole = static_cast<std::uint64_t>(magnitude);
+        size_t digits = 1;
+        std::uint64_t nines = 9;
+        for (std::uint64_t rest = whole / 10; rest != 0; rest /= 10) {
+            ++digits;
+            nines = nines * 10 + 9;
+        }
+        if (whole != nines) return digits;
+    }
+    char buffer[64];  // as the estimate always read it: longer texts count 63 characters
+    std::snprintf(buffer, sizeof buffer, cents ? "%.2f" : "%.0f", magnitude);
+    const size_t size = std::string_view(buffer).size();
+    return cents ? size - 3 : size;
+}
+
 // Characters a number takes in a number format (an estimate, as a spreadsheet's auto-fit uses).
 size_t NumberLength(double value, const std::string& format) {
     char buffer[64];
@@ -207,10 +227,9 @@ size_t NumberLength(double value, const std::string& format) {
     }
     const bool cents = format.find("0.00") != std::string::npos;
     const bool grouped = format.find("#,##0") != std::string::npos;
-    std::snprintf(buffer, sizeof buffer, cents ? "%.2f" : "%.0f", std::fabs(value));
-    const std::string_view text(buffer);
-    const size_t integerDigits = cents ? text.size() - 3 : text.size();
-    size_t length = text.size() + (grouped ? (integerDigits - 1) / 3 : 0);
+    const size_t integerDigits = IntegerDigits(std::fabs(value), cents);
+    const size_t textSize = cents ? integerDigits + 3 : integerDigits;
+    size_t length = textSize + (grouped ? (integerDigits - 1) / 3 : 0);
     if (format != "0") length += 3;  // sign or brackets and the padding on either side
     return length;
 }
@@ -224,12 +243,30 @@ bool Worksheet::AutoFitColumns(int first, int last) {
             return r >= m.firstRow && r <= m.lastRow && c >= m.firstColumn && c <= m.lastColumn;
         });
     };
+    // The style of a cell depends only on its own layer and the classes of its row and column:
+    // each combination is resolved once.
+    const std::vector<std::uint32_t> rowClasses = RowStyleClasses();
+    const std::vector<std::uint32_t> columnClasses = ColumnStyleClasses();
+    std::unordered_map<std::uint64_t, Style> styles;
+    Style scratch;
+    const auto styleAt = [&](int r, int c, const CellData& cell) -> const Style& {
+        const std::uint32_t rowClass = rowClasses[static_cast<size_t>(r - 1)];
+        const std::uint32_t columnClass = static_cast<size_t>(c) <= columnClasses.size()
+                                              ? columnClasses[static_cast<size_t>(c - 1)]
+                                              : 0;
+        if (rowClass > 0xFFFF || columnClass > 0xFFFF) return scratch = StyleAt(r, c);
+        const std::uint64_t key = static_cast<std::uint64_t>(cell.layer) << 32 |
+                                  static_cast<std::uint64_t>(rowClass) << 16 | columnClass;
+        auto [it, added] = styles.try_emplace(key);
+        if (added) it->second = StyleAt(r, c);
+        return it->second;
+    };
     for (int c = first; c <= last; ++c) {
         double widest = -1.0;
         for (int r = 1; r <= LastRow(); ++r) {
             const CellData* cell = Find(r, c);
             if (cell == nullptr || cell->kind == Kind::Empty || merged(r, c)) continue;
-            const Style style = StyleAt(r, c);
+            const Style& style = styleAt(r, c, *cell);
             size_t length = 0;
             if (cell->kind == Kind::Text) {
                 length = Utf8Length(texts_[cell->index]);
@@ -298,6 +335,68 @@ CellView Worksheet::Cell(int row, int column) const {
 const Formula* Worksheet::FormulaAt(int row, int column) const {
     const CellData* cell = Find(row, column);
     return cell != nullptr && cell->kind == Kind::Formula ? &formulas_[cell->index] : nullptr;
+}
+
+Worksheet::Stored Worksheet::StoredAt(int row, int column) const {
+    Stored stored;
+    const CellData* cell = Find(row, column);
+    if (cell == nullptr) return stored;
+    stored.layer = cell->layer;
+    switch (cell->kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Number:
+            stored.kind = CellView::Kind::Number;
+            stored.value = cell->value;
+            break;
+        case Kind::Text:
+            stored.kind = CellView::Kind::Text;
+            stored.text = &texts_[cell->index];
+            break;
+        case Kind::Formula:
+            stored.kind = CellView::Kind::Formula;
+            stored.formula = &formulas_[cell->index];
+            stored.value = Evaluate(row, column, *cell);
+            break;
+    }
+    return stored;
+}
+
+namespace {
+
+// Classes of layers by their content: the first of each content gets the next number.
+template <class T, class LayerOf>
+std::vector<std::uint32_t> ClassesOf(const std::vector<T>& lines, LayerOf layerOf) {
+    std::vector<std::uint32_t> classes(lines.size(), 0);
+    // A sheet has a few kinds of rows; beyond this many, lines get classes of their own (still
+    // right, only less shared).
+    constexpr size_t kSearched = 256;
+    std::vector<std::pair<size_t, std::uint32_t>> firsts;  // first line and class, searched
+    std::uint32_t next = 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& layer = layerOf(lines[i]);
+        if (layer.Empty()) continue;
+        size_t k = 0;
+        while (k < firsts.size() && !(layerOf(lines[firsts[k].first]) == layer))
+            ++k;
+        if (k < firsts.size()) {
+            classes[i] = firsts[k].second;
+            continue;
+        }
+        if (firsts.size() < kSearched) firsts.emplace_back(i, next);
+        classes[i] = next++;
+    }
+    return classes;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> Worksheet::RowStyleClasses() const {
+    return ClassesOf(rows_, [](const RowData& r) -> const Layer& { return r.layer; });
+}
+
+std::vector<std::uint32_t> Worksheet::ColumnStyleClasses() const {
+    return ClassesOf(columns_, [](const ColumnData& c) -> const Layer& { return c.layer; });
 }
 
 CellContent Worksheet::Read(int row, int column) {

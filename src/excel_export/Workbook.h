@@ -145,6 +145,22 @@ class Worksheet final : private CellReader {
     int LastStyledColumn() const { return static_cast<int>(columns_.size()); }
     // The formula of a formula cell (nullptr otherwise).
     const Formula* FormulaAt(int row, int column) const;
+    // What a stored cell holds, without copies: its text (text cells) or formula (formula
+    // cells), its value (numbers, and formulas evaluated on demand) and its own formatting layer
+    // (0: none).
+    struct Stored {
+        CellView::Kind kind = CellView::Kind::Empty;
+        const std::string* text = nullptr;
+        const Formula* formula = nullptr;
+        Value value;
+        std::uint32_t layer = 0;
+    };
+    Stored StoredAt(int row, int column) const;
+    // A class for the own formatting of every row (index row - 1) and column (index column - 1):
+    // equal formatting, equal class; 0 for none. A cell's StyleAt depends only on its own layer
+    // and the classes of its row and column, so a writer can resolve each combination once.
+    std::vector<std::uint32_t> RowStyleClasses() const;
+    std::vector<std::uint32_t> ColumnStyleClasses() const;
 
   private:
     friend class Workbook;
@@ -153,6 +169,7 @@ class Worksheet final : private CellReader {
     struct Prop {
         T value{};
         std::uint32_t seq = 0;  // 0: not set
+        bool operator==(const Prop&) const = default;
     };
     // Formatting properties set on a cell, a row or a column, each with the order of its setting.
     struct Layer {
@@ -165,6 +182,7 @@ class Worksheet final : private CellReader {
         Prop<HAlign> hAlign;
         Prop<VAlign> vAlign;
         bool Empty() const;
+        bool operator==(const Layer&) const = default;
     };
     static constexpr std::uint32_t kNoFill = 0xFFFFFFFFu;
 

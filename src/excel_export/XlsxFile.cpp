@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "persistence/FileIO.h"
 
@@ -37,7 +40,9 @@ StyleKey KeyOf(const Style& s) {
 
 class Writer {
   public:
-    explicit Writer(lxw_workbook* book) : book_(book) {}
+    // streaming: the workbook is in constant-memory mode, so every row must be complete before
+    // the next one is begun.
+    Writer(lxw_workbook* book, bool streaming) : book_(book), streaming_(streaming) {}
 
     lxw_error error = LXW_NO_ERROR;
     std::string where;
@@ -89,6 +94,11 @@ class Writer {
             Check(LXW_ERROR_INVALID_SHEETNAME_CHARACTER, "adding a worksheet");
             return;
         }
+        sheet_ = &sheet;
+        ws_ = ws;
+        rowClasses_ = sheet.RowStyleClasses();
+        columnClasses_ = sheet.ColumnStyleClasses();
+        cellFormats_.clear();
         const int lastColumn = std::max(sheet.LastStyledColumn(), sheet.LastColumn());
         std::vector<int> styledColumns;
         for (int c = 1; c <= lastColumn; ++c) {
@@ -104,39 +114,39 @@ class Writer {
                       styled ? FormatOf(sheet.ColumnStyle(c)) : nullptr, &options),
                   "setting a column");
         }
-        for (int r = 1; r <= sheet.LastRow(); ++r) {
-            const auto height = sheet.RowHeight(r);
-            const bool styled = sheet.RowHasStyle(r);
-            if (!height && !styled) continue;
-            lxw_row_col_options options{};
-            options.hidden = height && *height == 0.0 ? 1 : 0;
-            const double h = height && *height > 0.0 ? *height : LXW_DEF_ROW_HEIGHT;
-            Check(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r - 1), h,
-                                        styled ? FormatOf(sheet.RowStyle(r)) : nullptr, &options),
-                  "setting a row");
+        // In memory every row's options and every merge go first, as they always have; streamed,
+        // each row takes its options and its merges just before its cells.
+        if (!streaming_) {
+            for (int r = 1; r <= sheet.LastRow(); ++r)
+                WriteRowOptions(r);
+            for (const Merge& m : sheet.Merges())
+                WriteMerge(m);
         }
-        for (const Merge& m : sheet.Merges()) {
-            Check(worksheet_merge_range(ws, static_cast<lxw_row_t>(m.firstRow - 1),
-                                        static_cast<lxw_col_t>(m.firstColumn - 1),
-                                        static_cast<lxw_row_t>(m.lastRow - 1),
-                                        static_cast<lxw_col_t>(m.lastColumn - 1), "",
-                                        FormatOf(sheet.StyleAt(m.firstRow, m.firstColumn))),
-                  "merging cells");
-        }
+        std::vector<const Merge*> merges;
+        for (const Merge& m : sheet.Merges())
+            merges.push_back(&m);
+        std::stable_sort(merges.begin(), merges.end(),
+                         [](const Merge* a, const Merge* b) { return a->firstRow < b->firstRow; });
+        size_t nextMerge = 0;
         std::vector<bool> written;
         for (int r = 1; r <= sheet.LastRow(); ++r) {
             const auto row = static_cast<lxw_row_t>(r - 1);
+            if (streaming_) {
+                WriteRowOptions(r);
+                for (; nextMerge < merges.size() && merges[nextMerge]->firstRow <= r; ++nextMerge)
+                    WriteMerge(*merges[nextMerge]);
+            }
             written.assign(static_cast<size_t>(lastColumn) + 1, false);
             sheet.ForEachCell(r, [&](int c) {
                 written[static_cast<size_t>(c)] = true;
-                WriteCell(ws, sheet, r, c, row);
+                WriteCell(r, c, row);
             });
             // Where a formatted row meets a formatted column, the cell carries both.
             if (!sheet.RowHasStyle(r)) continue;
             for (int c : styledColumns) {
                 if (written[static_cast<size_t>(c)] || InMerge(sheet, r, c)) continue;
                 Check(worksheet_write_blank(ws, row, static_cast<lxw_col_t>(c - 1),
-                                            FormatOf(sheet.StyleAt(r, c))),
+                                            FormatAt(r, c, 0)),
                       "formatting a cell");
             }
         }
@@ -144,6 +154,8 @@ class Writer {
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen->first - 1),
                                    static_cast<lxw_col_t>(frozen->second - 1));
         }
+        sheet_ = nullptr;
+        ws_ = nullptr;
     }
 
   private:
@@ -156,29 +168,73 @@ class Writer {
         return false;
     }
 
-    void WriteCell(lxw_worksheet* ws, const Worksheet& sheet, int r, int c, lxw_row_t row) {
+    void WriteRowOptions(int r) {
+        const auto height = sheet_->RowHeight(r);
+        const bool styled = sheet_->RowHasStyle(r);
+        if (!height && !styled) return;
+        lxw_row_col_options options{};
+        options.hidden = height && *height == 0.0 ? 1 : 0;
+        const double h = height && *height > 0.0 ? *height : LXW_DEF_ROW_HEIGHT;
+        Check(worksheet_set_row_opt(ws_, static_cast<lxw_row_t>(r - 1), h,
+                                    styled ? FormatOf(sheet_->RowStyle(r)) : nullptr, &options),
+              "setting a row");
+    }
+
+    void WriteMerge(const Merge& m) {
+        Check(worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.firstRow - 1),
+                                    static_cast<lxw_col_t>(m.firstColumn - 1),
+                                    static_cast<lxw_row_t>(m.lastRow - 1),
+                                    static_cast<lxw_col_t>(m.lastColumn - 1), "",
+                                    FormatOf(sheet_->StyleAt(m.firstRow, m.firstColumn))),
+              "merging cells");
+    }
+
+    // The format of a cell, resolved once for each combination of its own layer and the classes
+    // of its row and column.
+    lxw_format* FormatAt(int r, int c, std::uint32_t layer) {
+        const auto rowClass = static_cast<size_t>(r - 1) < rowClasses_.size()
+                                  ? rowClasses_[static_cast<size_t>(r - 1)]
+                                  : 0u;
+        const auto columnClass = static_cast<size_t>(c - 1) < columnClasses_.size()
+                                     ? columnClasses_[static_cast<size_t>(c - 1)]
+                                     : 0u;
+        if (rowClass > 0xFFFF || columnClass > 0xFFFF) return FormatOf(sheet_->StyleAt(r, c));
+        const std::uint64_t key = static_cast<std::uint64_t>(layer) << 32 |
+                                  static_cast<std::uint64_t>(rowClass) << 16 | columnClass;
+        auto [it, added] = cellFormats_.try_emplace(key, nullptr);
+        if (added) it->second = FormatOf(sheet_->StyleAt(r, c));
+        return it->second;
+    }
+
+    void WriteCell(int r, int c, lxw_row_t row) {
+        const Worksheet& sheet = *sheet_;
+        lxw_worksheet* ws = ws_;
         const auto column = static_cast<lxw_col_t>(c - 1);
-        lxw_format* format = FormatOf(sheet.StyleAt(r, c));
-        const CellView cell = sheet.Cell(r, c);
+        const Worksheet::Stored cell = sheet.StoredAt(r, c);
+        lxw_format* format = FormatAt(r, c, cell.layer);
         switch (cell.kind) {
             case CellView::Kind::Empty:
                 if (!InMerge(sheet, r, c))
                     Check(worksheet_write_blank(ws, row, column, format), "formatting a cell");
                 break;
             case CellView::Kind::Number:
-                Check(worksheet_write_number(ws, row, column, cell.number, format),
+                Check(worksheet_write_number(ws, row, column, cell.value.number, format),
                       "writing a number");
                 break;
             case CellView::Kind::Text: {
-                const std::string text = Utf8Length(cell.text) > kMaxCellText
-                                             ? Utf8Prefix(cell.text, kMaxCellText)
-                                             : cell.text;
-                Check(worksheet_write_string(ws, row, column, text.c_str(), format),
-                      "writing text");
+                const std::string& text = *cell.text;
+                if (text.size() > kMaxCellText && Utf8Length(text) > kMaxCellText) {
+                    Check(worksheet_write_string(ws, row, column,
+                                                 Utf8Prefix(text, kMaxCellText).c_str(), format),
+                          "writing text");
+                } else {
+                    Check(worksheet_write_string(ws, row, column, text.c_str(), format),
+                          "writing text");
+                }
                 break;
             }
             case CellView::Kind::Formula: {
-                const auto a1 = sheet.FormulaAt(r, c)->ToA1(r, c);
+                const auto a1 = cell.formula->ToA1(r, c);
                 if (!a1) {
                     Check(LXW_ERROR_PARAMETER_VALIDATION, "writing a formula");
                     break;
@@ -200,7 +256,13 @@ class Writer {
     }
 
     lxw_workbook* book_;
+    bool streaming_;
     std::map<StyleKey, lxw_format*> formats_;
+    // The sheet being written and its resolved formats.
+    const Worksheet* sheet_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    std::vector<std::uint32_t> rowClasses_, columnClasses_;
+    std::unordered_map<std::uint64_t, lxw_format*> cellFormats_;
 };
 
 std::string TemporaryName(const std::filesystem::path& target) {
@@ -225,21 +287,40 @@ bool SyncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error,
-              const std::function<bool()>& cancelled) {
-    auto fail = [&](std::string why) {
-        if (error != nullptr) *error = std::move(why);
-        return false;
-    };
-    // Through a symbolic link the file it names is replaced, and the link stays.
-    const std::string resolved = Persistence::ResolveLinks(path);
-    const std::filesystem::path target(resolved);
-    if (target.filename().empty()) return fail("no file name given");
+struct XlsxStream::State {
+    std::string path;
+    std::string temporary;
+    lxw_workbook* book = nullptr;
+    std::unique_ptr<Writer> writer;
+};
+
+XlsxStream::XlsxStream() = default;
+
+XlsxStream::~XlsxStream() {
+    Discard();
+}
+
+bool XlsxStream::IsOpen() const {
+    return state_ != nullptr;
+}
+
+namespace {
+
+bool Fail(std::string* error, std::string why) {
+    if (error != nullptr) *error = std::move(why);
+    return false;
+}
+
+// Opens the workbook at a fresh temporary name beside path.
+bool Start(const std::string& path, bool streaming, std::string& temporary, lxw_workbook*& book,
+           std::string* error) {
+    const std::filesystem::path target(path);
+    if (target.filename().empty()) return Fail(error, "no file name given");
     std::error_code ec;
-    if (std::filesystem::is_directory(target, ec)) return fail(path + " is a folder");
+    if (std::filesystem::is_directory(target, ec)) return Fail(error, path + " is a folder");
 
     // Reserve a fresh name beside the target (never following or reusing an existing file).
-    std::string temporary;
+    temporary.clear();
     for (int attempt = 0; attempt < 16 && temporary.empty(); ++attempt) {
         const std::string candidate = TemporaryName(
             target.parent_path().empty() ? std::filesystem::path(".") / target : target);
@@ -248,48 +329,106 @@ bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* er
             ::close(fd);
             temporary = candidate;
         } else if (errno != EEXIST) {
-            return fail("cannot create a file beside " + path + ": " + std::strerror(errno));
+            return Fail(error, "cannot create a file beside " + path + ": " + std::strerror(errno));
         }
     }
-    if (temporary.empty()) return fail("cannot create a temporary file beside " + path);
+    if (temporary.empty()) return Fail(error, "cannot create a temporary file beside " + path);
 
     lxw_workbook_options options{};
     options.use_zip64 = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
+    // Streamed, each row is passed on to a temporary file as soon as the next one begins.
+    options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    book = workbook_new_opt(temporary.c_str(), &options);
     if (book == nullptr) {
         std::remove(temporary.c_str());
-        return fail("cannot start the workbook");
+        return Fail(error, "cannot start the workbook");
     }
+    return true;
+}
+
+// Closes the workbook; on success asks cancelled, then flushes and renames it over path.
+bool Complete(const std::string& path, const std::string& temporary, lxw_workbook* book,
+              Writer& writer, bool stoppedBefore, const std::function<bool()>& cancelled,
+              bool* stopped, std::string* error) {
+    const lxw_error closed = workbook_close(book);
+    writer.Check(closed, "writing the file");
+    if (writer.error != LXW_NO_ERROR) {
+        std::remove(temporary.c_str());
+        return Fail(error, writer.where + ": " + lxw_strerror(writer.error));
+    }
+    if (stoppedBefore || (cancelled && cancelled())) {
+        if (stopped != nullptr) *stopped = true;
+        std::remove(temporary.c_str());
+        return Fail(error, "cancelled");
+    }
+    if (!SyncPath(temporary, O_RDONLY)) {
+        std::remove(temporary.c_str());
+        return Fail(error, "cannot flush " + temporary);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(temporary.c_str());
+        return Fail(error, "cannot replace " + path + ": " + why);
+    }
+    const std::filesystem::path target(path);
+    const auto folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    SyncPath(folder.string(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+}  // namespace
+
+bool XlsxStream::Open(const std::string& path, std::string* error) {
+    Discard();
+    auto state = std::make_unique<State>();
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    const std::string target = Persistence::ResolveLinks(path);
+    if (!Start(target, true, state->temporary, state->book, error)) return false;
+    state->path = target;
+    state->writer = std::make_unique<Writer>(state->book, true);
+    state_ = std::move(state);
+    return true;
+}
+
+bool XlsxStream::Add(const Worksheet& sheet, std::string* error) {
+    if (!state_) return Fail(error, "the workbook is not open");
+    Writer& writer = *state_->writer;
+    if (writer.error == LXW_NO_ERROR) writer.WriteSheet(sheet);
+    if (writer.error != LXW_NO_ERROR)
+        return Fail(error, writer.where + ": " + lxw_strerror(writer.error));
+    return true;
+}
+
+bool XlsxStream::Finish(std::string* error, const std::function<bool()>& cancelled, bool* stopped) {
+    if (!state_) return Fail(error, "the workbook is not open");
+    const auto state = std::move(state_);
+    return Complete(state->path, state->temporary, state->book, *state->writer, false, cancelled,
+                    stopped, error);
+}
+
+void XlsxStream::Discard() {
+    if (!state_) return;
+    const auto state = std::move(state_);
+    workbook_close(state->book);
+    std::remove(state->temporary.c_str());
+}
+
+bool SaveXlsx(const Workbook& workbook, const std::string& path, std::string* error,
+              const std::function<bool()>& cancelled) {
+    std::string temporary;
+    lxw_workbook* book = nullptr;
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    const std::string target = Persistence::ResolveLinks(path);
+    if (!Start(target, false, temporary, book, error)) return false;
     const auto stop = [&] { return cancelled && cancelled(); };
-    Writer writer(book);
+    Writer writer(book, false);
     bool stopped = false;
     for (int i = 0; i < workbook.SheetCount() && writer.error == LXW_NO_ERROR; ++i) {
         if ((stopped = stop())) break;
         writer.WriteSheet(workbook.Sheet(i));
     }
-    const lxw_error closed = workbook_close(book);
-    writer.Check(closed, "writing the file");
-    if (writer.error != LXW_NO_ERROR) {
-        std::remove(temporary.c_str());
-        return fail(writer.where + ": " + lxw_strerror(writer.error));
-    }
-    if (stopped || stop()) {
-        std::remove(temporary.c_str());
-        return fail("cancelled");
-    }
-    if (!SyncPath(temporary, O_RDONLY)) {
-        std::remove(temporary.c_str());
-        return fail("cannot flush " + temporary);
-    }
-    if (std::rename(temporary.c_str(), resolved.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return fail("cannot replace " + path + ": " + why);
-    }
-    const auto folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    SyncPath(folder.string(), O_RDONLY | O_DIRECTORY);
-    return true;
+    return Complete(target, temporary, book, writer, stopped, cancelled, nullptr, error);
 }
 
 }  // namespace ExcelExport

@@ -9,27 +9,31 @@ namespace Persistence {
 
 // ---- writer ----
 
+ArchiveWriter::ArchiveWriter(std::ostream& sink)
+    : ArchiveWriter([&sink](const std::uint8_t* data, size_t size) {
+          sink.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+          return static_cast<bool>(sink);
+      }) {}
+
 bool ArchiveWriter::Flush() {
-    if (sink_ == nullptr) return true;
-    sink_->write(reinterpret_cast<const char*>(bytes_.data()),
-                 static_cast<std::streamsize>(bytes_.size()));
+    if (!sink_) return true;
+    if (!failed_ && !bytes_.empty()) failed_ = !sink_(bytes_.data(), bytes_.size());
     bytes_.clear();
-    return static_cast<bool>(*sink_);
-}
-
-void ArchiveWriter::WriteDouble(double v) {
-    std::uint64_t raw;
-    std::memcpy(&raw, &v, sizeof raw);
-    WriteLittle(raw);
-}
-
-void ArchiveWriter::WriteMoney(std::int64_t cents) {
-    WriteDouble(static_cast<double>(cents) * 0.01);
+    return !failed_;
 }
 
 void ArchiveWriter::WriteString(std::string_view utf8) {
-    const std::u16string units = Utf8ToUtf16(utf8);
-    const size_t n = units.size();
+    // Plain ASCII, the usual case, is its own UTF-16 without a conversion.
+    bool ascii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    std::u16string units;
+    if (!ascii) units = Utf8ToUtf16(utf8);
+    const size_t n = ascii ? utf8.size() : units.size();
     WriteByte(0xFF);
     WriteWord(0xFFFE);
     if (n < 0xFF) {
@@ -42,11 +46,11 @@ void ArchiveWriter::WriteString(std::string_view utf8) {
         WriteWord(0xFFFF);
         WriteDword(static_cast<std::uint32_t>(n));
     }
-    const size_t start = bytes_.size();
-    bytes_.resize(start + 2 * n);
+    std::uint8_t* out = Room(2 * n);
     for (size_t i = 0; i < n; ++i) {
-        bytes_[start + 2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-        bytes_[start + 2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+        const char16_t unit = ascii ? static_cast<char16_t>(utf8[i]) : units[i];
+        out[2 * i] = static_cast<std::uint8_t>(unit & 0xFF);
+        out[2 * i + 1] = static_cast<std::uint8_t>(unit >> 8);
     }
 }
 
@@ -91,16 +95,13 @@ void ArchiveWriter::WriteObjectReference(int classId, std::string_view className
 
 // ---- reader ----
 
-std::int64_t ArchiveReader::ReadMoney() {
-    const double scaled = ReadDouble() * 100.0;
+std::int64_t MoneyBeyondFraction(double scaled) {
     if (std::isnan(scaled)) throw ArchiveError("amount is not a number");
-    // 2^63 is exactly representable; every value below it in magnitude fits. Beyond it the value
-    // is held at the nearest end of the range, so that whatever the model holds saves to a file
-    // that opens again.
+    // 2^63 is exactly representable; every value below it in magnitude fits.
     constexpr double kLimit = 9223372036854775808.0;
     if (scaled >= kLimit) return std::numeric_limits<std::int64_t>::max();
     if (scaled <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-    return std::llround(scaled);
+    return static_cast<std::int64_t>(scaled);  // a whole number already
 }
 
 std::uint64_t ArchiveReader::ReadStringLength(bool& wide) {

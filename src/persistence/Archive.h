@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -34,13 +35,19 @@ inline constexpr std::uint32_t kMaxIndex = 0x7FFFFFFE;
 // the shared class/object index table of object references.
 class ArchiveWriter final {
   public:
+    // Where the bytes go, a block at a time; false when they could not be written.
+    using Sink = std::function<bool(const std::uint8_t* data, size_t size)>;
+
     // Collects every byte in memory (Bytes, TakeBytes).
     ArchiveWriter() = default;
-    // Passes the bytes on to the stream in blocks of about a megabyte as they are written; Flush
-    // writes the rest. Bytes then holds only what was not passed on yet.
-    explicit ArchiveWriter(std::ostream& sink) : sink_(&sink) { bytes_.reserve(kBlockSize * 2); }
+    // Passes the bytes on to the stream in blocks as they are written; Flush writes the rest.
+    // Bytes then holds only what was not passed on yet.
+    explicit ArchiveWriter(std::ostream& sink);
+    // The same through a function: the memory held stays about one block, whatever the size.
+    explicit ArchiveWriter(Sink sink) : sink_(std::move(sink)) { bytes_.reserve(kBlockSize * 2); }
 
-    // Writes what is held to the stream; false when the stream failed. Nothing without a stream.
+    // Writes what is held to the sink; false when the sink failed, now or before. True without
+    // a sink.
     bool Flush();
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
@@ -48,8 +55,7 @@ class ArchiveWriter final {
     void Reserve(size_t size) { bytes_.reserve(size); }
 
     void WriteRaw(const void* data, size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + size);
+        if (size != 0) std::memcpy(Room(size), data, size);
     }
     void WriteByte(std::uint8_t v) { bytes_.push_back(v); }
     void WriteBool(bool v) { bytes_.push_back(v ? 1 : 0); }
@@ -57,11 +63,15 @@ class ArchiveWriter final {
     void WriteDword(std::uint32_t v) { WriteLittle(v); }
     void WriteInt(std::int32_t v) { WriteLittle(static_cast<std::uint32_t>(v)); }
     void WriteInt64(std::int64_t v) { WriteLittle(static_cast<std::uint64_t>(v)); }
-    void WriteDouble(double v);
+    void WriteDouble(double v) {
+        std::uint64_t raw;
+        std::memcpy(&raw, &v, sizeof raw);
+        WriteLittle(raw);
+    }
     // Version numbers are doubles.
     void WriteVersion(double v) { WriteDouble(v); }
     // Cents (or hundredths of a percent) written as value * 0.01.
-    void WriteMoney(std::int64_t cents);
+    void WriteMoney(std::int64_t cents) { WriteDouble(static_cast<double>(cents) * 0.01); }
     void WriteRate(std::int64_t hundredths) { WriteMoney(hundredths); }
     // Always the wide form: 0xFF, 0xFFFE, the length in UTF-16 code units, the code units.
     void WriteString(std::string_view utf8);
@@ -77,21 +87,30 @@ class ArchiveWriter final {
     void WriteObjectReference(int classId, std::string_view className);
 
   private:
+    // n more bytes at the end, to be filled by the caller.
+    std::uint8_t* Room(size_t n) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        return bytes_.data() + at;
+    }
     template <class T>
     void WriteLittle(T v) {
-        std::uint8_t b[sizeof(T)];
+        std::uint8_t* b = Room(sizeof(T));
         for (size_t i = 0; i < sizeof(T); ++i)
             b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        bytes_.insert(bytes_.end(), b, b + sizeof(T));
     }
 
-    static constexpr size_t kBlockSize = 1u << 20;
+    // Small enough to stay in the processor's cache between two passes to the sink.
+    static constexpr size_t kBlockSize = 256u << 10;
 
     std::vector<std::uint8_t> bytes_;
-    std::ostream* sink_ = nullptr;
+    Sink sink_;
+    bool failed_ = false;
     std::uint32_t nextIndex_ = 1;
     std::uint32_t classIndex_[kMaxClasses] = {};  // 0: class not written yet
 };
+
+inline std::int64_t MoneyOf(double stored);
 
 // Reads the primitives of the data file from a byte span. Every read checks the bytes left and
 // throws ArchiveError on truncation; lengths and counts larger than the bytes left are rejected
@@ -127,7 +146,7 @@ class ArchiveReader final {
     // The 64-bit value nearest to the stored double * 100; exact for every value the writer wrote
     // from below 2^50 in magnitude. NaN is an ArchiveError; values beyond the 64-bit range are held
     // at its ends.
-    std::int64_t ReadMoney();
+    std::int64_t ReadMoney() { return MoneyOf(ReadDouble()); }
     std::int64_t ReadRate() { return ReadMoney(); }
     // Either string form; the result is UTF-8.
     std::string ReadString();
@@ -140,6 +159,14 @@ class ArchiveReader final {
     // Makes sure n more bytes are there.
     void Need(size_t n) const {
         if (n > bytes_.size() - pos_) throw ArchiveError("unexpected end of the archive");
+    }
+    // The next n bytes, checked once, for a record that decodes a block of fields at a time
+    // (with the Load functions below).
+    const std::uint8_t* Take(size_t n) {
+        Need(n);
+        const std::uint8_t* at = bytes_.data() + pos_;
+        pos_ += n;
+        return at;
     }
 
   private:
@@ -158,5 +185,47 @@ class ArchiveReader final {
     std::span<const std::uint8_t> bytes_;
     size_t pos_ = 0;
 };
+
+// Decoding of fields inside a block returned by ArchiveReader::Take.
+inline std::uint32_t LoadDword(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline std::int32_t LoadInt(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(LoadDword(p));
+}
+inline double LoadDouble(const std::uint8_t* p) {
+    const std::uint64_t raw = static_cast<std::uint64_t>(LoadDword(p)) |
+                              static_cast<std::uint64_t>(LoadDword(p + 4)) << 32;
+    double v;
+    std::memcpy(&v, &raw, sizeof v);
+    return v;
+}
+inline bool LoadBool(const std::uint8_t* p) {
+    return *p != 0;
+}
+
+// MoneyOf for the magnitudes where a double holds only whole numbers, and NaN.
+std::int64_t MoneyBeyondFraction(double scaled);
+
+// The 64-bit value nearest to a stored amount * 100, halves away from zero: exact for every value
+// the writer wrote from below 2^50 in magnitude. NaN is an ArchiveError; values beyond the 64-bit
+// range are held at its ends, so that whatever the model holds saves to a file that opens again.
+inline std::int64_t MoneyOf(double stored) {
+    const double scaled = stored * 100.0;
+    // Below 2^52 the fraction is exact: truncate, then round the exact remainder.
+    constexpr double kExactFraction = 4503599627370496.0;
+    if (scaled < kExactFraction && scaled > -kExactFraction) {
+        std::int64_t whole = static_cast<std::int64_t>(scaled);
+        const double rest = scaled - static_cast<double>(whole);
+        if (rest >= 0.5) {
+            ++whole;
+        } else if (rest <= -0.5) {
+            --whole;
+        }
+        return whole;
+    }
+    return MoneyBeyondFraction(scaled);
+}
 
 }  // namespace Persistence

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "model/Shape.h"
+#include "persistence/FileIO.h"
 #include "persistence/Records.h"
 
 namespace Persistence {
@@ -180,6 +181,19 @@ bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std
     ArchiveWriter writer(out);
     WriteDocument(writer, fields, root);
     return writer.Flush();
+}
+
+WriteStatus SaveDocumentFile(const std::string& path, const DocumentFields& fields,
+                             const Database::CPERT& root, std::string& error) {
+    // Streamed through one block: the memory and the work stay in proportion to the file.
+    return WriteFile(
+        path,
+        [&](const BlockWriter& write) {
+            ArchiveWriter writer{ArchiveWriter::Sink(write)};
+            WriteDocument(writer, fields, root);
+            return writer.Flush();
+        },
+        error);
 }
 
 bool SaveRecoveryCopy(std::string_view documentPath, const DocumentFields& fields,

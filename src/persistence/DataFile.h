@@ -12,6 +12,7 @@
 #include "model/PERT.h"
 #include "persistence/Archive.h"
 #include "persistence/DocumentFields.h"
+#include "persistence/FileIO.h"
 
 namespace Persistence {
 
@@ -72,6 +73,11 @@ std::vector<std::uint8_t> SaveDocument(const DocumentFields& fields, const Datab
 // The same bytes into a stream, passed on in blocks as they are made; false when the stream
 // failed.
 bool SaveDocument(const DocumentFields& fields, const Database::CPERT& root, std::ostream& out);
+// Saves the document to a file as the document's save does, streamed through WriteFile (the
+// target is either the old file or the whole new one; links, permissions and write-protection
+// as WriteFile keeps them).
+WriteStatus SaveDocumentFile(const std::string& path, const DocumentFields& fields,
+                             const Database::CPERT& root, std::string& error);
 // A recovery copy: the recovery prefix naming the data file (empty when never saved), then the
 // data file.
 std::vector<std::uint8_t> SaveRecoveryCopy(std::string_view documentPath,

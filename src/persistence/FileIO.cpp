@@ -157,6 +157,11 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 WriteStatus WriteFile(const std::string& path, std::span<const std::uint8_t> bytes,
                       std::string& error) {
+    return WriteFile(
+        path, [&](const BlockWriter& write) { return write(bytes.data(), bytes.size()); }, error);
+}
+
+WriteStatus WriteFile(const std::string& path, const BlockProducer& produce, std::string& error) {
     const std::string shown = Shortened(path);
     // Through a link the file it names is replaced, and the link stays.
     const std::string target = ResolveLinks(path);
@@ -209,14 +214,31 @@ WriteStatus WriteFile(const std::string& path, std::span<const std::uint8_t> byt
         ::close(fd);
         return WriteStatus::Failed;
     };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("write");
+    int writeErrno = 0;
+    const BlockWriter write = [&](const std::uint8_t* data, size_t size) {
+        size_t written = 0;
+        while (written < size) {
+            const ssize_t n = ::write(fd, data + written, size - written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                writeErrno = errno;
+                return false;
+            }
+            written += static_cast<size_t>(n);
         }
-        written += static_cast<size_t>(n);
+        return true;
+    };
+    bool produced = false;
+    try {
+        produced = produce(write);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        throw;
+    }
+    if (!produced) {
+        errno = writeErrno != 0 ? writeErrno : EIO;
+        return fail("write");
     }
     if (exists) {
         // The replaced file's owner and group where allowed (the group alone when only that

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,10 +31,22 @@ enum class WriteStatus {
 WriteStatus WriteFile(const std::string& path, std::span<const std::uint8_t> bytes,
                       std::string& error);
 
+// Writes one block of a file's bytes; false when it could not.
+using BlockWriter = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+// Makes a file's bytes a block at a time through write; false when it could not make them.
+using BlockProducer = std::function<bool(const BlockWriter& write)>;
+
+// The same for bytes made a block at a time, so that a large file is never held whole.
+WriteStatus WriteFile(const std::string& path, const BlockProducer& produce, std::string& error);
+
 // WriteFile, true when written.
 inline bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 std::string& error) {
     return WriteFile(path, bytes, error) == WriteStatus::Written;
+}
+inline bool WriteFileAtomically(const std::string& path, const BlockProducer& produce,
+                                std::string& error) {
+    return WriteFile(path, produce, error) == WriteStatus::Written;
 }
 
 // The file a path names once every symbolic link on the way, the last one included, is followed;
@@ -53,5 +67,13 @@ bool SameFile(const std::string& a, const std::string& b);
 // The text cut to at most limit characters (bytes, never inside a UTF-8 sequence), with "..."
 // when it was cut: for echoing what the user gave in a message.
 std::string Shortened(const std::string& text, size_t limit = 200);
+
+// The same for bytes made a block at a time: produce is given a function that writes one block
+// (and returns false when it failed) and returns false when it could not make the bytes.
+bool WriteFileAtomically(
+    const std::string& path,
+    const std::function<bool(const std::function<bool(const std::uint8_t*, size_t)>& write)>&
+        produce,
+    std::string& error);
 
 }  // namespace Persistence

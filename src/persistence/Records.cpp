@@ -671,11 +671,14 @@ void RecordReader::Read(CItem& item) {
             item.mode[m] = legacyMode;
         }
     } else {
-        for (size_t m = 0; m < kMonths; ++m) {
-            item.expected[m] = in_.ReadMoney();
-            item.actual[m] = in_.ReadMoney();
-            item.percent[m] = in_.ReadRate();
-            item.mode[m] = in_.ReadInt();
+        // The twelve months as one block: expected, actual, percent, mode.
+        constexpr size_t kMonthBytes = 8 + 8 + 8 + 4;
+        const std::uint8_t* p = in_.Take(kMonths * kMonthBytes);
+        for (size_t m = 0; m < kMonths; ++m, p += kMonthBytes) {
+            item.expected[m] = MoneyOf(LoadDouble(p));
+            item.actual[m] = MoneyOf(LoadDouble(p + 8));
+            item.percent[m] = MoneyOf(LoadDouble(p + 16));
+            item.mode[m] = LoadInt(p + 24);
         }
     }
     item.taxSlots = in_.ReadIntList();
@@ -684,6 +687,18 @@ void RecordReader::Read(CItem& item) {
 void RecordReader::Read(CTaxSum& item) {
     ReadBaseItem(item);
     const double version = ReadVersion(Version::TaxSum);
+    if (version >= 1.1) {
+        // The twelve months as one block: actual and expected adjustments, use actual tax.
+        constexpr size_t kMonthBytes = 8 + 8 + 1;
+        const std::uint8_t* p = in_.Take(kMonths * kMonthBytes);
+        for (size_t m = 0; m < kMonths; ++m, p += kMonthBytes) {
+            item.actualAdjustments[m] = MoneyOf(LoadDouble(p));
+            item.expectedAdjustments[m] = MoneyOf(LoadDouble(p + 8));
+            item.useActualTax[m] = LoadBool(p + 16);
+        }
+        if (version >= 1.2) item.expanded = in_.ReadInt();
+        return;
+    }
     for (size_t m = 0; m < kMonths; ++m) {
         item.actualAdjustments[m] = in_.ReadMoney();
         item.expectedAdjustments[m] = in_.ReadMoney();
@@ -698,6 +713,24 @@ void RecordReader::Read(CLoan& item) {
     item.sign = in_.ReadInt();
     item.openingExpected = in_.ReadMoney();
     item.openingActual = in_.ReadMoney();
+    if (version >= 1.2) {
+        // The twelve months as one block: eight amounts and rates, use actual balance.
+        constexpr size_t kMonthBytes = 8 * 8 + 1;
+        const std::uint8_t* p = in_.Take(kMonths * kMonthBytes);
+        for (size_t m = 0; m < kMonths; ++m, p += kMonthBytes) {
+            item.expectedAdvances[m] = MoneyOf(LoadDouble(p));
+            item.expectedRate[m] = MoneyOf(LoadDouble(p + 8));
+            item.expectedPayments[m] = MoneyOf(LoadDouble(p + 16));
+            item.actualAdvances[m] = MoneyOf(LoadDouble(p + 24));
+            item.actualInterest[m] = MoneyOf(LoadDouble(p + 32));
+            item.actualPayments[m] = MoneyOf(LoadDouble(p + 40));
+            item.expectedAdjustments[m] = MoneyOf(LoadDouble(p + 48));
+            item.actualAdjustments[m] = MoneyOf(LoadDouble(p + 56));
+            item.useActualBalance[m] = LoadBool(p + 64);
+        }
+        if (version >= 1.3) item.expanded = in_.ReadInt();
+        return;
+    }
     for (size_t m = 0; m < kMonths; ++m) {
         item.expectedAdvances[m] = in_.ReadMoney();
         item.expectedRate[m] = in_.ReadRate();
@@ -722,6 +755,24 @@ void RecordReader::Read(CBank& item) {
     item.hideOverdraftLimit = in_.ReadBool();
     item.openingActual = in_.ReadMoney();
     item.openingExpected = in_.ReadMoney();
+    if (version >= 1.2) {
+        // The twelve months as one block: nine amounts and rates, use actual balance.
+        constexpr size_t kMonthBytes = 9 * 8 + 1;
+        const std::uint8_t* p = in_.Take(kMonths * kMonthBytes);
+        for (size_t m = 0; m < kMonths; ++m, p += kMonthBytes) {
+            item.actualAdjustments[m] = MoneyOf(LoadDouble(p));
+            item.actualOverdraftLimit[m] = MoneyOf(LoadDouble(p + 8));
+            item.expectedAdjustments[m] = MoneyOf(LoadDouble(p + 16));
+            item.expectedOverdraftLimit[m] = MoneyOf(LoadDouble(p + 24));
+            item.expectedOverdraftRate[m] = MoneyOf(LoadDouble(p + 32));
+            item.expectedExcessRate[m] = MoneyOf(LoadDouble(p + 40));
+            item.expectedCreditRate[m] = MoneyOf(LoadDouble(p + 48));
+            item.actualCreditInterest[m] = MoneyOf(LoadDouble(p + 56));
+            item.actualOverdraftInterest[m] = MoneyOf(LoadDouble(p + 64));
+            item.useActualBalance[m] = LoadBool(p + 72);
+        }
+        return;
+    }
     for (size_t m = 0; m < kMonths; ++m) {
         item.actualAdjustments[m] = in_.ReadMoney();
         item.actualOverdraftLimit[m] = in_.ReadMoney();

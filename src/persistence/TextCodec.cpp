@@ -96,6 +96,16 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 std::string Utf16LeToUtf8(std::string_view bytes) {
     std::string out;
     const size_t units = bytes.size() / 2;
+    // Plain ASCII, the usual case, is copied a unit at a time without a decoder.
+    bool ascii = true;
+    for (size_t i = 0; i < units && ascii; ++i)
+        ascii = bytes[2 * i + 1] == 0 && static_cast<unsigned char>(bytes[2 * i]) < 0x80;
+    if (ascii) {
+        out.resize(units);
+        for (size_t i = 0; i < units; ++i)
+            out[i] = bytes[2 * i];
+        return out;
+    }
     out.reserve(units);
     const auto unit = [&](size_t i) -> char32_t {
         return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,41 @@ TEST(ExportRunTest, ACancelledRunWritesNothingAndKeepsTheFileThere) {
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(asked, 50);
     EXPECT_GT(fs::file_size(path), 1000u);
+    fs::remove(path);
+}
+
+// The streamed file keeps one temporary file open per sheet: where the open-file limit leaves
+// too little room, the run builds the workbook whole instead, with the same questions asked and
+// the same file written.
+TEST(ExportRunTest, AnExportBeyondTheOpenFileLimitIsBuiltWhole) {
+    auto root = Grid();
+    const fs::path path = fs::temp_directory_path() / "whole-export-test.xlsx";
+    const auto run = [&](int& asked) {
+        auto data = Request(*root, true);
+        data.m_path = path.string();
+        data.m_cancelled = [&] { return ++asked < 0; };
+        return ExcelExport::ExcelExportThread(data);
+    };
+    int streamedAsked = 0;
+    ASSERT_TRUE(run(streamedAsked).ok);
+    const auto streamedSize = fs::file_size(path);
+    fs::remove(path);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 200;  // room for the test, not for 24 sheets and the spare
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int wholeAsked = 0;
+    const auto result = run(wholeAsked);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(result.ok) << result.detail;
+    EXPECT_EQ(result.sheets, 24);
+    EXPECT_EQ(wholeAsked, streamedAsked);
+    EXPECT_EQ(wholeAsked, 50);
+    // The whole workbook shares its texts between the sheets: another file of the same cells.
+    EXPECT_GT(fs::file_size(path), 1000u);
+    EXPECT_NE(fs::file_size(path), streamedSize);
     fs::remove(path);
 }
 

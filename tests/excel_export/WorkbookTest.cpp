@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -94,6 +97,52 @@ TEST(WorkbookTest, WidthsAutoFitMergesAndPanes) {
     EXPECT_EQ(sheet.FrozenPane(), std::make_pair(9, 8));
     EXPECT_FALSE(sheet.SetNumber(0, 1, 1.0));
     EXPECT_FALSE(sheet.SetNumber(1, ExcelExport::kMaxColumns + 1, 1.0));
+}
+
+// The auto-fit estimate of a number is its printed length: counted without printing, it must
+// agree with the printed text at every edge where rounding carries into a new digit.
+TEST(WorkbookTest, AutoFitCountsNumbersAsPrinted) {
+    const auto printed = [](double value, const std::string& format) {
+        char buffer[64];
+        const bool cents = format.find("0.00") != std::string::npos;
+        const bool grouped = format.find("#,##0") != std::string::npos;
+        std::snprintf(buffer, sizeof buffer, cents ? "%.2f" : "%.0f", std::fabs(value));
+        const size_t size = std::string_view(buffer).size();
+        const size_t digits = cents ? size - 3 : size;
+        return static_cast<double>(size + (grouped ? (digits - 1) / 3 : 0) +
+                                   (format != "0" ? 3 : 0));
+    };
+    const double values[] = {0.0,          0.004,
+                             0.5,          0.995,
+                             8.5,          9.494,
+                             9.5,          9.994,
+                             9.995,        9.996,
+                             99.5,         99.995,
+                             999.499,      999.995,
+                             -9999.996,    1234.5,
+                             99999.5,      999999.49,
+                             1e14 - 0.001, 999999999999999.9,
+                             1e15,         123456789012345678.0,
+                             -1e300};
+    for (const char* format : {"#,##0.00", "#,##0", "0", "0.00"}) {
+        ExcelExport::Workbook book;
+        auto& sheet = book.AddSheet();
+        StylePatch patch;
+        patch.numberFormat = format;
+        int column = 1;
+        for (double value : values) {
+            ASSERT_TRUE(sheet.SetNumber(1, column, value));
+            ++column;
+        }
+        ASSERT_TRUE(sheet.ApplyStyle(Range::Rows(1, 1), patch));
+        ASSERT_TRUE(sheet.AutoFitColumns(1, column - 1));
+        column = 1;
+        for (double value : values) {
+            const double expected = std::min(255.0, printed(value, format) + 1.0);
+            EXPECT_DOUBLE_EQ(*sheet.ColumnWidth(column), expected) << format << " " << value;
+            ++column;
+        }
+    }
 }
 
 TEST(WorkbookTest, SheetNamesFollowTheSpreadsheetRules) {

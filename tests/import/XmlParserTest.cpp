@@ -112,3 +112,44 @@ TEST(XmlParserTest, ParsingAgainStartsANewTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names, values and attributes of a long document stay right to the last tag, whether the text
+// reads to its end or stops at an error, and a subtree counts its own nodes only.
+TEST(XmlParserTest, LongDocumentsKeepEveryTagAndAttribute) {
+    for (const bool broken : {false, true}) {
+        std::string text = "<?xml version=\"1.0\"?><Table>";
+        constexpr int kRows = 20'000;
+        for (int i = 0; i < kRows; ++i)
+            text += "<Row ss:Index=\"" + std::to_string(i) + "\"><Data>v" + std::to_string(i) +
+                    "</Data></Row>";
+        text += broken ? "<Row a=\"1><Data>x</Data></Row>" : "</Table>";
+        XmlParser parser;
+        EXPECT_EQ(parser.Parse(text), broken ? 2 : 0);
+        ASSERT_EQ(parser.Root().ChildCount(), 2);
+        auto it = parser.Root().begin();
+        const auto& declaration = *(*it)->Payload();
+        ASSERT_EQ(declaration.attributes.size(), 1u);
+        EXPECT_EQ(declaration.attributes[0].value.Str(), "1.0");
+        ++it;
+        const auto& table = *it;
+        ASSERT_EQ(table->ChildCount(), kRows);
+        EXPECT_EQ(table->NodeCount(), 1 + 2 * kRows);
+        int i = 0;
+        for (const auto& row : *table) {
+            const auto& tag = *row->Payload();
+            ASSERT_EQ(tag.attributes.size(), 1u) << i;
+            EXPECT_EQ(tag.attributes[0].name.Str(), "ss:Index");
+            ASSERT_EQ(tag.attributes[0].value.Str(), std::to_string(i));
+            ASSERT_EQ(row->ChildCount(), 1);
+            EXPECT_EQ((*row->begin())->Payload()->value.Str(), "v" + std::to_string(i));
+            EXPECT_EQ(row->NodeCount(), 2);
+            EXPECT_EQ(row->Parent(), table.get());
+            ++i;
+        }
+        EXPECT_EQ(parser.Root().NodeCount(), 3 + 2 * kRows);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "StreamHelpers.h"
@@ -360,6 +364,24 @@ TEST(RoundTripTest, WriterInterfacesGiveTheSameBytes) {
     std::ostringstream broken;
     broken.setstate(std::ios::badbit);
     EXPECT_FALSE(SaveDocument({}, *root, broken));
+
+    // The document's save streams the same bytes into the file, block by block, and puts it in
+    // place of the old one; a folder that does not exist fails with a reason and leaves nothing.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quorvel-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "large.cfa").string();
+    { std::ofstream(path) << "old"; }
+    std::string error;
+    ASSERT_EQ(SaveDocumentFile(path, {}, *root, error), WriteStatus::Written) << error;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(saved == bytes);
+    EXPECT_EQ(SaveDocumentFile((folder / "missing" / "x.cfa").string(), {}, *root, error),
+              WriteStatus::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RoundTripTest, SecondObjectOfAClassCarriesItsClassIndex) {

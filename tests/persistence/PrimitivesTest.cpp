@@ -234,6 +234,36 @@ TEST(PrimitiveTest, MoneyAndRatesReadBackExactly) {
         ASSERT_EQ(m.ReadMoney(), v);
 }
 
+// Amounts written by other programs need not be exact cents: each reads as the nearest 64-bit
+// value of the stored double times 100, halves away from zero, at every magnitude.
+TEST(PrimitiveTest, MoneyReadsAsTheNearestValueHalvesAwayFromZero) {
+    std::vector<double> stored = {0.005,
+                                  -0.005,
+                                  0.125,
+                                  -0.125,
+                                  0.375,
+                                  2.5e-3,
+                                  0.0049999999999999,
+                                  0.015,
+                                  1.005,
+                                  -1.005,
+                                  4503599627370.495,
+                                  45035996273704.96,
+                                  1e-300,
+                                  -0.0,
+                                  0.49999999999999994e-2};
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 200000; ++i)
+        stored.push_back(unit(rng) * std::pow(10.0, i % 19 - 3));
+    ArchiveWriter out;
+    for (double d : stored)
+        out.WriteDouble(d);
+    ArchiveReader in(out.Bytes());
+    for (double d : stored)
+        ASSERT_EQ(in.ReadMoney(), std::llround(d * 100.0)) << d;
+}
+
 TEST(PrimitiveTest, MoneyOutsideTheCentsRangeIsHeldAtItsEnds) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();

@@ -29,6 +29,8 @@ class String {
     bool Empty() const { return text_.empty(); }
     const char* Text() const { return text_.c_str(); }
     const std::string& Str() const { return text_; }
+    // The bytes, moved out of a string that is not used again.
+    std::string Take() && { return std::move(text_); }
     // The byte at pos; 0 outside the string.
     char At(int pos) const;
 

@@ -406,7 +406,7 @@ String CellData(const XmlTree& row, int n) {
             continue;
         if (n-- > 0) continue;
         const XmlTree* data = FirstChild(*child, "Data");
-        return data != nullptr ? data->Payload()->value : String();
+        return data != nullptr ? String(data->Payload()->value.View()) : String();
     }
     return String();
 }

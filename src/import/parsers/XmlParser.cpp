@@ -1,33 +1,80 @@
 #include "import/parsers/XmlParser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace QuorvelImportLib {
 
 namespace {
 
-bool IsSpace(char c) {
+constexpr bool IsSpace(char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
+
+constexpr std::array<bool, 256> kNameChar = [] {
+    std::array<bool, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        table[static_cast<size_t>(i)] =
+            !IsSpace(c) && c != '"' && c != '/' && c != '<' && c != '=' && c != '>' && c != '?';
+    }
+    return table;
+}();
+
 bool IsNameChar(char c) {
-    return !IsSpace(c) && c != '"' && c != '/' && c != '<' && c != '=' && c != '>' && c != '?';
+    return kNameChar[static_cast<unsigned char>(c)];
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-char XmlParser::Peek(int k) const {
-    const long at = static_cast<long>(pos_) + k;
-    return at < static_cast<long>(text_.size()) ? text_[static_cast<size_t>(at)] : '\0';
+bool XmlText::EqualsIgnoreCase(std::string_view other) const {
+    return EqualIgnoringCase(text_, other);
+}
+
+const XmlTree* XmlTree::Parent() const {
+    return parent_ < 0 ? nullptr : &store_->nodes[static_cast<size_t>(parent_)];
+}
+
+int XmlTree::NodeCount() const {
+    // Nodes are stored in document order, so a node's descendants follow it: the subtree ends
+    // where the next node that is not inside it begins.
+    const auto& nodes = store_->nodes;
+    if (self_ == 0) return static_cast<int>(nodes.size());
+    const XmlTree* node = this;
+    while (node->next_ < 0 && node->parent_ >= 0)
+        node = &nodes[static_cast<size_t>(node->parent_)];
+    const std::int32_t end =
+        node->next_ >= 0 ? node->next_ : static_cast<std::int32_t>(nodes.size());
+    return end - self_;
+}
+
+XmlParser::XmlParser() : store_(std::make_unique<detail::XmlStore>()) {
+    store_->nodes.emplace_back();
+    store_->nodes.back().store_ = store_.get();
 }
 
 void XmlParser::SkipSpace() {
-    while (!AtEnd() && IsSpace(Peek(0)))
+    while (pos_ < size_ && IsSpace(data_[pos_]))
         ++pos_;
 }
 
 int XmlParser::ReadMarkup(Markup& out) {
     if (AtEnd()) return Nothing;
-    const char c = Peek(0);
+    const char c = data_[pos_];
     if (c == '<') {
         if (Peek(1) == '?') {
             out = Markup::PiStart;
@@ -55,55 +102,70 @@ int XmlParser::ReadMarkup(Markup& out) {
     return Nothing;
 }
 
-int XmlParser::ReadName(BaseStruct::String& out) {
-    if (AtEnd() || !IsNameChar(Peek(0))) return Nothing;
-    const int start = pos_;
-    while (!AtEnd() && IsNameChar(Peek(0)))
+int XmlParser::ReadName(std::string_view& out) {
+    if (AtEnd() || !IsNameChar(data_[pos_])) return Nothing;
+    const size_t start = pos_;
+    while (pos_ < size_ && IsNameChar(data_[pos_]))
         ++pos_;
     if (AtEnd()) return Error;
-    out.Assign(std::string_view(text_).substr(static_cast<size_t>(start),
-                                              static_cast<size_t>(pos_ - start)));
+    out = std::string_view(data_ + start, pos_ - start);
     return Success;
 }
 
-int XmlParser::ReadAttribute(std::vector<XmlAttribute>& out) {
-    XmlAttribute attribute;
-    const int name = ReadName(attribute.name);
-    if (name != Success) return name;
+int XmlParser::ReadAttribute() {
+    std::string_view name;
+    const int read = ReadName(name);
+    if (read != Success) return read;
     SkipSpace();
-    if (Peek(0) != '=' || AtEnd()) return Error;
+    if (AtEnd() || data_[pos_] != '=') return Error;
     ++pos_;
     SkipSpace();
-    if (Peek(0) != '"' || AtEnd()) return Error;
+    if (AtEnd() || data_[pos_] != '"') return Error;
     ++pos_;
-    const size_t close = text_.find('"', static_cast<size_t>(pos_));
-    if (close == std::string::npos) return Error;
-    attribute.value.Assign(std::string_view(text_).substr(static_cast<size_t>(pos_),
-                                                          close - static_cast<size_t>(pos_)));
-    pos_ = static_cast<int>(close) + 1;
-    if (out.size() >= static_cast<size_t>(kMaxAttributes)) return Error;
-    out.push_back(std::move(attribute));
+    const void* close = std::memchr(data_ + pos_, '"', size_ - pos_);
+    if (close == nullptr) return Error;
+    const size_t end = static_cast<size_t>(static_cast<const char*>(close) - data_);
+    const std::string_view value(data_ + pos_, end - pos_);
+    pos_ = end + 1;
+    if (tagAttributes_ >= static_cast<std::uint32_t>(kMaxAttributes)) return Error;
+    ++tagAttributes_;
+    store_->attributes.push_back({XmlText(name), XmlText(value)});
     return Success;
 }
 
-int XmlParser::ReadAttributeList(std::vector<XmlAttribute>& out) {
+int XmlParser::ReadAttributeList() {
+    tagAttributes_ = 0;
     for (;;) {
         SkipSpace();
-        const int result = ReadAttribute(out);
+        const int result = ReadAttribute();
         if (result == Nothing) return Success;
         if (result == Error) return Error;
     }
 }
 
-XmlTree* XmlParser::AddTag(BaseStruct::String name, BaseStruct::String value,
-                           std::vector<XmlAttribute> attributes) {
-    if (nodes_ >= kMaxNodes) return nullptr;
+std::int32_t XmlParser::AddTag(std::string_view name, std::string_view value,
+                               std::uint32_t firstAttribute) {
+    if (nodes_ >= kMaxNodes) return -1;
     ++nodes_;
-    auto tag = std::make_unique<XmlTag>();
-    tag->name = std::move(name);
-    tag->value = std::move(value);
-    tag->attributes = std::move(attributes);
-    return &current_->AddChild(std::move(tag));
+    auto& nodes = store_->nodes;
+    const auto self = static_cast<std::int32_t>(nodes.size());
+    XmlTree& node = nodes.emplace_back();
+    node.store_ = store_.get();
+    node.tag_.name = XmlText(name);
+    node.tag_.value = XmlText(value);
+    node.firstAttribute_ = firstAttribute;
+    node.attributeCount_ = static_cast<std::uint32_t>(store_->attributes.size()) - firstAttribute;
+    node.self_ = self;
+    node.parent_ = current_;
+    XmlTree& parent = nodes[static_cast<size_t>(current_)];
+    if (parent.lastChild_ < 0) {
+        parent.firstChild_ = self;
+    } else {
+        nodes[static_cast<size_t>(parent.lastChild_)].next_ = self;
+    }
+    parent.lastChild_ = self;
+    ++parent.childCount_;
+    return self;
 }
 
 // One node. Where an element opens with a child element, the element becomes the current node and
@@ -113,66 +175,62 @@ int XmlParser::ParseNode() {
     Markup markup{};
     if (ReadMarkup(markup) != Success) return Error;
     SkipSpace();
+    const auto firstAttribute = static_cast<std::uint32_t>(store_->attributes.size());
     switch (markup) {
         case Markup::EndTagStart: {
-            BaseStruct::String name;
+            std::string_view name;
             Markup end{};
             if (ReadName(name) != Success || ReadMarkup(end) != Success || end != Markup::TagEnd)
                 return Error;
-            if (current_ == root_.get() || current_->Payload() == nullptr ||
-                !current_->Payload()->name.EqualsIgnoreCase(name.Str()))
-                return Error;
-            current_ = current_->Parent();
+            if (current_ == 0) return Error;
+            const XmlTree& open = store_->nodes[static_cast<size_t>(current_)];
+            if (!open.tag_.name.EqualsIgnoreCase(name)) return Error;
+            current_ = open.parent_;
             --depth_;
             return Success;
         }
         case Markup::PiStart: {
-            BaseStruct::String name;
-            std::vector<XmlAttribute> attributes;
+            std::string_view name;
             Markup end{};
             if (ReadName(name) != Success) return Error;
             SkipSpace();
-            if (ReadAttributeList(attributes) != Success) return Error;
+            if (ReadAttributeList() != Success) return Error;
             SkipSpace();
             if (ReadMarkup(end) != Success || end != Markup::PiEnd) return Error;
-            return AddTag(std::move(name), "", std::move(attributes)) != nullptr ? Success : Error;
+            return AddTag(name, {}, firstAttribute) >= 0 ? Success : Error;
         }
         case Markup::StartTagStart: {
-            BaseStruct::String name;
-            std::vector<XmlAttribute> attributes;
+            std::string_view name;
             Markup end{};
             if (ReadName(name) != Success) return Error;
             SkipSpace();
-            if (ReadAttributeList(attributes) != Success) return Error;
+            if (ReadAttributeList() != Success) return Error;
             if (ReadMarkup(end) != Success) return Error;
             if (end == Markup::EmptyTagEnd)
-                return AddTag(std::move(name), "", std::move(attributes)) != nullptr ? Success
-                                                                                     : Error;
+                return AddTag(name, {}, firstAttribute) >= 0 ? Success : Error;
             if (end != Markup::TagEnd) return Error;
             SkipSpace();
             if (AtEnd()) return Error;
-            const char next = Peek(0);
+            const char next = data_[pos_];
             if (next == '<') {
                 if (depth_ >= kMaxDepth) return Error;
-                XmlTree* child = AddTag(std::move(name), "", std::move(attributes));
-                if (child == nullptr) return Error;
+                const std::int32_t child = AddTag(name, {}, firstAttribute);
+                if (child < 0) return Error;
                 current_ = child;
                 ++depth_;
                 return Success;
             }
             if (!IsNameChar(next)) return Error;
-            const size_t open = text_.find('<', static_cast<size_t>(pos_));
-            if (open == std::string::npos) return Error;
-            BaseStruct::String value(std::string_view(text_).substr(
-                static_cast<size_t>(pos_), open - static_cast<size_t>(pos_)));
-            pos_ = static_cast<int>(open);
-            BaseStruct::String endName;
+            const void* found = std::memchr(data_ + pos_, '<', size_ - pos_);
+            if (found == nullptr) return Error;
+            const size_t open = static_cast<size_t>(static_cast<const char*>(found) - data_);
+            const std::string_view value(data_ + pos_, open - pos_);
+            pos_ = open;
+            std::string_view endName;
             if (ReadMarkup(end) != Success || end != Markup::EndTagStart) return Error;
-            if (ReadName(endName) != Success || !endName.EqualsIgnoreCase(name.Str())) return Error;
+            if (ReadName(endName) != Success || !EqualIgnoringCase(endName, name)) return Error;
             if (ReadMarkup(end) != Success || end != Markup::TagEnd) return Error;
-            return AddTag(std::move(name), std::move(value), std::move(attributes)) != nullptr
-                       ? Success
-                       : Error;
+            return AddTag(name, value, firstAttribute) >= 0 ? Success : Error;
         }
         case Markup::TagEnd:
         case Markup::PiEnd:
@@ -182,21 +240,48 @@ int XmlParser::ParseNode() {
     return Error;
 }
 
+void XmlParser::Finish() {
+    const XmlAttribute* attributes = store_->attributes.data();
+    for (XmlTree& node : store_->nodes) {
+        node.tag_.attributes =
+            std::span<const XmlAttribute>(attributes + node.firstAttribute_, node.attributeCount_);
+    }
+}
+
 int XmlParser::Parse(const BaseStruct::String& text) {
-    root_ = std::make_unique<XmlTree>();
-    current_ = root_.get();
+    return Parse(BaseStruct::String(text));
+}
+
+int XmlParser::Parse(BaseStruct::String&& text) {
+    // The views of the last tree point into the old store: a new one for every text.
+    auto store = std::make_unique<detail::XmlStore>();
+    store->text = std::move(text).Take();
+    store_ = std::move(store);
+    store_->nodes.emplace_back();
+    store_->nodes.back().store_ = store_.get();
+    const int result = Run();
+    Finish();
+    return result;
+}
+
+int XmlParser::Run() {
+    current_ = 0;
     depth_ = 0;
     nodes_ = 0;
-    text_ = text.Str();
+    data_ = store_->text.data();
+    size_ = store_->text.size();
     pos_ = 0;
-    // Positions are ints; a longer text is refused before anything is read.
-    if (text_.size() > static_cast<size_t>(INT32_MAX / 2)) return Error;
+    // Positions within the limits of the text the importer accepts; a longer text is refused
+    // before anything is read.
+    if (size_ > static_cast<size_t>(INT32_MAX / 2)) return Error;
+    // Tags and attributes take a few bytes of text each: room for them at once.
+    store_->nodes.reserve(std::min<size_t>(size_ / 16, kMaxNodes) + 1);
     while (!AtEnd()) {
         SkipSpace();
         if (ParseNode() != Success) return Error;
         SkipSpace();
     }
-    return current_ == root_.get() ? Success : Error;
+    return current_ == 0 ? Success : Error;
 }
 
 }  // namespace QuorvelImportLib
