@@ -42,6 +42,9 @@ struct SimpleGraphData {
 // investments and loans are left out; the bank rows always count.
 SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::CCompany& company);
 
+// The line the screen's empty plot shows until a series is shown.
+inline constexpr const char* kSimpleGraphHint = "Click a name on the left to show its line.";
+
 // What the page shows besides the data.
 struct SimpleGraphView {
     bool printing = false;

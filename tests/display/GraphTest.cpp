@@ -349,6 +349,29 @@ TEST(SimpleGraph, ANewForecastShowsGreyNamesTheColourBarAndNoPlot) {
     // The tax series carry the tax setup's name.
     EXPECT_NE(f.Text("GST"), nullptr);
     EXPECT_NE(f.Text("Net Movement Before GST"), nullptr);
+    // The empty plot says how to fill it, in grey, centred on the plot right of the legend.
+    const auto* hint = f.Text("Click a name on the left to show its line.");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->colour, Display::Colours::kGreyText);
+    EXPECT_EQ(hint->align, Display::Align::Centre);
+    EXPECT_EQ(hint->cell, g.plotArea);
+    EXPECT_GT(hint->cell.left, g.legend.right);
+}
+
+// The hint goes once a series is shown, and never reaches paper.
+TEST(SimpleGraph, TheHintShowsOnTheEmptyScreenPlotOnly) {
+    SimpleGraphPage f;
+    const std::string hint = "Click a name on the left to show its line.";
+    f.fields.series[5].shown = true;
+    f.Paint();
+    EXPECT_TRUE(f.page.Graph().plotted);
+    EXPECT_EQ(f.Text(hint), nullptr);
+    f.fields.series[5].shown = false;
+    f.Paint(true);
+    EXPECT_FALSE(f.page.Graph().plotted);
+    EXPECT_EQ(f.Text(hint), nullptr);
+    f.Paint();
+    EXPECT_NE(f.Text(hint), nullptr);
 }
 
 TEST(SimpleGraph, AShownSeriesIsRedAndPlottedWithOffsetYearLabels) {

@@ -57,6 +57,14 @@ int main(int argc, char** argv) {
         const QString png = out + QStringLiteral("/frame-") + QString::fromLatin1(names[mode]) +
                             QStringLiteral(".png");
         if (!frame.grab().save(png)) ++failures;
+        // The graph page: the first graph of the Advanced forecast (nothing plotted yet), the
+        // "Graphs" tab of the others.
+        frame.SheetView().SelectGraph(0);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QString graphPng = out + QStringLiteral("/frame-") +
+                                 QString::fromLatin1(names[mode]) + QStringLiteral("-graph.png");
+        if (!frame.grab().save(graphPng)) ++failures;
         frame.Document().Close();
     }
     // The start-up pictures and the region question.
