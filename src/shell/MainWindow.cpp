@@ -316,11 +316,12 @@ void MainWindow::BuildMenus() {
                     {Cmd::UnhideGraph, "&Unhide Graph"}});
     }
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
+    // The help, the sample after it; then the program: About, Check For Updates.
     AddEntries(help, {{Cmd::HelpTopics, "&Help Topics"},
                       {Cmd::OpenSampleForecast, "Open &Sample Forecast"},
-                      {Cmd::CheckForUpdates, "&Check For Updates"},
                       {0, ""}});
     help->addAction(commands_->Add(Cmd::AppAbout, edition_.aboutText));
+    AddEntries(help, {{Cmd::CheckForUpdates, "&Check For Updates"}});
     // The help keys work without a menu entry.
     addAction(commands_->Add(Cmd::Help, QStringLiteral("Help"), Keys(Qt::Key_F1)));
     addAction(commands_->Add(Cmd::ContextHelp, QStringLiteral("What's This?"),

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -164,6 +165,30 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->Box(Box::Zoom)->currentText(), QStringLiteral("100%"));
         // Every command of the menus and toolbars has its handler: none waits for later work.
         QCOMPARE(frame->PendingCommands(), QList<int>{});
+    }
+
+    // The Help menu of every edition: Help Topics and the sample, then About and Check For
+    // Updates.
+    void theHelpMenuOrder() {
+        const char* const abouts[] = {"&About Quorvel Basic...", "&About Quorvel Standard...",
+                                      "&About Quorvel Advanced..."};
+        for (int mode = 0; mode < 3; ++mode) {
+            auto frame = MakeFrame(mode);
+            QMenu* help = nullptr;
+            for (QAction* menu : frame->menuBar()->actions()) {
+                if (menu->text() == QStringLiteral("Hel&p")) help = menu->menu();
+            }
+            QVERIFY(help != nullptr);
+            QStringList entries;
+            for (const QAction* action : help->actions())
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            QCOMPARE(entries, (QStringList{QStringLiteral("&Help Topics"),
+                                           QStringLiteral("Open &Sample Forecast"),
+                                           QStringLiteral("-"), QString::fromLatin1(abouts[mode]),
+                                           QStringLiteral("&Check For Updates")}));
+            QCOMPARE(help->actions().at(3), frame->Command(Cmd::AppAbout));
+            QCOMPARE(help->actions().at(4), frame->Command(Cmd::CheckForUpdates));
+        }
     }
 
     // The Zeridodo toolbar's buttons per edition (0: a separator).
