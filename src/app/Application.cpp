@@ -33,6 +33,10 @@ class Application::SplashAwarePrompts final : public Shell::Prompts {
         Aside();
         return user_.Ask(parent, caption, text, cancel);
     }
+    Answer AskWarning(QWidget* parent, const QString& caption, const QString& text) override {
+        Aside();
+        return user_.AskWarning(parent, caption, text);
+    }
     QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override {
         return user_.AskOpenFile(parent, filter, folder);
     }

@@ -43,6 +43,14 @@ Shell::Prompts::Answer QtPrompts::Ask(QWidget* parent, const QString& caption, c
     }
 }
 
+Shell::Prompts::Answer QtPrompts::AskWarning(QWidget* parent, const QString& caption,
+                                             const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 QString QtPrompts::AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder,
                                         filter + QStringLiteral(";;All Files (*)"));

@@ -11,6 +11,7 @@ class QtPrompts final : public Shell::Prompts {
     int AskRegion(int stored, QWidget* parent) override;
     void Tell(QWidget* parent, const QString& caption, const QString& text) override;
     Answer Ask(QWidget* parent, const QString& caption, const QString& text, bool cancel) override;
+    Answer AskWarning(QWidget* parent, const QString& caption, const QString& text) override;
     QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) override;
     QString AskExistingFile(QWidget* parent, const QString& caption, const QString& filters,
                             const QString& start) override;

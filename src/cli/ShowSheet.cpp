@@ -1,5 +1,6 @@
 #include "cli/ShowSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,7 +23,8 @@ const char* const kShowHelp =
     "and the percentage. Rows the sheet does not show are not printed: hidden rows, sections\n"
     "without rows, and the rows of a section or item collapsed on the Advanced sheet, whose\n"
     "heading and total are printed (the total still counts the rows it hides). Captions of\n"
-    "rows with amounts are cut to 36 characters. Selectors as for values.\n";
+    "rows with amounts are cut to 36 characters; every other column is 15 characters wide, or\n"
+    "as wide as its widest figure and a space. Selectors as for values.\n";
 
 namespace {
 
@@ -112,19 +114,37 @@ void ShowSheet(const Database::CPERT& root, const ShowSelectors& selectors,
         if (root.GetPercentageColumn() != 0) columns.push_back({"%", percentage(Sheet::kExpected)});
     }
 
+    // The cells of every printed row first: a column is as wide as its widest text and a space
+    // (at least kColumn), so that no figure is cut and neighbours never touch.
+    const auto hasCells = [](const Sheet::Row& row) {
+        return row.kind != Sheet::RowKind::Heading && row.kind != Sheet::RowKind::Note;
+    };
+    std::vector<size_t> widths(columns.size(), kColumn);
+    std::vector<std::vector<std::string>> cells(plan.rows.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        widths[c] = std::max(widths[c], columns[c].heading.size() + 1);
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const auto& row = plan.rows[i];
+        if (!row.Shown() || !hasCells(row)) continue;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            cells[i].push_back(columns[c].cell(values[i]));
+            widths[c] = std::max(widths[c], cells[i].back().size() + 1);
+        }
+    }
+
     out << Pad("Description", kDescription, false);
-    for (const auto& column : columns)
-        out << Pad(column.heading, kColumn, true);
+    for (size_t c = 0; c < columns.size(); ++c)
+        out << Pad(columns[c].heading, widths[c], true);
     out << "\n";
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const auto& row = plan.rows[i];
         if (!row.Shown()) continue;
         if (row.spaceBefore) out << "\n";
         std::string line = plan.Text(row);
-        if (row.kind != Sheet::RowKind::Heading && row.kind != Sheet::RowKind::Note) {
+        if (hasCells(row)) {
             line = Pad(line, kDescription, false);
-            for (const auto& column : columns)
-                line += Pad(column.cell(values[i]), kColumn, true);
+            for (size_t c = 0; c < columns.size(); ++c)
+                line += Pad(cells[i][c], widths[c], true);
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << "\n";

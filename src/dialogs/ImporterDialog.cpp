@@ -139,6 +139,9 @@ void Fill(QTreeWidget* list, const Doc::ListContent& content, const std::vector<
         }
         if (line.source < 0) item->setFlags(Qt::ItemIsEnabled);
     }
+    // The list repaints whole: the view alone repaints only the lines it saw change, and left
+    // lines of the old content on the screen below a removed one.
+    list->viewport()->update();
 }
 
 QPushButton* MakeButton(const QString& text, const char* name, QWidget* parent) {

@@ -524,16 +524,34 @@ void ItemEditorDialog::reject() {
 void ItemEditorDialog::DeleteItem() {
     if (!state_->CanDelete() || !Ask(QString::fromLatin1(Doc::kDeleteItemQuestion))) return;
     Present(state_->Delete(), true);
+    FollowFocus();
 }
 
 void ItemEditorDialog::StepTo(Doc::Step step) {
     const Database::EntityAddress before = state_->Position();
     const Doc::EditResult result = state_->StepTo(step);
     Present(result, state_->Position() != before);
+    FollowFocus();
+}
+
+void ItemEditorDialog::FollowFocus() {
+    // Loading a row forgets the focused box; the box that keeps the focus is the copy buttons'
+    // box again, with its new figure selected for typing over.
+    for (int k = 0; k < state_->MonthCount(); ++k) {
+        for (int c = 0; c < state_->ColumnCount(); ++c) {
+            View::NumberEdit* box = ValueBox(k, c);
+            if (box != focusWidget() || !box->isVisible() || !box->isEnabled()) continue;
+            state_->SetFocusedCell(Doc::GridCell{k, c});
+            box->selectAll();
+            RefreshButtons();
+            return;
+        }
+    }
 }
 
 void ItemEditorDialog::SwitchActuals() {
     Present(state_->SwitchActuals(), false);
+    FollowFocus();
 }
 
 void ItemEditorDialog::ModeChosen(int month) {

@@ -85,6 +85,8 @@ class ItemEditorDialog final : public QDialog {
     void ModeChosen(int month);
     void PercentToggled(int month, bool on);
     void FocusValue(int month, int column);
+    // After a step: the value box that has the focus is the one the copy buttons act on.
+    void FollowFocus();
     bool Ask(const QString& text);
 
     std::unique_ptr<Doc::ItemEditorState> state_;

@@ -168,6 +168,19 @@ void CGraph::Place(LayoutContext& ctx, const Rect& plot) {
             }
         }
     }
+    if (!any) {
+        // Nothing plotted (a new graph): the month axis spans the company's years, from the
+        // first year's first month to the last year's last.
+        for (int i = 0; i < company_->GetYearCount(); ++i) {
+            const auto* year = company_->FindYear(i);
+            if (year == nullptr || year->months <= 0) continue;
+            const int first = i * 12 + year->startMonth;
+            const int last = first + year->months - 1;
+            low = any ? std::min(low, first) : first;
+            high = any ? std::max(high, last) : last;
+            any = true;
+        }
+    }
     if (any) {
         lowMonth_ = low;
         highMonth_ = high;

@@ -6,6 +6,7 @@
 
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/LastModified.h"
 
 namespace Display {
 
@@ -211,17 +212,6 @@ int UnitsAtZoom(double mm, int zoom, double unitsPerMm) {
     return std::max(1, static_cast<int>(mm * zoom / 100.0 * unitsPerMm + 0.5));
 }
 
-std::string LastModifiedText(std::int64_t seconds) {
-    if (seconds < 0) return {};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    char buffer[96];
-    if (localtime_r(&t, &local) == nullptr ||
-        std::strftime(buffer, sizeof buffer, "%I:%M%p %a, %d %B, %Y", &local) == 0)
-        return {};
-    return std::string("Last Modified: ") + buffer;
-}
-
 Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap) {
     const int free = band.left + leftWidth + (leftWidth > 0 ? gap : 0);
     const int freeRight = band.right - rightWidth - (rightWidth > 0 ? gap : 0);
@@ -379,7 +369,7 @@ void CPageHeader::Draw(DrawContext& ctx) {
         leftWidth = dc.TextExtent(text).cx;
         dc.Text(bounds_, bounds_, text, Align::Left, Colours::kRed);
     }
-    if (const std::string text = LastModifiedText(ctx.fields.lastModified); !text.empty()) {
+    if (const std::string text = Sheet::LastModifiedText(ctx.fields.lastModified); !text.empty()) {
         rightWidth = dc.TextExtent(text).cx;
         dc.Text(bounds_, bounds_, text, Align::Right, Colours::kRed);
     }

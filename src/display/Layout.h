@@ -543,9 +543,6 @@ std::string ScenarioTabCaption(const std::string& name, int index, std::int32_t 
 std::string CompanyTabCaption(const std::string& name, int scenario, int company, double weight);
 // A length in millimetres at a zoom percent in logical units (at least 1).
 int UnitsAtZoom(double mm, int zoom, double unitsPerMm);
-// "Last Modified: " and the local time of a modification ("%I:%M%p %a, %d %B, %Y"); empty for
-// none (-1).
-std::string LastModifiedText(std::int64_t seconds);
 // Where the centred title of a page header goes: the whole band when it clears the texts at
 // both ends, else the room between them.
 Rect TitleCell(const Rect& band, int leftWidth, int rightWidth, int titleWidth, int gap);

@@ -227,7 +227,15 @@ SimpleGraphLayout DrawSimpleGraph(DeviceContext& dc, const Rect& area, const Dat
     for (int s = 0; s < kSimpleSeriesCount; ++s)
         anyShown =
             anyShown || (SeriesShown(fields, s) && !data.names[static_cast<size_t>(s)].empty());
-    if (!anyShown || out.plotArea.Empty()) return out;
+    if (out.plotArea.Empty()) return out;
+    if (!anyShown) {
+        // On the screen the empty plot says how to fill it.
+        if (!view.printing) {
+            dc.Text(out.plotArea, out.plotArea, kSimpleGraphHint, Align::Centre,
+                    Colours::kGreyText);
+        }
+        return out;
+    }
     // The plot: the month axis from the first year's start month over every position.
     PlotSpec& spec = out.spec;
     spec.scale = SimpleGraphScale(data, fields);

@@ -44,6 +44,9 @@ struct SimpleGraphData {
 // count). Hidden rows, tax items, investments and loans are left out; the bank always counts.
 SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::CCompany& company);
 
+// The line the screen's empty plot shows until a series is shown.
+inline constexpr const char* kSimpleGraphHint = "Click a name on the left to show its line.";
+
 // What the page shows besides the data.
 struct SimpleGraphView {
     bool printing = false;

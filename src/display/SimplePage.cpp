@@ -6,6 +6,7 @@
 #include "display/Layout.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/LastModified.h"
 #include "sheet/Values.h"
 
 namespace Display {
@@ -180,7 +181,7 @@ void SimplePage::DrawHeader(const Pass& p) {
         tax = "Figures are " + setup->GetName() +
               (root.GetTaxMode(0) == 1 ? " EXCLUSIVE" : " INCLUSIVE");
     }
-    const std::string modified = LastModifiedText(in.fields.lastModified);
+    const std::string modified = Sheet::LastModifiedText(in.fields.lastModified);
     dc.Text(header_, header_, tax, Align::Left, Colours::kRed);
     dc.Text(header_, header_, modified, Align::Right, Colours::kRed);
     const int taxTextWidth = dc.TextExtent(tax).cx;

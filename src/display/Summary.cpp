@@ -6,6 +6,7 @@
 #include "display/Layout.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
+#include "sheet/LastModified.h"
 #include "sheet/Plan.h"
 #include "sheet/Values.h"
 
@@ -284,7 +285,7 @@ void DrawSummaryPage(DeviceContext& dc, const Rect& area, const Database::CPERT&
             root.GetTaxMode(edition == Database::Edition::Advanced ? position.view : 0) == 1;
         tax = "Figures are " + setup->GetName() + (exclusive ? " Exclusive" : " Inclusive");
     }
-    const std::string modified = LastModifiedText(fields.lastModified);
+    const std::string modified = Sheet::LastModifiedText(fields.lastModified);
     dc.Text(header, header, tax, Align::Left, Colours::kRed);
     dc.Text(header, header, modified, Align::Right, Colours::kRed);
     const int taxWidth = dc.TextExtent(tax).cx;

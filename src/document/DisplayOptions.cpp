@@ -19,6 +19,14 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+// A year is listed by its name, or by its number while it has none (a single space), as the
+// other dialogs list it.
+std::string YearEntry(const CYear& year) {
+    const std::string& name = year.GetName();
+    if (name.find_first_not_of(' ') == std::string::npos) return std::to_string(year.year);
+    return name;
+}
+
 int Mod12(int value) {
     return ((value % 12) + 12) % 12;
 }
@@ -232,7 +240,8 @@ std::vector<std::string> AdvancedDisplayOptions::Entries(ScopeBox box) const {
                 break;
         }
         if (entity == nullptr) break;
-        entries.push_back(entity->GetName());
+        entries.push_back(box == ScopeBox::Year ? YearEntry(static_cast<const CYear&>(*entity))
+                                                : entity->GetName());
     }
     return entries;
 }

@@ -8,6 +8,7 @@
 
 #include "model/Items.h"
 #include "model/Names.h"
+#include "sheet/LastModified.h"
 #include "sheet/Plan.h"
 #include "sheet/Values.h"
 
@@ -38,17 +39,6 @@ std::string SheetName(int yearNumber, const std::string& scenario, const std::st
     while (!name.empty() && name.back() == '\'')
         name.pop_back();
     return name;
-}
-
-std::string LastModifiedText(std::int64_t seconds) {
-    if (seconds < 0) return {};  // never modified
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::put_time(&local, "%I:%M%p %a, %d %B, %Y");
-    return out.str();
 }
 
 namespace {
@@ -439,8 +429,8 @@ bool SheetBuilder::WriteTitleBlock() {
              true);
     }
     // A forecast never modified shows no time, as the sheet does.
-    if (const std::string time = LastModifiedText(source_.lastModified); !time.empty())
-        line("Last Modified: " + time, true);
+    if (const std::string text = Sheet::LastModifiedText(source_.lastModified); !text.empty())
+        line(text, true);
     return ok;
 }
 

@@ -37,10 +37,6 @@ std::string ValueNumberFormat(bool brackets, bool cents);
 // sheet name cannot hold, cut to 31 characters.
 std::string SheetName(int yearNumber, const std::string& scenario, const std::string& company);
 
-// "%I:%M%p %a, %d %B, %Y" of a time in seconds since 1970, local time, English names; empty for
-// none (a negative time: never modified).
-std::string LastModifiedText(std::int64_t seconds);
-
 // What one worksheet shows.
 struct SheetSource {
     const Database::CPERT* root = nullptr;

@@ -34,7 +34,7 @@ void ItemEditorCommand::Open(const EntityAddress& at) {
     Dialog::ItemEditorPrompts prompts;
     Dialog::ItemEditorDialog* shown = nullptr;
     prompts.ask = [this, &shown](const QString& caption, const QString& text) {
-        return context_.prompts.Ask(shown, caption, text, false) == Prompts::Answer::Yes;
+        return context_.prompts.AskWarning(shown, caption, text) == Prompts::Answer::Yes;
     };
     prompts.tell = [this, &shown](const QString& caption, const QString& text) {
         context_.prompts.Tell(shown, caption, text);

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +65,24 @@ QKeySequence Keys(int key) {
 // The page toolbar's boxes by the level they show.
 constexpr SelectionBox kPageBoxes[] = {SelectionBox::View, SelectionBox::Scenario,
                                        SelectionBox::Company, SelectionBox::YearOrGraph};
+
+// Escape in a font, size or zoom box, or in its open list (which it closes), gives the keyboard
+// back to the sheet once the list is gone.
+class EscapeToSheet final : public QObject {
+  public:
+    EscapeToSheet(QWidget* sheet, QObject* parent) : QObject(parent), sheet_(sheet) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            QTimer::singleShot(0, sheet_,
+                               [sheet = sheet_] { sheet->setFocus(Qt::OtherFocusReason); });
+        }
+        return false;
+    }
+
+  private:
+    QWidget* sheet_;
+};
 
 }  // namespace
 
@@ -299,11 +319,12 @@ void MainWindow::BuildMenus() {
                     {Cmd::UnhideGraph, "&Unhide Graph"}});
     }
     QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
+    // The help, the sample after it; then the program: About, Check For Updates.
     AddEntries(help, {{Cmd::HelpTopics, "&Help Topics"},
                       {Cmd::OpenSampleForecast, "Open &Sample Forecast"},
-                      {Cmd::CheckForUpdates, "&Check For Updates"},
                       {0, ""}});
     help->addAction(commands_->Add(Cmd::AppAbout, edition_.aboutText));
+    AddEntries(help, {{Cmd::CheckForUpdates, "&Check For Updates"}});
     // The help keys work without a menu entry.
     addAction(commands_->Add(Cmd::Help, QStringLiteral("Help"), Keys(Qt::Key_F1)));
     addAction(commands_->Add(Cmd::ContextHelp, QStringLiteral("What's This?"),
@@ -476,10 +497,17 @@ QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
     connect(box, &QComboBox::activated, this, [this, which, presentation](int index) {
         if (presentation) {
             OnPresentationBox(which, index);
+            // The keys that follow a choice are meant for the sheet.
+            view_->setFocus(Qt::OtherFocusReason);
         } else {
             OnPageBox(which, index);
         }
     });
+    if (presentation) {
+        auto* escape = new EscapeToSheet(view_.get(), box);
+        box->installEventFilter(escape);
+        box->view()->installEventFilter(escape);
+    }
     return box;
 }
 

@@ -26,6 +26,9 @@ class Prompts {
     // A Yes/No box (cancel: Cancel button too).
     virtual Answer Ask(QWidget* parent, const QString& caption, const QString& text,
                        bool cancel) = 0;
+    // A Yes/No box with the warning icon, for the questions whose Yes loses data (the item
+    // editor's "lose any changes" and "delete this item").
+    virtual Answer AskWarning(QWidget* parent, const QString& caption, const QString& text) = 0;
     // File dialogs; an empty result means cancelled. The open dialog starts in folder; the save
     // dialog in the folder of suggested (a full path), with its file name filled in.
     virtual QString AskOpenFile(QWidget* parent, const QString& filter, const QString& folder) = 0;

@@ -1,6 +1,7 @@
 #include "view/NumberEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "document/NumberText.h"
@@ -48,17 +49,40 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    // Typed characters only: editing keys and shortcuts carry no printable text.
+    // Typed characters only: editing keys carry no printable text. A letter with Alt held that
+    // reaches the box matched no accelerator (a disabled button's): it is refused as well.
     const QString text = event->text();
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool typed = text.size() == 1 && text.at(0).isPrint() &&
-                       !(modifiers & (Qt::AltModifier | Qt::MetaModifier));
-    if (typed && !Doc::NumberBoxAccepts(text.at(0).unicode(), modifiers & Qt::ControlModifier)) {
-        QApplication::beep();
-        event->accept();
-        return;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    for (const QChar c : text) {
+        if (c.isPrint() && !Doc::NumberBoxAccepts(c.unicode(), control)) {
+            Refuse();
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void NumberEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Text composed by an input method: only the characters of a number are committed.
+    const QString commit = event->commitString();
+    QString kept;
+    for (const QChar c : commit) {
+        if (Doc::NumberBoxAccepts(c.unicode(), false)) kept += c;
+    }
+    if (kept.size() != commit.size()) {
+        Refuse();
+        QInputMethodEvent filtered(QString(), {});
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&filtered);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void NumberEdit::Refuse() {
+    QApplication::beep();
+    emit Refused();
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {

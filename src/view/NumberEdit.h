@@ -6,9 +6,9 @@
 namespace View {
 
 // The number box of the editors: takes only the characters of a number (any key while Ctrl is
-// held, for the clipboard), shows its number with two decimals and "," separators when it is set
-// and when it loses the focus, and passes Up and Down to its parent. Enter and Escape are
-// reported, not handled.
+// held, for the clipboard), typed or composed, and refuses any other with a beep; shows its number
+// with two decimals and "," separators when it is set and when it loses the focus, and passes Up
+// and Down to its parent. Enter and Escape are reported, not handled.
 class NumberEdit final : public QLineEdit {
     Q_OBJECT
   public:
@@ -25,13 +25,17 @@ class NumberEdit final : public QLineEdit {
   signals:
     void EnterPressed();
     void EscapePressed();
+    // A character was refused (with a beep).
+    void Refused();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     void Format();
+    void Refuse();
 
     QColor background_ = Qt::white;
 };

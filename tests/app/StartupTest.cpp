@@ -1,18 +1,22 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
 #include "app/AboutDialog.h"
 #include "app/Application.h"
+#include "app/QtPrompts.h"
 #include "app/SelectModeDialog.h"
 #include "app/Startup.h"
 #include "dialogs/RegionalSettingsDialog.h"
@@ -385,6 +389,47 @@ class StartupTest : public QObject {
         QTest::keyClick(&about, Qt::Key_Space);
         QCOMPARE(about.result(), int(QDialog::Accepted));
         QVERIFY(!about.isVisible());
+    }
+
+    // The questions whose Yes loses data show the warning icon; the others the question icon.
+    // The box's text, caption, buttons and icon are read from the box on the screen.
+    void warningQuestionsShowTheWarningIcon() {
+        App::QtPrompts prompts;
+        struct Seen {
+            QString caption, text;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QMessageBox::StandardButtons buttons;
+        };
+        const auto answer = [](Seen& seen, QMessageBox::StandardButton button, const char* shot) {
+            QTimer::singleShot(0, [&seen, button, shot] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+                const QString folder = qEnvironmentVariable("QUORVEL_SHOTS", QDir::tempPath());
+                box->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(shot)));
+                box->button(button)->click();
+            });
+        };
+        Seen warning;
+        answer(warning, QMessageBox::No, "question-warning");
+        QCOMPARE(prompts.AskWarning(nullptr, QStringLiteral("Warning"),
+                                    QStringLiteral("Are you sure you want to delete this item?")),
+                 Answer::No);
+        QCOMPARE(warning.caption, QStringLiteral("Warning"));
+        QCOMPARE(warning.text, QStringLiteral("Are you sure you want to delete this item?"));
+        QCOMPARE(warning.icon, QMessageBox::Warning);
+        QCOMPARE(warning.buttons, QMessageBox::Yes | QMessageBox::No);
+        Seen yes;
+        answer(yes, QMessageBox::Yes, "question-warning-yes");
+        QCOMPARE(prompts.AskWarning(nullptr, QStringLiteral("Warning"), QStringLiteral("Lose?")),
+                 Answer::Yes);
+        QCOMPARE(yes.icon, QMessageBox::Warning);
+        Seen question;
+        answer(question, QMessageBox::Yes, "question-plain");
+        QCOMPARE(
+            prompts.Ask(nullptr, QStringLiteral("Confirmation"), QStringLiteral("Sure?"), false),
+            Answer::Yes);
+        QCOMPARE(question.icon, QMessageBox::Question);
     }
 
     void regionalSettingsDialog() {

@@ -149,7 +149,9 @@ TEST_F(PdfCommandTest, NothingMarkedWritesNothingAndKeepsTheOldFile) {
     std::ofstream(pdf) << "old";
     const auto r = RunCli({"pdf", Path("shop.cfa"), pdf});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("nothing to print"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err,
+              "quorvel-cli pdf: nothing to print: no year or graph is marked for printing "
+              "(mark years in Print Setup, or use --all)\n");
     std::ifstream in(pdf);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "old");

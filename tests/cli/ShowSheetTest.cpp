@@ -135,15 +135,25 @@ Grid Painted(CPERT& root, const EntityAddress& position) {
     return grid;
 }
 
-// The grid show prints: the description takes 36 characters, every other column 15; a row
-// without amounts prints its whole caption.
+// The grid show prints: the description takes 36 characters, every other column at least 15,
+// its heading and amounts right-aligned on its right edge (where its heading ends); a row without
+// amounts prints its whole caption.
 Grid Shown(const std::string& out, const Grid& painted) {
     Grid grid;
     std::istringstream lines(out);
     std::string line;
     std::getline(lines, line);
-    for (size_t at = 36; at < line.size(); at += 15)
-        grid.columns.push_back(Trim(line.substr(at, 15)));
+    // Headings hold single spaces ("Apr 24 Act"); between two headings stand at least five.
+    std::vector<size_t> edges{36};
+    for (size_t at = 36; at < line.size();) {
+        const size_t start = line.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        size_t end = line.find("  ", start);
+        if (end == std::string::npos) end = line.size();
+        grid.columns.push_back(line.substr(start, end - start));
+        edges.push_back(end);
+        at = end;
+    }
     int blanks = 0;
     while (std::getline(lines, line)) {
         if (line.empty()) {
@@ -158,8 +168,9 @@ Grid Shown(const std::string& out, const Grid& painted) {
         row.caption = TrimRight(amounts ? line.substr(0, 36) : line);  // indents stay
         if (amounts) {
             for (size_t c = 0; c < grid.columns.size(); ++c) {
-                const size_t at = 36 + 15 * c;
-                row.cells.push_back(at < line.size() ? Trim(line.substr(at, 15)) : "");
+                const size_t at = edges[c];
+                const size_t width = edges[c + 1] - at;
+                row.cells.push_back(at < line.size() ? Trim(line.substr(at, width)) : "");
             }
         }
         grid.rows.push_back(row);
@@ -204,6 +215,42 @@ TEST_F(ShowSheetTest, TheSampleForecastAsTheAdvancedSheetPaintsIt) {
         }
     }
     Compare(*root, positions);
+}
+
+// A figure wider than the usual column widens its column: every figure prints whole, with a
+// space before it, and the sheet's other columns stay as they were.
+TEST_F(ShowSheetTest, AColumnIsAsWideAsItsWidestFigure) {
+    auto root = sample::Cafe(Database::Edition::Advanced);
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    const int april = 3;
+    year.GetItemAs<Item::CItem>(Item::Income, 0).expected[april] = 1'125'899'906'842'623;
+    Compare(*root, {EntityAddress(0, 0, 0, 0, kNo, kNo)});
+
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("wide.cfa"),
+                                                 Persistence::SaveDocument({}, *root), error));
+    for (const char* edition : {"adv", "std"}) {
+        SCOPED_TRACE(edition);
+        const auto r = RunCli({"show", Path("wide.cfa"), "--edition", edition, "--scenario", "0",
+                               "--company", "0", "--year", "0"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Every figure of the size prints whole with a space before it (or before its
+        // bracket) and after it (or after its bracket).
+        const std::string figure = "11,258,999,068,426.23";
+        int found = 0;
+        for (size_t at = r.out.find(figure); at != std::string::npos;
+             at = r.out.find(figure, at + 1)) {
+            ++found;
+            const size_t before = r.out[at - 1] == '(' ? at - 2 : at - 1;
+            size_t after = at + figure.size();
+            if (r.out[after] == ')') ++after;
+            EXPECT_EQ(r.out[before], ' ') << r.out.substr(before - 20, 60);
+            EXPECT_TRUE(r.out[after] == ' ' || r.out[after] == '\n') << r.out.substr(at, 60);
+        }
+        EXPECT_GT(found, 0) << r.out;
+        // The figure nowhere runs into its neighbour or is cut.
+        EXPECT_EQ(r.out.find("11,258,999,068,("), std::string::npos) << r.out;
+    }
 }
 
 // Two taxes, two loans and two investments, hidden rows and lines, collapsed sections and

@@ -91,7 +91,13 @@ class DisplayOptionsDialogsTest : public QObject {
                 QCOMPARE(Box<QRadioButton>(d, 1165)->text(), QStringLiteral("Tax &Inclusive"));
                 QCOMPARE(Box<QRadioButton>(d, 1166)->text(), QStringLiteral("Tax &Exclusive"));
                 QVERIFY(Box<QRadioButton>(d, 1166)->isChecked());
-                QCOMPARE(Entries(Box<QComboBox>(d, 1117)).first(), QStringLiteral("(All)"));
+                // The years by their numbers, and the box opens on the sheet's year.
+                const int first = Year(*doc, 0, 0).year;
+                QCOMPARE(Entries(Box<QComboBox>(d, 1117)),
+                         (QStringList{QStringLiteral("(All)"), QString::number(first),
+                                      QString::number(first + 1)}));
+                QCOMPARE(Box<QComboBox>(d, 1117)->currentText(), QString::number(first));
+                test::Shoot(d, ShotPath("display-options-advanced-year"));
                 QCOMPARE(Entries(Box<QComboBox>(d, 1116)).last(), QStringLiteral("Second"));
                 QCOMPARE(Box<QComboBox>(d, 1117)->currentIndex(), 1);
                 // New Zealand years run from April: the grid starts with April.

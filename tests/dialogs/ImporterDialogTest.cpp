@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 #include "../model/DefinedStates.h"
 #include "../model/ForecastFixture.h"
@@ -55,6 +59,42 @@ void Choose(QTreeWidget* list, const QString& text) {
     const int line = Line(list, text);
     QVERIFY2(line >= 0, qPrintable(text));
     list->setCurrentItem(list->topLevelItem(line));
+}
+
+// Counts the paint events a widget receives.
+class PaintCount final : public QObject {
+  public:
+    explicit PaintCount(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~PaintCount() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+
+  private:
+    QWidget* widget_;
+};
+
+QStringList Texts(const QTreeWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+// What the window's screen shows of a list's lines (the offscreen platform keeps the window's
+// painted pixels) is what the list draws of its content now.
+bool ShownAsDrawn(QWidget& window, QTreeWidget* list) {
+    QWidget* lines = list->viewport();
+    const QRect at(lines->mapTo(&window, QPoint(0, 0)), lines->size());
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId())
+                             .toImage()
+                             .copy(at)
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = lines->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == drawn;
 }
 
 }  // namespace
@@ -130,6 +170,54 @@ class ImporterDialogTest : public QObject {
         QVERIFY(matchings->height() > smallMatchings.height());
         QVERIFY(matchings->width() > smallMatchings.width());
         test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-xero-large.png"));
+    }
+
+    // Six matches made with the mouse, as a user makes them: after each, the ledger list holds
+    // the unmatched ledgers once each, and what the screen shows of every list is what the
+    // list holds (no line of the old content is left standing below a removed one).
+    void theListsRepaintWholeAfterEachMatch() {
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        state.SelectPackageEntry(7);
+        Dialog::ImporterPrompts prompts;
+        prompts.openFile = [](const QString&, const QString&, const QString&) {
+            return Fixture("xero/cash-summary.xml");
+        };
+        Dialog::ImporterDialog dialog(state, prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+        auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
+        auto* matchings = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
+        QStringList unmatched = Texts(ledgers);
+        QCOMPARE(unmatched.size(), 7);
+        QCOMPARE(unmatched.first(), QStringLiteral("Sales"));
+        for (int i = 0; i < 6; ++i) {
+            const QString ledger = unmatched.takeFirst();
+            const QRect line = ledgers->visualItemRect(ledgers->topLevelItem(0));
+            QTest::mouseClick(ledgers->viewport(), Qt::LeftButton, {}, line.center());
+            const QRect row = rows->visualItemRect(rows->topLevelItem(i));
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row.center());
+            std::vector<std::unique_ptr<PaintCount>> paints;
+            for (QTreeWidget* list : {ledgers, rows, matchings})
+                paints.push_back(std::make_unique<PaintCount>(list->viewport()));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("match")),
+                              Qt::LeftButton);
+            QCOMPARE(Texts(ledgers), unmatched);
+            QCOMPARE(Texts(matchings).size(), i + 1);
+            QCOMPARE(Texts(matchings).last(), ledger);
+            // The event loop paints what changed (nothing here draws the lists itself).
+            for (const auto& paint : paints)
+                QTRY_VERIFY(paint->count > 0);
+            QCoreApplication::processEvents();
+            for (QTreeWidget* list : {ledgers, rows, matchings}) {
+                QVERIFY2(
+                    ShownAsDrawn(dialog, list),
+                    qPrintable(
+                        QStringLiteral("%1 after match %2").arg(list->objectName()).arg(i + 1)));
+            }
+        }
     }
 
     // BankLink sets "Tax Exclusive" and locks the radios; another package frees them. The

@@ -232,6 +232,40 @@ class ItemEditorDialogTest final : public QObject {
         QVERIFY(!e.Button("copyDown")->isEnabled());
     }
 
+    // Next Item (Alt+X) from a month box: the box keeps the focus, and Copy Down follows it
+    // after every step; Alt+W copies, it is never typed into the box.
+    void copyDownFollowsTheFocusedBoxAfterAStep() {
+        Editor e(Edition::Standard, Item::Expense, 0);
+        QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
+        View::NumberEdit* june = e.dialog->ValueBox(2, 0);
+        june->setFocus();
+        QTRY_VERIFY(e.Button("copyDown")->isEnabled());
+        QTest::keyClick(june, Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(e.dialog->State().Position().item, 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(june));
+        QVERIFY(e.Button("copyDown")->isEnabled());
+        // The new row's figure is selected: typing replaces it.
+        QCOMPARE(june->selectedText(), june->text());
+        QTest::keyClicks(june, QStringLiteral("40"));
+        QTest::keyClick(june, Qt::Key_W, Qt::AltModifier);
+        QTRY_COMPARE(e.dialog->ValueBox(11, 0)->text(), QStringLiteral("40.00"));
+        QCOMPARE(june->text(), QStringLiteral("40"));
+        QCOMPARE(e.dialog->ValueBox(3, 0)->text(), QStringLiteral("40.00"));
+        QCOMPARE(e.dialog->ValueBox(1, 0)->text(), QStringLiteral("5,200.00"));  // earlier: kept
+        // Previous Item saves and steps back: Copy Down follows again.
+        QTest::keyClick(june, Qt::Key_V, Qt::AltModifier);
+        QTRY_COMPARE(e.dialog->State().Position().item, 0);
+        QVERIFY(e.told.isEmpty());
+        QCOMPARE(e.Row(Item::Expense, 1).expected[11], 4'000);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(june));
+        QVERIFY(e.Button("copyDown")->isEnabled());
+        // A step from a button leaves no box with the focus: nothing to copy.
+        QTest::mouseClick(e.Button("nextItem"), Qt::LeftButton);
+        QTRY_COMPARE(e.dialog->State().Position().item, 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.Button("nextItem")));
+        QVERIFY(!e.Button("copyDown")->isEnabled());
+    }
+
     void stepsAndDeletesTellTheSheet() {
         Editor e(Edition::Standard, Item::CapitalPayment, 0);
         QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));

@@ -151,17 +151,38 @@ struct GraphForecast {
 constexpr Display::Colour kBlue = Display::Rgb(0, 0, 230);
 constexpr Display::Colour kGreen = Display::Rgb(0, 180, 0);
 
-TEST(AdvancedGraph, NoSeriesDrawsAnAxisToOneDollarAndOneMonthStep) {
+// A new graph plots nothing: the value axis runs to 1.00 and the month axis spans the
+// company's years (never January and February of a year before the forecast).
+TEST(AdvancedGraph, NoSeriesDrawsAnAxisToOneDollarOverTheForecastsMonths) {
     GraphForecast f;
     const auto& page = f.Paint();
     const auto& graph = page.Graph();
     EXPECT_EQ(graph.Scale().Top(), 100);
     EXPECT_EQ(graph.Scale().Bottom(), 0);
-    EXPECT_EQ(graph.LowMonth(), 0);
-    EXPECT_EQ(graph.HighMonth(), 1);
+    // The year 2000 runs April 1999 to March 2000: months 3 to 14.
+    EXPECT_EQ(graph.LowMonth(), 3);
+    EXPECT_EQ(graph.HighMonth(), 14);
     EXPECT_TRUE(f.HasLabel("1.00"));
+    EXPECT_TRUE(f.drawn.Has("Apr 99"));
+    EXPECT_FALSE(f.drawn.Has("Jan 99"));
+    EXPECT_FALSE(f.drawn.Has("Feb 99"));
+    EXPECT_EQ(graph.Placement().labelledMonths.front(), 3);
     EXPECT_TRUE(page.Legend().Rows().empty());
     EXPECT_TRUE(f.drawn.dc.Ellipses().empty());
+
+    // Two years: April 1999 to March 2001, every label within them.
+    ASSERT_EQ(f.root->AddYear(2001, 3, 12, 0), 0);
+    const auto& two = f.Paint().Graph();
+    EXPECT_EQ(two.LowMonth(), 3);
+    EXPECT_EQ(two.HighMonth(), 26);
+    const auto& labelled = two.Placement().labelledMonths;
+    ASSERT_FALSE(labelled.empty());
+    EXPECT_EQ(labelled.front(), 3);
+    EXPECT_LE(labelled.back(), 26);
+    EXPECT_GT(labelled.back(), 14);
+    for (const int month : labelled)
+        EXPECT_TRUE(f.drawn.Has(Display::GraphMonthLabel(month, two.BaseYear()))) << month;
+    EXPECT_FALSE(f.drawn.Has("Jan 99"));
 }
 
 TEST(AdvancedGraph, RangeAndStepsFollowThePointsItPlots) {
@@ -328,6 +349,29 @@ TEST(SimpleGraph, ANewForecastShowsGreyNamesTheColourBarAndNoPlot) {
     // The tax series carry the tax setup's name.
     EXPECT_NE(f.Text("GST"), nullptr);
     EXPECT_NE(f.Text("Net Movement Before GST"), nullptr);
+    // The empty plot says how to fill it, in grey, centred on the plot right of the legend.
+    const auto* hint = f.Text("Click a name on the left to show its line.");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->colour, Display::Colours::kGreyText);
+    EXPECT_EQ(hint->align, Display::Align::Centre);
+    EXPECT_EQ(hint->cell, g.plotArea);
+    EXPECT_GT(hint->cell.left, g.legend.right);
+}
+
+// The hint goes once a series is shown, and never reaches paper.
+TEST(SimpleGraph, TheHintShowsOnTheEmptyScreenPlotOnly) {
+    SimpleGraphPage f;
+    const std::string hint = "Click a name on the left to show its line.";
+    f.fields.series[5].shown = true;
+    f.Paint();
+    EXPECT_TRUE(f.page.Graph().plotted);
+    EXPECT_EQ(f.Text(hint), nullptr);
+    f.fields.series[5].shown = false;
+    f.Paint(true);
+    EXPECT_FALSE(f.page.Graph().plotted);
+    EXPECT_EQ(f.Text(hint), nullptr);
+    f.Paint();
+    EXPECT_NE(f.Text(hint), nullptr);
 }
 
 TEST(SimpleGraph, AShownSeriesIsRedAndPlottedWithOffsetYearLabels) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../sheet/ForeignLocale.h"
 #include "PageFixture.h"
 
 using namespace pagetest;
@@ -420,6 +421,19 @@ TEST(AdvancedPageTest, APositionWhoseYearWasRemovedKeepsThePathThatResolvesAndDr
     EXPECT_FALSE(d.Has("2001"));
     EXPECT_FALSE(d.Has("Sales"));
     EXPECT_FALSE(d.Has("Description"));
+}
+
+// Under a German process locale the header's time still reads in English.
+TEST(AdvancedPageTest, TheHeadersTimeIsEnglishUnderAnyLocale) {
+    test::GermanLocale german;
+    if (!german.Ready()) GTEST_SKIP() << "no German locale could be built here";
+    auto root = Forecast();
+    Drawn d;
+    d.fields.lastModified = test::kSaturdayMorning;
+    d.Paint(*root);
+    const auto* time = d.Find(test::kSaturdayMorningText);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->align, Display::Align::Right);
 }
 
 TEST(AdvancedPageTest, PageHeaderShowsTaxModePathAndTime) {

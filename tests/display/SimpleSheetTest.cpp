@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "../sheet/ForeignLocale.h"
 #include "PageFixture.h"
 #include "SampleForecast.h"
 #include "display/Layout.h"
@@ -152,6 +153,20 @@ TEST(SimplePageStripsTest, StripsAndPath) {
 }
 
 // A title wider than the room between the side texts loses its start, not its end.
+// The Standard and Basic header's time reads in English under a German process locale too.
+TEST(SimplePageStripsTest, TheHeadersTimeIsEnglishUnderAnyLocale) {
+    test::GermanLocale german;
+    if (!german.Ready()) GTEST_SKIP() << "no German locale could be built here";
+    for (const Edition edition : {Edition::Standard, Edition::Basic}) {
+        auto root = StandardCafe();
+        SimpleDrawn drawn;
+        drawn.fields.lastModified = test::kSaturdayMorning;
+        drawn.Paint(*root, edition, Position(0, 0, 0));
+        const auto texts = drawn.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), test::kSaturdayMorningText), texts.end());
+    }
+}
+
 TEST(SimplePageStripsTest, ANarrowPageShortensTheTitleFromTheLeft) {
     auto root = StandardCafe();
     root->EditScenario(0, "A scenario with a long name", 1, true);

@@ -62,7 +62,13 @@ TEST_F(DisplayOptionsTest, TheBoxesListAllThenEveryEntityAndStartOnThePosition) 
     const auto companies = options.Entries(ScopeBox::Company);
     ASSERT_EQ(companies.size(), 4u);    // (All), the consolidated company, two companies
     EXPECT_EQ(companies[3], "Second");  // hidden ones are listed too
-    EXPECT_EQ(options.Entries(ScopeBox::Year).size(), 3u);
+    // Years without a name are listed by their number, as every other dialog lists them.
+    const int first = Year(0, 0).year;
+    EXPECT_EQ(
+        options.Entries(ScopeBox::Year),
+        (std::vector<std::string>{"(All)", std::to_string(first), std::to_string(first + 1)}));
+    Year(0, 1).SetName("Budget");
+    EXPECT_EQ(options.Entries(ScopeBox::Year)[2], "Budget");
     EXPECT_EQ(options.Scope(), (DisplayScope{1, 2, 2, 1}));
     // The walk of "(All)" reaches every year of every copy: 2 views x (combined + 1 scenario)
     // x (consolidated + 2 companies) x 2 years.

@@ -2,8 +2,10 @@
 
 #include <tuple>
 
+#include "../sheet/ForeignLocale.h"
 #include "ExportFixture.h"
 #include "excel_export/ExportLayout.h"
+#include "sheet/LastModified.h"
 
 namespace {
 
@@ -152,7 +154,7 @@ TEST(AdvancedLayoutTest, TitleBlockHeadingsAndColumns) {
     EXPECT_EQ(s.Cell(2, 2).text, "Company 1");
     EXPECT_EQ(s.Cell(3, 2).text, "Zeridodo Forecast");
     EXPECT_EQ(s.Cell(4, 2).text, "Figures are GST Exclusive");
-    EXPECT_EQ(s.Cell(5, 2).text, "Last Modified: " + ExcelExport::LastModifiedText(0));
+    EXPECT_EQ(s.Cell(5, 2).text, Sheet::LastModifiedText(0));
     EXPECT_EQ(s.Cell(8, 2).text, "Description");
     EXPECT_EQ(s.Cell(8, 4).text, "Notes");
     EXPECT_EQ(s.Cell(8, 6).text, "GST");
@@ -447,6 +449,21 @@ TEST(AdvancedLayoutTest, ABalancesVarianceInAMonthThatLeavesOutAKindFollowsTheCa
     EXPECT_NE(loan.actualPayments[5], loan.expectedPayments[5]);
     // Where both kinds are written the balance stays a sum of its lines.
     EXPECT_EQ(s.Cell(closing, column("May", "Variance")).text.rfind("=sum(", 0), 0u);
+}
+
+// The workbook's time is the sheet's English text, under a German process locale too.
+TEST(AdvancedLayoutTest, TheTimeIsTheSheetsEnglishTextUnderAnyLocale) {
+    test::GermanLocale german;
+    if (!german.Ready()) GTEST_SKIP() << "no German locale could be built here";
+    auto root = Small();
+    root->Calculate();
+    for (const bool advanced : {true, false}) {
+        auto request = Request(*root, advanced);
+        request.m_tLastModified = test::kSaturdayMorning;
+        ExcelExport::Workbook book;
+        ASSERT_TRUE(ExcelExport::BuildWorkbook(request, book).ok);
+        EXPECT_EQ(book.Sheet(0).Cell(5, advanced ? 2 : 1).text, test::kSaturdayMorningText);
+    }
 }
 
 // A forecast never modified (time -1) shows no "Last Modified" line, in both layouts; the

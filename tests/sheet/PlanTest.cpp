@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 
+#include "ForeignLocale.h"
 #include "model/NewForecast.h"
 #include "model/PERT.h"
+#include "sheet/LastModified.h"
 #include "sheet/Plan.h"
 #include "sheet/Values.h"
 
@@ -687,3 +689,21 @@ TEST(SheetPlanTest, AnAggregatesStandardSheetAddsUpFromTheRowsItShows) {
 }
 
 }  // namespace
+
+// The "Last Modified" text is the program's own English text: the classic locale's names under
+// any process locale; no text for a document never modified.
+TEST(LastModifiedTest, EnglishWordsUnderAnyLocale) {
+    EXPECT_EQ(Sheet::LastModifiedText(-1), "");
+    test::GermanLocale german;
+    if (!german.Ready()) GTEST_SKIP() << "no German locale could be built here";
+    char check[64];
+    const std::time_t t = test::kSaturdayMorning;
+    std::tm local{};
+    ASSERT_NE(localtime_r(&t, &local), nullptr);
+    ASSERT_GT(std::strftime(check, sizeof check, "%a %B", &local), 0u);
+    ASSERT_EQ(std::string(check), "Sa Januar");  // the process really speaks German
+    EXPECT_EQ(Sheet::LastModifiedText(test::kSaturdayMorning), test::kSaturdayMorningText);
+    // Afternoon hours read on the twelve-hour clock with PM.
+    EXPECT_EQ(Sheet::LastModifiedText(test::kSaturdayMorning + 13 * 3600),
+              "Last Modified: 02:20PM Sat, 02 January, 2027");
+}

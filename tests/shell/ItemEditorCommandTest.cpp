@@ -19,6 +19,7 @@
 namespace Cmd = Shell::Cmd;
 using Database::Edition;
 using Database::EntityAddress;
+using Answer = Shell::Prompts::Answer;
 
 namespace {
 
@@ -145,6 +146,31 @@ class ItemEditorCommandTest : public QObject {
         frame->Run(Cmd::EditItem);
         QVERIFY(!frame->Document().IsModified());
         QVERIFY(prompts_.asked.isEmpty());
+    }
+
+    // The editor's two questions go out as warnings: losing the changes and deleting the row.
+    void theEditorsQuestionsAreWarnings() {
+        auto frame = Open(Edition::Standard);
+        QVERIFY(frame);
+        frame->SheetView().SelectAddress(EntityAddress(0, 0, 0, 0, Item::Expense, 0));
+        frame->UpdateCommands();
+        prompts_.answers = {Answer::No, Answer::Yes, Answer::Yes};
+        OnItemEditor([&](Dialog::ItemEditorDialog& editor) {
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("name")),
+                             QStringLiteral(" and rates"));
+            QTest::keyClick(&editor, Qt::Key_Escape);  // No: the editor stays
+            QVERIFY(editor.isVisible());
+            QTest::keyClick(&editor, Qt::Key_D, Qt::AltModifier);  // Yes: Rent goes
+            QTRY_COMPARE(frame->Document().Root().GetItemCount(Item::Expense), 0);
+            QTest::keyClick(&editor, Qt::Key_Escape);
+        });
+        frame->Run(Cmd::EditItem);
+        const QStringList expected{
+            QStringLiteral("Warning: Are you sure you want to lose any changes?"),
+            QStringLiteral("Warning: Are you sure you want to delete this item?")};
+        QCOMPARE(prompts_.warned.mid(0, 2), expected);
+        QCOMPARE(prompts_.asked.mid(0, 2), expected);
     }
 
     // The rule per edition: Standard and Advanced need a user scenario and company.

@@ -1,5 +1,8 @@
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -165,6 +168,30 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame->PendingCommands(), QList<int>{});
     }
 
+    // The Help menu of every edition: Help Topics and the sample, then About and Check For
+    // Updates.
+    void theHelpMenuOrder() {
+        const char* const abouts[] = {"&About Quorvel Basic...", "&About Quorvel Standard...",
+                                      "&About Quorvel Advanced..."};
+        for (int mode = 0; mode < 3; ++mode) {
+            auto frame = MakeFrame(mode);
+            QMenu* help = nullptr;
+            for (QAction* menu : frame->menuBar()->actions()) {
+                if (menu->text() == QStringLiteral("Hel&p")) help = menu->menu();
+            }
+            QVERIFY(help != nullptr);
+            QStringList entries;
+            for (const QAction* action : help->actions())
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            QCOMPARE(entries, (QStringList{QStringLiteral("&Help Topics"),
+                                           QStringLiteral("Open &Sample Forecast"),
+                                           QStringLiteral("-"), QString::fromLatin1(abouts[mode]),
+                                           QStringLiteral("&Check For Updates")}));
+            QCOMPARE(help->actions().at(3), frame->Command(Cmd::AppAbout));
+            QCOMPARE(help->actions().at(4), frame->Command(Cmd::CheckForUpdates));
+        }
+    }
+
     // The Zeridodo toolbar's buttons per edition (0: a separator).
     void zeridodoToolbarFollowsTheEdition_data() {
         QTest::addColumn<int>("mode");
@@ -269,6 +296,55 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
         QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+    }
+
+    // A choice in the font, size or zoom box, made from the keyboard, gives the keyboard back
+    // to the sheet: the Down presses that follow move on the sheet, not the zoom. Escape in a
+    // box, or in its open list, does the same.
+    void theSheetTakesTheKeyboardBackAfterAPresentationBox() {
+        for (const int mode : {0, 2}) {
+            auto frame = MakeFrame(mode);
+            QVERIFY(frame->NewDocument());
+            frame->show();
+            QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+            QWidget* sheet = &frame->SheetView();
+            for (const Box which : {Box::Zoom, Box::FontSize, Box::Font}) {
+                QComboBox* box = frame->Box(which);
+                box->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+                const QString before = box->currentText();
+                // A choice: the next entry (the one before, at the end of the list).
+                QTest::keyClick(box,
+                                box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+                QVERIFY(box->currentText() != before);
+                const QString chosen = box->currentText();
+                QTRY_COMPARE(QApplication::focusWidget(), sheet);
+                for (int i = 0; i < 4; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                QCOMPARE(box->currentText(), chosen);
+            }
+            QCOMPARE(frame->Document().Fields().zoom, 110);
+            QCOMPARE(frame->Document().Fields().fontSize, 120);
+            // Escape in a box.
+            QComboBox* zoom = frame->Box(Box::Zoom);
+            zoom->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(zoom));
+            QTest::keyClick(zoom, Qt::Key_Escape);
+            QTRY_COMPARE(QApplication::focusWidget(), sheet);
+            QCOMPARE(zoom->currentText(), QStringLiteral("110%"));
+            // Escape in the open list closes it and changes nothing.
+            QComboBox* size = frame->Box(Box::FontSize);
+            size->setFocus();
+            size->showPopup();
+            QTRY_VERIFY(size->view()->isVisible());
+            QTest::keyClick(size->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!size->view()->isVisible());
+            // (The offscreen platform leaves the closed list the active window: the frame's
+            // focus widget is the one that takes the keys.)
+            QTRY_COMPARE(frame->focusWidget(), sheet);
+            QCOMPARE(size->currentText(), QStringLiteral("12"));
+            QCOMPARE(frame->Document().Fields().zoom, 110);
+        }
     }
 
     // Ctrl+wheel over the Advanced sheet steps the zoom box as if an entry was chosen, and stops

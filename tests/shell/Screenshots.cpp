@@ -1,7 +1,10 @@
 // Writes a picture of each edition's main window with a realistic forecast, for a person to look
 // at: screenshots OUTPUT_FOLDER (run offscreen).
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -57,6 +60,25 @@ int main(int argc, char** argv) {
         const QString png = out + QStringLiteral("/frame-") + QString::fromLatin1(names[mode]) +
                             QStringLiteral(".png");
         if (!frame.grab().save(png)) ++failures;
+        // The Help menu, open.
+        for (QAction* entry : frame.menuBar()->actions()) {
+            if (entry->menu() == nullptr || entry->text() != QStringLiteral("Hel&p")) continue;
+            entry->menu()->popup(frame.mapToGlobal(QPoint(0, 0)));
+            QApplication::processEvents();
+            if (!entry->menu()->grab().save(out + QStringLiteral("/help-menu-") +
+                                            QString::fromLatin1(names[mode]) +
+                                            QStringLiteral(".png")))
+                ++failures;
+            entry->menu()->hide();
+        }
+        // The graph page: the first graph of the Advanced forecast (nothing plotted yet), the
+        // "Graphs" tab of the others.
+        frame.SheetView().SelectGraph(0);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QString graphPng = out + QStringLiteral("/frame-") +
+                                 QString::fromLatin1(names[mode]) + QStringLiteral("-graph.png");
+        if (!frame.grab().save(graphPng)) ++failures;
         frame.Document().Close();
     }
     // The start-up pictures and the region question.

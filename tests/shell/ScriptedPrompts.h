@@ -54,6 +54,12 @@ class ScriptedPrompts final : public Shell::Prompts {
         answers.pop_front();
         return a;
     }
+    // The questions asked with the warning icon, as "caption: text"; each is in asked too.
+    QStringList warned;
+    Answer AskWarning(QWidget* parent, const QString& caption, const QString& text) override {
+        warned.append(caption + QStringLiteral(": ") + text);
+        return Ask(parent, caption, text, false);
+    }
     QString AskOpenFile(QWidget*, const QString&, const QString& folder) override {
         openFolders.append(folder);
         return openFile;

@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -111,6 +112,25 @@ void InPlaceEditorsTest::numberBoxFiltersKeys() {
     QCOMPARE(box.selectedText(), QStringLiteral("987"));
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.text(), QString());
+    // Every refused character beeps; a letter with Alt held (no accelerator took it) and text
+    // composed by an input method are refused as well.
+    QSignalSpy refused(&box, &View::NumberEdit::Refused);
+    QTest::keyClicks(&box, "4x");
+    QCOMPARE(refused.count(), 1);
+    QTest::keyClick(&box, Qt::Key_W, Qt::AltModifier, 'w');
+    QTest::keyClick(&box, Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier, 'W');
+    QCOMPARE(box.text(), QStringLiteral("4"));
+    QCOMPARE(refused.count(), 3);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("5a,6\u00e9"));
+    QApplication::sendEvent(&box, &composed);
+    QCOMPARE(box.text(), QStringLiteral("45,6"));
+    QCOMPARE(refused.count(), 4);
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("7"));
+    QApplication::sendEvent(&box, &digits);
+    QCOMPARE(box.text(), QStringLiteral("45,67"));
+    QCOMPARE(refused.count(), 4);
 }
 
 void InPlaceEditorsTest::numberBoxFormatsAndPassesUpAndDown() {

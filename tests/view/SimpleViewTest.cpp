@@ -573,6 +573,18 @@ void SimpleViewTest::graphPageByMouseAndKeys() {
     SimpleLayout layout = w.Layout();
     QCOMPARE(layout.graphRows.size(), 16);
     QVERIFY(!layout.plotted);
+    // The empty plot shows the hint right of the legend, until a series is shown.
+    const QString hint = QStringLiteral("Click a name on the left to show its line.");
+    const auto hintOf = [&hint](const SimpleLayout& l) -> const SimpleLayout::Text* {
+        for (const auto& text : l.texts) {
+            if (text.text == hint) return &text;
+        }
+        return nullptr;
+    };
+    const SimpleLayout::Text* shownHint = hintOf(layout);
+    QVERIFY(shownHint != nullptr);
+    QVERIFY(shownHint->cell.left() > layout.graphRows[0].right());
+    QVERIFY(shownHint->width < shownHint->cell.width());  // the whole line fits
     QCOMPARE(offset->geometry().topLeft(), layout.offsetBox.topLeft());
     QVERIFY(!w.document->IsModified());
 
@@ -581,6 +593,7 @@ void SimpleViewTest::graphPageByMouseAndKeys() {
     QVERIFY(w.document->IsModified());
     layout = w.Layout();
     QVERIFY(layout.plotted);
+    QVERIFY(hintOf(layout) == nullptr);
 
     // Income is chosen: a press on the bar and a move with the button held colour it.
     const QRect bar = layout.colourBar;

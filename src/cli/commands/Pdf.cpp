@@ -115,7 +115,11 @@ there is no page to print.
                                             options)
                 : Platform::WritePdf(out, root, document.Fields(), edition, positions, options);
         if (!result.ok) {
-            c.err << "quorvel-cli pdf: " << result.error.toStdString() << "\n";
+            c.err << "quorvel-cli pdf: " << result.error.toStdString();
+            // Nothing marked on an Advanced forecast: say how to get pages.
+            if (result.pages == 0 && edition == Database::Edition::Advanced && !a.Has("all"))
+                c.err << " (mark years in Print Setup, or use --all)";
+            c.err << "\n";
             return result.pages == 0 ? RejectedInput : IoFailure;
         }
         c.out << result.pages << (result.pages == 1 ? " page" : " pages") << " written to "
