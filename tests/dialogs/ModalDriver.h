@@ -27,6 +27,15 @@ void OnModal(std::function<void(T*)> step, bool* failed = nullptr, int pollsLeft
         if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
             // Keys reach the window once it is active (the platform activates it after showing).
             if (!QTest::qWaitForWindowActive(window) && failed != nullptr) *failed = true;
+            // And the keyboard's focus has moved into it: on a loaded machine the window can be
+            // active while the focus is still where it was, and a Tab would then start from the
+            // wrong widget.
+            [[maybe_unused]] const bool focused = QTest::qWaitFor(
+                [window] {
+                    const QWidget* focus = QApplication::focusWidget();
+                    return focus != nullptr && focus->window() == window;
+                },
+                5000);
             step(window);
             // A step closes its window; one that did not (an assertion failed in it) has it
             // closed, so that the test goes on.
