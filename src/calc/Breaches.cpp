@@ -1,5 +1,8 @@
 #include "calc/Breaches.h"
 
+#include <array>
+#include <cmath>
+
 #include "model/Items.h"
 
 namespace Calc {
@@ -37,6 +40,66 @@ bool ActualEntered(const Database::CYear& year, int calendarMonth) {
 }
 
 std::vector<BankMonth> BankMonths(const Database::CYear& year) {
+    OverdraftLimits limits;
+    if (const auto* bank = year.FindItemAs<Item::CBank>(Item::BankAC, 0)) {
+        limits.expected = bank->expectedOverdraftLimit;
+        limits.actual = bank->actualOverdraftLimit;
+    }
+    return BankMonths(year, limits);
+}
+
+OverdraftLimits LimitsOf(const Database::CTabView& view, int scenario, int company, int y) {
+    OverdraftLimits limits;
+    const auto bankOf = [&](int s, int c) -> const Item::CBank* {
+        const auto* sc = view.FindScenario(s);
+        const auto* co = sc != nullptr ? sc->FindCompany(c) : nullptr;
+        const auto* year = co != nullptr ? co->FindYear(y) : nullptr;
+        return year != nullptr ? year->FindItemAs<Item::CBank>(Item::BankAC, 0) : nullptr;
+    };
+    if (scenario >= 0 && company >= 0) {
+        if (const auto* bank = bankOf(scenario, company)) {
+            limits.expected = bank->expectedOverdraftLimit;
+            limits.actual = bank->actualOverdraftLimit;
+        }
+        return limits;
+    }
+    // The scenarios and companies added up, each with the factor of its expected and of its
+    // actual limit.
+    const int scenarios = view.GetScenarioCount();
+    double totalWeight = 0.0;
+    for (int s = 0; s < scenarios; ++s) {
+        if (const auto* sc = view.FindScenario(s)) totalWeight += sc->weight;
+    }
+    const bool equalWeights = totalWeight == 0.0;
+    if (equalWeights) totalWeight = scenarios;
+    std::array<double, 12> expected{}, actual{};
+    for (int s = scenario < 0 ? 0 : scenario; s < (scenario < 0 ? scenarios : scenario + 1); ++s) {
+        const auto* sc = view.FindScenario(s);
+        if (sc == nullptr) continue;
+        const double share = scenario >= 0 ? 1.0 : (equalWeights ? 1.0 : sc->weight) / totalWeight;
+        const int companies = sc->GetCompanyCount();
+        for (int c = company < 0 ? 0 : company; c < (company < 0 ? companies : company + 1); ++c) {
+            const auto* bank = bankOf(s, c);
+            if (bank == nullptr) continue;
+            const double weight = company < 0 ? sc->GetCompany(c).weight : 1.0;
+            // The combined scenario takes scenario 0's actual figures, unweighted.
+            const double actualFactor =
+                scenario >= 0 || company < 0 ? weight * share : (s == 0 ? 1.0 : 0.0);
+            for (size_t m = 0; m < 12; ++m) {
+                expected[m] +=
+                    weight * share * static_cast<double>(bank->expectedOverdraftLimit[m]);
+                actual[m] += actualFactor * static_cast<double>(bank->actualOverdraftLimit[m]);
+            }
+        }
+    }
+    for (size_t m = 0; m < 12; ++m) {
+        limits.expected[m] = std::llround(expected[m]);
+        limits.actual[m] = std::llround(actual[m]);
+    }
+    return limits;
+}
+
+std::vector<BankMonth> BankMonths(const Database::CYear& year, const OverdraftLimits& limits) {
     std::vector<BankMonth> months;
     const auto* bank = year.FindItemAs<Item::CBank>(Item::BankAC, 0);
     const auto* closing = year.FindItemAs<Item::CItem>(Item::Total, Item::BankBalance);
@@ -51,8 +114,8 @@ std::vector<BankMonth> BankMonths(const Database::CYear& year) {
         month.calendarMonth = m;
         month.expectedClosing = closing->expected[at];
         month.actualClosing = closing->actual[at];
-        month.expectedLimit = bank->expectedOverdraftLimit[at];
-        month.actualLimit = bank->actualOverdraftLimit[at];
+        month.expectedLimit = limits.expected[at];
+        month.actualLimit = limits.actual[at];
         month.expectedBeyond = BeyondLimit(month.expectedClosing, month.expectedLimit);
         month.actualBeyond = BeyondLimit(month.actualClosing, month.actualLimit);
         month.actualEntered = ActualEntered(year, m);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/TabView.h"
 #include "model/Year.h"
 
 namespace Calc {
@@ -30,9 +31,27 @@ struct BankMonth {
     bool actualEntered = false;
 };
 
-// The months of a calculated year's first bank row; empty when the year has no bank row. Reads
-// only what the calculation already holds.
+// The overdraft limits of the months of one year, by calendar month.
+struct OverdraftLimits {
+    Item::Months<Money> expected{};
+    Item::Months<Money> actual{};
+};
+
+// The months of a calculated year's first bank row, measured against the limits given (by
+// default the bank row's own); empty when the year has no bank row. Reads only what the
+// calculation already holds.
 std::vector<BankMonth> BankMonths(const Database::CYear& year);
+std::vector<BankMonth> BankMonths(const Database::CYear& year, const OverdraftLimits& limits);
+
+// The overdraft limits of year y of a company of the view. A user company's are its bank's own.
+// The aggregates hold no limits of their own (the consolidation adds balances, not limits), so
+// theirs are the limits of the companies they add up, weighted as their balances are: the
+// consolidated company of a scenario the sum of its companies' limits by company weight; a
+// company of the combined scenario the average of its limits over the scenarios by scenario
+// weight (each scenario once when the weights add up to 0), its actual limit that of scenario 0
+// (whose actual figures it takes); the consolidated company of the combined scenario both at
+// once. Rounded to the cent. All zero when the year or its bank row is missing.
+OverdraftLimits LimitsOf(const Database::CTabView& view, int scenario, int company, int y);
 
 // Some actual figure is entered in the calendar month: an actual amount of a row of types 0..6,
 // a tax item's actual adjustments, the bank's actual adjustments or interest, a loan's or an

@@ -175,21 +175,61 @@ TEST(BreachesTest, AShortYearHasItsOwnMonths) {
     EXPECT_EQ(Beyond(months, false).size(), 6u);
 }
 
-TEST(BreachesTest, TheConsolidatedCompanyHasNoLimitOfItsOwn) {
+// The aggregates hold no limit of their own: theirs is what they add up.
+TEST(BreachesTest, TheConsolidatedCompanyAddsUpTheLimitsByCompanyWeight) {
     auto root = WithCosts();
-    root->AddCompany("Second", 1.0, 1);
-    for (int company : {0, 1}) {
-        Bank(*root, company).expectedOverdraftLimit.fill(200'000);
-        Costs(*root, company).expected[kOct] = 150'000;
-    }
+    root->AddCompany("Half", 0.5, 1);
+    Bank(*root, 0).expectedOverdraftLimit.fill(200'000);
+    Bank(*root, 1).expectedOverdraftLimit.fill(100'000);
+    Bank(*root, 1).actualOverdraftLimit.fill(40'000);
+    Costs(*root, 0).expected[kOct] = 150'000;
+    Costs(*root, 1).expected[kOct] = 150'000;  // counts half
     root->Calculate();
-    for (int company : {0, 1})
-        EXPECT_TRUE(Beyond(Calc::BankMonths(Year(*root, 0, company)), false).empty());
-    const auto consolidated = Calc::BankMonths(Year(*root, 0, -1));
-    EXPECT_EQ(consolidated[0].expectedClosing, -300'000);
-    EXPECT_EQ(consolidated[0].expectedLimit, 0);
-    EXPECT_EQ(Beyond(consolidated, false).size(), 12u);
-    EXPECT_EQ(Beyond(Calc::BankMonths(Year(*root, -1, -1)), false).size(), 12u);
+    const auto& view = root->GetView(0);
+    // The own rows of the aggregate hold no limit.
+    EXPECT_EQ(Calc::BankMonths(Year(*root, 0, -1))[0].expectedLimit, 0);
+    const auto limits = Calc::LimitsOf(view, 0, -1, 0);
+    EXPECT_EQ(limits.expected[kOct], 250'000);
+    EXPECT_EQ(limits.actual[kOct], 20'000);
+    const auto consolidated = Calc::BankMonths(Year(*root, 0, -1), limits);
+    EXPECT_EQ(consolidated[0].expectedClosing, -225'000);
+    EXPECT_TRUE(Beyond(consolidated, false).empty());
+    // One company a little beyond its limit: the group is still within the sum of the limits.
+    Costs(*root, 1).expected[kOct] = 110'000;
+    root->Calculate();
+    EXPECT_EQ(Beyond(Calc::BankMonths(Year(*root, 0, 1)), false).size(), 12u);
+    EXPECT_TRUE(Beyond(Calc::BankMonths(Year(*root, 0, -1), Calc::LimitsOf(view, 0, -1, 0)), false)
+                    .empty());
+    // Far beyond it: -1,500.00 - 1,250.00 against 2,500.00.
+    Costs(*root, 1).expected[kOct] = 250'000;
+    root->Calculate();
+    const auto beyond = Calc::BankMonths(Year(*root, 0, -1), Calc::LimitsOf(view, 0, -1, 0));
+    EXPECT_EQ(beyond[0].expectedClosing, -275'000);
+    EXPECT_EQ(Beyond(beyond, false).size(), 12u);
+    // A user company's limits are its own.
+    EXPECT_EQ(Calc::LimitsOf(view, 0, 1, 0).expected[kOct], 100'000);
+}
+
+TEST(BreachesTest, TheCombinedScenarioAveragesTheLimitsByScenarioWeight) {
+    auto root = WithCosts();
+    auto& view = root->GetView(0);
+    view.GetScenario(0).weight = 1;
+    ASSERT_EQ(root->AddScenario("Worse", 3, 0), 0);
+    Bank(*root).expectedOverdraftLimit.fill(100'000);
+    Bank(*root).actualOverdraftLimit.fill(10'000);
+    Row<CBank>(*root, 1, 0, 0, Item::BankAC, 0).expectedOverdraftLimit.fill(500'000);
+    Row<CBank>(*root, 1, 0, 0, Item::BankAC, 0).actualOverdraftLimit.fill(90'000);
+    root->Calculate();
+    const auto combined = Calc::LimitsOf(view, -1, 0, 0);
+    EXPECT_EQ(combined.expected[kDec], 400'000);  // (1 x 1,000.00 + 3 x 5,000.00) / 4
+    EXPECT_EQ(combined.actual[kDec], 10'000);     // scenario 0's
+    const auto both = Calc::LimitsOf(view, -1, -1, 0);
+    EXPECT_EQ(both.expected[kDec], 400'000);
+    EXPECT_EQ(both.actual[kDec], 70'000);  // weighted as the expected limits
+    // Weights that add up to nothing: each scenario once.
+    view.GetScenario(0).weight = 0;
+    view.GetScenario(1).weight = 0;
+    EXPECT_EQ(Calc::LimitsOf(view, -1, 0, 0).expected[kDec], 300'000);
 }
 
 TEST(BreachesTest, AYearWithoutABankRowHasNoMonths) {
