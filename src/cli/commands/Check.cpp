@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "calc/Breaches.h"
@@ -134,8 +135,14 @@ std::vector<FileResult> CheckFiles(const std::vector<std::string>& paths, const 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t count = std::min<size_t>(cores, paths.size());
     std::vector<std::thread> threads;
-    for (size_t t = 1; t < count; ++t)
-        threads.emplace_back(work);
+    for (size_t t = 1; t < count; ++t) {
+        // Fewer threads when the system gives no more: the work is shared by those there are.
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work();
     for (auto& thread : threads)
         thread.join();
