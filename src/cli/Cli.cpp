@@ -25,7 +25,8 @@ void PrintMainHelp(std::ostream& out) {
            "\n"
            "Each command takes --help. Exit status: 0 success, 1 usage error, 2 rejected input "
            "file,\n"
-           "3 input/output failure. Files are written atomically.\n";
+           "3 input/output failure, 4 (check) a forecast beyond its overdraft limit. Files are\n"
+           "written atomically.\n";
 }
 
 // Splits the arguments after the command; false (with a message) for an unknown option or an

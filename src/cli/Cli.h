@@ -16,6 +16,7 @@ enum ExitStatus : int {
     UsageError = 1,
     RejectedInput = 2,
     IoFailure = 3,
+    BeyondLimit = 4,  // check: some forecast goes beyond its overdraft limit
 };
 
 // Runs the tool with its arguments (without the program name); output goes to out, errors to

@@ -21,6 +21,7 @@ const std::vector<std::unique_ptr<Command>>& Registry() {
         list.push_back(MakeInfoCommand());
         list.push_back(MakeValuesCommand());
         list.push_back(MakeShowCommand());
+        list.push_back(MakeCheckCommand());
         list.push_back(MakeLedgersCommand());
         list.push_back(MakePackagesCommand());
         list.push_back(MakeExportCommand());

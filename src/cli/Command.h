@@ -75,6 +75,7 @@ const std::vector<std::unique_ptr<Command>>& Registry();
 std::unique_ptr<Command> MakeNewCommand();
 std::unique_ptr<Command> MakeInfoCommand();
 std::unique_ptr<Command> MakeValuesCommand();
+std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeLedgersCommand();
 std::unique_ptr<Command> MakePackagesCommand();

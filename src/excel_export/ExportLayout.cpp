@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 
+#include "calc/Breaches.h"
 #include "model/Items.h"
 #include "model/Names.h"
 #include "sheet/LastModified.h"
@@ -97,6 +98,9 @@ struct SheetBuilder::Plan {
     std::vector<BlockInfo> blocks;
     int percentRow = 0;  // sheet row of "Total Income" when percentages are written
     bool hasNotes = false;
+    // The bank's "Closing Balance" and "O/D Limit" rows (0: not written).
+    int bankClosingRow = 0;
+    int bankLimitRow = 0;
 
     int NextRow() const { return firstRow + static_cast<int>(rows.size()); }
     int RowOf(size_t index) const { return firstRow + static_cast<int>(index); }
@@ -270,6 +274,10 @@ void SheetBuilder::PlanSections() {
             }
         }
         written[i] = add(std::move(row));
+        if (r.role == Sheet::Role::BankClosing) plan.bankClosingRow = written[i];
+        if (r.kind == Sheet::RowKind::Line && r.type == Item::BankAC &&
+            r.sub == Sheet::kBankOverdraftLimit)
+            plan.bankLimitRow = written[i];
         if (r.spaceAfter) add(PlanRow{});
     }
     plan.hasNotes = adv && year.GetItemCount(Item::Note) > 0;
@@ -750,6 +758,70 @@ void SheetBuilder::WriteValues() {
     }
 }
 
+namespace {
+
+// Cents as a decimal number for a formula ("-1234.56").
+std::string Decimal(Money cents) {
+    const unsigned long long magnitude = cents < 0 ? 0ULL - static_cast<unsigned long long>(cents)
+                                                   : static_cast<unsigned long long>(cents);
+    std::ostringstream text;
+    text << (cents < 0 ? "-" : "") << magnitude / 100 << "." << std::setw(2) << std::setfill('0')
+         << magnitude % 100;
+    return text.str();
+}
+
+}  // namespace
+
+// Frames each month's Expected and Actual closing bank balance while it is beyond the overdraft
+// limit of its column: a live rule over the cells, so that a change in the spreadsheet moves the
+// frame. The balances are sums of amounts in whole cents, so a half cent below the limit tells a
+// breach from a balance exactly at the limit whatever the rounding of the sums.
+void SheetBuilder::MarkOverdraftBreaches() {
+    const Plan& plan = *plan_;
+    if (plan.bankClosingRow == 0) return;
+    const auto& year = *source_.year;
+    const auto* bank = year.FindItemAs<Item::CBank>(Item::BankAC, 0);
+    if (bank == nullptr) return;
+    Calc::OverdraftLimits limits;
+    limits.expected = bank->expectedOverdraftLimit;
+    limits.actual = bank->actualOverdraftLimit;
+    // An aggregate's "O/D Limit" row shows its own empty limits; its companies' limits, weighted
+    // as its balances are, are what its balance is measured against.
+    const bool aggregate = !source_.realCompany;
+    if (aggregate) {
+        const auto& view = *source_.view;
+        int scenario = -2;
+        for (int s = -1; s < view.GetScenarioCount() && scenario == -2; ++s) {
+            if (view.FindScenario(s) == source_.scenario) scenario = s;
+        }
+        int company = -2;
+        for (int c = -1; scenario != -2 && c < source_.scenario->GetCompanyCount() && company == -2;
+             ++c) {
+            if (source_.scenario->FindCompany(c) == source_.company) company = c;
+        }
+        const int y = source_.company->IndexOfYear(year);
+        if (scenario == -2 || company == -2 || y < 0) return;
+        limits = Calc::LimitsOf(view, scenario, company, y);
+    }
+    const int closing = plan.bankClosingRow;
+    const std::string limitOffset = std::to_string(plan.bankLimitRow - closing);
+    auto mark = [&](int column, Money limit) {
+        if (column == 0) return;
+        // Without its row on the sheet (the bank hides it, or an aggregate's row) the month's
+        // limit is a number.
+        const std::string threshold =
+            plan.bankLimitRow != 0 && !aggregate ? "-R[" + limitOffset + "]C[0]" : Decimal(-limit);
+        if (!sheet_.AddConditionalFormat(Range::Cell(closing, column),
+                                         "=R[0]C[0]<" + threshold + "-0.005", kBreachFrame))
+            Report(kFormatCellFailed);
+    };
+    for (const auto& month : columns_->months) {
+        const auto m = static_cast<size_t>(month.calendar);
+        mark(month.actual, limits.actual[m]);
+        mark(month.expected, limits.expected[m]);
+    }
+}
+
 void SheetBuilder::WriteValueHeadings() {
     const Columns& c = *columns_;
     const auto& year = *source_.year;
@@ -854,6 +926,7 @@ int SheetBuilder::LoadData(int dataStart) {
     numbers.numberFormat = ValueNumberFormat(brackets, cents);
     if (!sheet_.ApplyStyle(Range::Columns(c.dataStart, c.last), numbers)) Report(kFormatCellFailed);
     WriteValues();
+    MarkOverdraftBreaches();
     WriteValueHeadings();
     FormatValueColumns();
     return 0;

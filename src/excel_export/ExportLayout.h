@@ -17,6 +17,8 @@ inline constexpr ExcelExport::Rgb kNotesColour = ExcelExport::MakeRgb(255, 0, 0)
 inline constexpr ExcelExport::Rgb kActualFill = ExcelExport::MakeRgb(200, 255, 200);
 inline constexpr ExcelExport::Rgb kExpectedFill = ExcelExport::MakeRgb(255, 255, 200);
 inline constexpr ExcelExport::Rgb kVarianceFill = ExcelExport::MakeRgb(200, 200, 255);
+// The frame of a closing bank balance beyond the overdraft limit.
+inline constexpr ExcelExport::Rgb kBreachFrame = ExcelExport::MakeRgb(255, 0, 0);
 
 // Failure messages of the sheet operations.
 inline constexpr const char* kAddSheetFailed = "Could not add sheet.";
@@ -79,6 +81,7 @@ class SheetBuilder {
     void FormatLabelColumns();
     void HideRows();
     void WriteValues();
+    void MarkOverdraftBreaches();
     void WriteValueHeadings();
     void FormatValueColumns();
 

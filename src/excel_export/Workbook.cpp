@@ -307,6 +307,42 @@ bool Worksheet::FreezePanes(int row, int column) {
     return true;
 }
 
+bool Worksheet::AddConditionalFormat(const Range& range, std::string_view r1c1, Rgb frame,
+                                     std::string* error) {
+    if (range.kind != Range::Kind::Cells || !range.Valid()) {
+        if (error != nullptr) *error = "not a range of cells";
+        return false;
+    }
+    auto formula = Formula::Parse(r1c1, error);
+    if (!formula) return false;
+    for (int r : {range.firstRow, range.lastRow}) {
+        for (int c : {range.firstColumn, range.lastColumn}) {
+            if (!formula->ToA1(r, c)) {
+                if (error != nullptr) *error = "a reference falls outside the sheet";
+                return false;
+            }
+        }
+    }
+    conditions_.push_back({range, std::string(r1c1), frame});
+    conditionFormulas_.push_back(std::move(*formula));
+    return true;
+}
+
+std::optional<Rgb> Worksheet::ConditionalFrameAt(int row, int column) const {
+    std::optional<Rgb> frame;
+    for (size_t i = 0; i < conditions_.size(); ++i) {
+        const Range& range = conditions_[i].range;
+        if (row < range.firstRow || row > range.lastRow || column < range.firstColumn ||
+            column > range.lastColumn)
+            continue;
+        auto& self = const_cast<Worksheet&>(*this);
+        const Value holds = conditionFormulas_[i].Evaluate(row, column, self);
+        // As a spreadsheet program: the first rule that holds wins.
+        if (holds.Ok() && holds.number != 0.0) return conditions_[i].frame;
+    }
+    return frame;
+}
+
 CellView Worksheet::Cell(int row, int column) const {
     CellView view;
     const CellData* cell = Find(row, column);

@@ -83,6 +83,15 @@ struct CellView {
     bool IsEmpty() const { return kind == Kind::Empty; }
 };
 
+// A rule that frames cells in a colour while a formula holds for them (a spreadsheet's
+// conditional format): the formula in R1C1 notation, its relative references taken from each
+// cell of the range, so that the spreadsheet program re-evaluates it as the cells change.
+struct ConditionalFormat {
+    Range range;
+    std::string formula;  // R1C1, "=R[0]C[0]<-R[2]C[0]"
+    Rgb frame = MakeRgb(255, 0, 0);
+};
+
 class Workbook;
 
 // One worksheet held in memory: cell contents, formulas in R1C1 notation with their computed
@@ -119,6 +128,10 @@ class Worksheet final : private CellReader {
     bool MergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn);
     // Rows above row and columns left of column stay in view.
     bool FreezePanes(int row, int column);
+    // Frames the cells of the range in the colour while the formula holds for them; false when
+    // the range is not of cells, the formula cannot be read or a reference falls outside.
+    bool AddConditionalFormat(const Range& range, std::string_view r1c1, Rgb frame,
+                              std::string* error = nullptr);
 
     // ---- reading back ----
     CellView Cell(int row, int column) const;
@@ -131,6 +144,9 @@ class Worksheet final : private CellReader {
     bool RowHidden(int row) const;
     const std::vector<Merge>& Merges() const { return merges_; }
     std::optional<std::pair<int, int>> FrozenPane() const { return frozen_; }
+    const std::vector<ConditionalFormat>& ConditionalFormats() const { return conditions_; }
+    // The frame a conditional format gives the cell with the sheet's present values, if any.
+    std::optional<Rgb> ConditionalFrameAt(int row, int column) const;
     int LastRow() const { return static_cast<int>(rows_.size()); }
     int LastColumn() const;
 
@@ -223,6 +239,8 @@ class Worksheet final : private CellReader {
     std::map<std::string, std::uint32_t, std::less<>> formulaIndex_;
     std::vector<Merge> merges_;
     std::optional<std::pair<int, int>> frozen_;
+    std::vector<ConditionalFormat> conditions_;
+    std::vector<Formula> conditionFormulas_;  // parsed, by rule
     std::uint32_t seq_ = 0;
     mutable std::uint64_t generation_ = 1;
     mutable std::uint64_t evaluatedGeneration_ = 0;

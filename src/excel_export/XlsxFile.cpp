@@ -150,6 +150,8 @@ class Writer {
                       "formatting a cell");
             }
         }
+        for (const ConditionalFormat& rule : sheet.ConditionalFormats())
+            WriteConditionalFormat(rule);
         if (const auto frozen = sheet.FrozenPane()) {
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(frozen->first - 1),
                                    static_cast<lxw_col_t>(frozen->second - 1));
@@ -159,6 +161,35 @@ class Writer {
     }
 
   private:
+    // A formula rule over the range, its references written for the range's first cell (the
+    // spreadsheet program shifts them for the others); the frame a thin border of the colour.
+    void WriteConditionalFormat(const ConditionalFormat& rule) {
+        const auto formula = Formula::Parse(rule.formula);
+        const auto a1 =
+            formula ? formula->ToA1(rule.range.firstRow, rule.range.firstColumn) : std::nullopt;
+        if (!a1) {
+            Check(LXW_ERROR_PARAMETER_VALIDATION, "writing a conditional format");
+            return;
+        }
+        lxw_format*& frame = frames_[rule.frame];
+        if (frame == nullptr) {
+            frame = workbook_add_format(book_);
+            format_set_border(frame, LXW_BORDER_THIN);
+            format_set_border_color(frame, rule.frame);
+        }
+        lxw_conditional_format condition{};
+        condition.type = LXW_CONDITIONAL_TYPE_FORMULA;
+        std::string text = *a1;
+        condition.value_string = text.data();
+        condition.format = frame;
+        Check(worksheet_conditional_format_range(
+                  ws_, static_cast<lxw_row_t>(rule.range.firstRow - 1),
+                  static_cast<lxw_col_t>(rule.range.firstColumn - 1),
+                  static_cast<lxw_row_t>(rule.range.lastRow - 1),
+                  static_cast<lxw_col_t>(rule.range.lastColumn - 1), &condition),
+              "writing a conditional format");
+    }
+
     static bool InMerge(const Worksheet& sheet, int r, int c) {
         for (const Merge& m : sheet.Merges()) {
             if (r >= m.firstRow && r <= m.lastRow && c >= m.firstColumn && c <= m.lastColumn &&
@@ -258,6 +289,7 @@ class Writer {
     lxw_workbook* book_;
     bool streaming_;
     std::map<StyleKey, lxw_format*> formats_;
+    std::map<Rgb, lxw_format*> frames_;
     // The sheet being written and its resolved formats.
     const Worksheet* sheet_ = nullptr;
     lxw_worksheet* ws_ = nullptr;

@@ -246,4 +246,104 @@ TEST_F(LibreOfficeTest, RecalculatedWorkbooksAgreeWithTheCalculationToTheCent) {
     RecordProperty("cells", stats.cells);
 }
 
+// The frames of the closing balances beyond the overdraft limit: LibreOffice reads a rule on
+// exactly the cells this program frames, and over the balances it recalculates the rule holds on
+// the same cells as the breach rule of the calculation.
+TEST_F(LibreOfficeTest, TheOverdraftFramesAreReadAndHoldOnTheSameCells) {
+    const auto soffice = FindSoffice();
+    ASSERT_TRUE(soffice) << "LibreOffice (soffice) is not installed; './dev test' installs it";
+    const fs::path profile = dir_ / "profile", home = dir_ / "home", tmp = dir_ / "tmp",
+                   out = dir_ / "out";
+    for (const auto& d : {profile / "user", home, tmp, out})
+        fs::create_directories(d);
+    std::ofstream(profile / "user" / "registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
+           "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>\n"
+           "</oor:items>\n";
+
+    // October to September: beyond the 1,000.00 limit from November, the actual balance exactly
+    // at it in October and a cent beyond it from December.
+    auto root = Forecast(false);
+    root->AddItem("Costs", Item::Expense);
+    auto& bank = RowOf<Item::CBank>(*root, 0, 0, 0, Item::BankAC, 0);
+    bank.expectedOverdraftLimit.fill(100'000);
+    bank.actualOverdraftLimit.fill(100'000);
+    auto& costs = RowOf(*root, 0, 0, 0, Item::Expense, 0);
+    costs.expected[10] = 150'000;
+    costs.actual[9] = 100'000;
+    costs.actual[11] = 1;
+    root->Calculate();
+    auto data = Request(*root, true);
+    data.m_path = (dir_ / "breach.xlsx").string();
+    ASSERT_TRUE(ExcelExport::ExcelExportThread(data).ok);
+    ExcelExport::Workbook book;
+    ASSERT_TRUE(ExcelExport::BuildWorkbook(data, book).ok);
+    const auto& sheet = book.Sheet(0);
+
+    const char* path = std::getenv("PATH");
+    const std::vector<std::string> env = {
+        "HOME=" + home.string(),
+        "TMPDIR=" + tmp.string(),
+        "XDG_CACHE_HOME=" + (home / "cache").string(),
+        "XDG_CONFIG_HOME=" + (home / "config").string(),
+        "LANG=C.UTF-8",
+        "LC_ALL=C.UTF-8",
+        std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin")};
+    for (const char* format :
+         {"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+          "fods"}) {
+        ASSERT_EQ(RunProgram({soffice->string(), "-env:UserInstallation=file://" + profile.string(),
+                              "--headless", "--norestore", "--convert-to", format, "--outdir",
+                              out.string(), data.m_path},
+                             env),
+                  0);
+    }
+    const fs::path csv = out / ("breach-" + sheet.Name() + ".csv");
+    const fs::path fods = out / "breach.fods";
+    ASSERT_TRUE(fs::exists(csv)) << csv;
+    ASSERT_TRUE(fs::exists(fods)) << fods;
+    std::ifstream in(fods);
+    const std::string xml((std::istreambuf_iterator<char>(in)), {});
+
+    // The rules LibreOffice read: the cell each applies to and the cells its formula compares.
+    std::map<std::string, std::string> read;  // cell -> its limit cell
+    const std::string condition = "calcext:value=\"formula-is([.";
+    for (size_t at = xml.find(condition); at != std::string::npos;
+         at = xml.find(condition, at + 1)) {
+        const size_t cellStart = at + condition.size();
+        const size_t cellEnd = xml.find(']', cellStart);
+        const std::string rest = xml.substr(cellEnd, 40);
+        const std::string lead = "]&lt;-[.";
+        ASSERT_EQ(rest.rfind(lead, 0), 0u) << rest;
+        const size_t limitEnd = rest.find(']', lead.size());
+        read[xml.substr(cellStart, cellEnd - cellStart)] =
+            rest.substr(lead.size(), limitEnd - lead.size());
+    }
+    ASSERT_EQ(read.size(), sheet.ConditionalFormats().size());
+    ASSERT_EQ(read.size(), 24u);
+
+    const CsvSheet recalculated(csv);
+    const int limitRow = FindRow(sheet, 2, "O/D Limit");
+    ASSERT_GT(limitRow, 0);
+    int framed = 0;
+    for (const auto& rule : sheet.ConditionalFormats()) {
+        const int r = rule.range.firstRow, c = rule.range.firstColumn;
+        const std::string name = ExcelExport::CellName(r, c);
+        ASSERT_EQ(read.count(name), 1u) << name;
+        EXPECT_EQ(read[name], ExcelExport::CellName(limitRow, c));
+        const auto balance = recalculated.Number(r, c);
+        const auto limit = recalculated.Number(limitRow, c);
+        ASSERT_TRUE(balance && limit) << name;
+        const bool holds = *balance < -*limit - 0.005;
+        EXPECT_EQ(holds, sheet.ConditionalFrameAt(r, c).has_value()) << name;
+        framed += holds ? 1 : 0;
+    }
+    // November to September expected, December to September actual.
+    EXPECT_EQ(framed, 11 + 10);
+}
+
 }  // namespace
