@@ -145,7 +145,7 @@ value exits 2 and leaves FILE as it was.
             return Reject(c, "the opening balance takes no --to-end, --all-scenarios or --mode");
         }
         if (!Doc::ParseHundredths(value))
-            return Reject(c, Doc::NotANumberMessage().text + " (" + value + ")");
+            return Reject(c, Doc::NumberEntryMessage(value).text + " (" + value + ")");
 
         if (const std::string* text = a.Get("mode")) {
             const auto mode = ParseMode(*text);
