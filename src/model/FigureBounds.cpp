@@ -10,10 +10,9 @@
 namespace Database {
 namespace {
 
-constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",
-                                                     "April",   "May",      "June",
-                                                     "July",    "August",   "September",
-                                                     "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
 
 bool InRange(Money value) {
     return value >= -kLargestFigure && value <= kLargestFigure;
@@ -91,8 +90,8 @@ std::optional<std::string> CheckFigures(const CPERT& root) {
             const auto& scenario = view->GetScenario(j);
             for (int k = 0; k < scenario.GetCompanyCount(); ++k) {
                 const auto& company = scenario.GetCompany(k);
-                const std::string place = "company " + Quoted(company.GetName()) +
-                                          ", scenario " + Quoted(scenario.GetName());
+                const std::string place = "company " + Quoted(company.GetName()) + ", scenario " +
+                                          Quoted(scenario.GetName());
                 if (!WeightingInRange(company.weight))
                     return "the currency weighting " + WeightingText(company.weight) + " of " +
                            place;
@@ -113,10 +112,21 @@ std::optional<std::string> CheckFigures(const CPERT& root) {
     return std::nullopt;
 }
 
+bool CalculationTooLarge(const CPERT& root, int view) {
+    if (view >= 0) {
+        const auto* found = root.views.Find(view);
+        return found != nullptr && found->figuresTooLarge;
+    }
+    for (const auto& each : root.views) {
+        if (each->figuresTooLarge) return true;
+    }
+    return false;
+}
+
 std::string FigureOutOfRangeMessage(const std::string& problem) {
     return "The forecast cannot be opened: it holds a figure beyond what it can calculate (" +
            problem + "). Amounts lie within " + CentsText(kLargestFigure) +
-           " either way, currency weightings within " + WeightingText(kLargestWeighting) + ".";
+           " either way, currency weightings within 1,000,000 either way.";
 }
 
 }  // namespace Database

@@ -17,6 +17,10 @@ namespace Database {
 // 46,116,860,184,273,879.04"), or nothing.
 std::optional<std::string> CheckFigures(const CPERT& root);
 
+// True when the last calculation of the view (-1: of any view) stopped at a figure too large to
+// keep (CTabView::figuresTooLarge): none of its figures may be shown, only kFiguresTooLarge.
+bool CalculationTooLarge(const CPERT& root, int view = -1);
+
 // The message a load shows for a figure out of range.
 std::string FigureOutOfRangeMessage(const std::string& problem);
 

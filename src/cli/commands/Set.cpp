@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "document/ItemEditor.h"
 #include "document/NumberText.h"
+#include "model/FigureBounds.h"
 #include "model/PERT.h"
 
 namespace Cli {
@@ -176,6 +177,9 @@ value exits 2 and leaves FILE as it was.
             c.err << "quorvel-cli set: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
         document.Calculated();  // the file keeps the calculated values, as the program saves them
+        // The figure is kept, but the forecast's sums have left what can be calculated: said.
+        if (Database::CalculationTooLarge(document.Root()))
+            c.err << "quorvel-cli set: " << Database::kFiguresTooLarge << "\n";
         if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
         c.out << "set " << editor.Name() << " "
               << (opening ? std::string(kOpeningBalance)
