@@ -942,8 +942,22 @@ bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
         // The pass of this view ends; values computed so far stay.
         return false;
     } catch (const FiguresTooLarge&) {
-        // No figure of the view may be shown: the view says why instead.
+        // No figure of the view may be shown: the view says why instead. The aggregates may
+        // stand at ten times their value, unscaled: they are cleared, so that every figure the
+        // view holds stays within the range even where a reader does not ask.
         view.figuresTooLarge = true;
+        const auto clear = [](CCompany& aggregate) {
+            ForEachAggregateRow(aggregate, [](Item::CBaseItem& row, bool firstYear) {
+                row.ResetCalculated(firstYear, true);
+            });
+        };
+        for (auto& scenario : view.scenarios) {
+            const bool combined = scenario.get() == view.FindScenario(-1);
+            for (int k = -1; k < scenario->GetCompanyCount(); ++k) {
+                auto* company = scenario->FindCompany(k);
+                if (company != nullptr && (k == -1 || combined)) clear(*company);
+            }
+        }
         return false;
     }
 }

@@ -198,7 +198,16 @@ TEST(MoneyArithmeticTest, FiguresBeyondTheRangeMarkTheViewInsteadOfWrapping) {
         root->Calculate();
         EXPECT_EQ(Database::CalculationTooLarge(*root), c.tooLarge);
         EXPECT_EQ(root->GetView(0).figuresTooLarge, c.tooLarge);
-        if (c.tooLarge) continue;
+        if (c.tooLarge) {
+            // Whatever the view holds stays within the range (the aggregates are cleared).
+            for (const int company : {-1, 0}) {
+                for (int row = 0; row < Item::kCaptionRowCount; ++row) {
+                    for (const Money value : Caption(*root, 0, company, 0, row).expected)
+                        EXPECT_LE(value < 0 ? -value : value, kLargestFigure);
+                }
+            }
+            continue;
+        }
         const Money total = c.first + c.second;
         EXPECT_EQ(Caption(*root, 0, 0, 0, Item::TotalIncome).expected[kMay], total);
         // The consolidated company: trunc(10 x w x total) tenths, back to cents.
