@@ -633,11 +633,11 @@ void ForEachAggregateRow(CCompany& company, F&& f) {
 }  // namespace
 
 Money MonthlyInterest(Money balance, Rate rate) {
-    return Figure(MulDivTrunc(balance, rate, 120000));
+    return Figure(Database::MulDivTruncBy<120000>(balance, rate));
 }
 
 Money PercentOf(Money amount, Rate percent) {
-    return Figure(MulDivTrunc(amount, percent, 10000));
+    return Figure(Database::MulDivTruncBy<10000>(amount, percent));
 }
 
 namespace {
@@ -816,8 +816,8 @@ void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenari
                 const CYear& v, const CYear& aggregate, YearSums& sums, int sign) {
     const Contribution c = ContributionOf(agg, which, scenario, j, k);
     AddBases(c, j, v, sums.bases[0], sums.bases[1], sign);
-    const Ratio ab = c.a * c.b;
-    const Ratio& actualFactor = c.mode == 1 ? c.a : ab;
+    const Database::ExactFactor ab(c.a * c.b);
+    const Database::ExactFactor actualFactor = c.mode == 1 ? Database::ExactFactor(c.a) : ab;
     const int mode = c.mode;
     Money* out = sums.values.data();
     for (int type = 0; type <= Item::Total; ++type) {
@@ -835,9 +835,9 @@ void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenari
             ForEachSumArray(source, [&](const Months<Money>&, bool) { at -= 12; });
             ForEachSumArray(source, [&](const Months<Money>& array, bool actual) {
                 if (!actual || mode != 0) {
-                    const Ratio& factor = actual ? actualFactor : ab;
+                    const Database::ExactFactor& factor = actual ? actualFactor : ab;
                     for (int m = 0; m < 12; ++m) {
-                        if (array[m] != 0) AddChecked(at[m], sign * MulDivTrunc(array[m], factor));
+                        if (array[m] != 0) AddChecked(at[m], sign * factor(array[m]));
                     }
                 }
                 at += 12;

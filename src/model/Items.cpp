@@ -56,10 +56,9 @@ void ScaleAll(double factor, Arrays&... arrays) {
 
 // Adds trunc(factor * source[m]) into target[m] for every month, exactly and checked.
 void AddTruncated(Months<Money>& target, const Months<Money>& source,
-                  const Database::Ratio& factor) {
+                  const Database::ExactFactor& factor) {
     for (int m = 0; m < 12; ++m) {
-        if (source[m] != 0)
-            Database::AddChecked(target[m], Database::MulDivTrunc(source[m], factor));
+        if (source[m] != 0) Database::AddChecked(target[m], factor(source[m]));
     }
 }
 
@@ -69,11 +68,11 @@ template <class T, size_t N, size_t M>
 void AddScaledArrays(T& target, const T& source, const Database::Ratio& a, const Database::Ratio& b,
                      int mode, const std::array<Months<Money> T::*, N>& expected,
                      const std::array<Months<Money> T::*, M>& actual) {
-    const Database::Ratio ab = a * b;
+    const Database::ExactFactor ab(a * b);
     for (auto member : expected)
         AddTruncated(target.*member, source.*member, ab);
     if (mode == 0) return;
-    const Database::Ratio& factor = mode == 1 ? a : ab;
+    const Database::ExactFactor factor = mode == 1 ? Database::ExactFactor(a) : ab;
     for (auto member : actual)
         AddTruncated(target.*member, source.*member, factor);
 }

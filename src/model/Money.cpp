@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace Database {
 namespace {
@@ -45,7 +46,7 @@ Ratio operator*(const Ratio& a, const Ratio& b) {
     return product;
 }
 
-Money MulDivTrunc(Money value, Wide num, Wide den) {
+Money MulDivTruncWide(Money value, Wide num, Wide den) {
     if (den == 0) throw FiguresTooLarge();
     const bool negative = ((value < 0) != (num < 0)) != (den < 0);
     const UWide divisor = Magnitude(den);
@@ -58,6 +59,41 @@ Money MulDivTrunc(Money value, Wide num, Wide den) {
     if (quotient > (UWide{1} << 63) - 1) throw FiguresTooLarge();
     return negative ? static_cast<Money>(-static_cast<Wide>(quotient))
                     : static_cast<Money>(quotient);
+}
+
+Ratio ExactFactor::Reduced(Ratio ratio) {
+    if (ratio.den < 0) ratio = {-ratio.num, -ratio.den};
+    // Only a whole factor is worth finding (it needs no correction); one division tells.
+    if (ratio.den > 1 && ratio.num == static_cast<std::int64_t>(ratio.num) &&
+        ratio.den == static_cast<std::int64_t>(ratio.den)) {
+        const auto num = static_cast<std::int64_t>(ratio.num);
+        const auto den = static_cast<std::int64_t>(ratio.den);
+        if (num % den == 0) return {num / den, 1};
+    } else if (ratio.den > 1 && ratio.num % ratio.den == 0) {
+        return {ratio.num / ratio.den, 1};
+    }
+    return ratio;
+}
+
+Money ExactFactor::Corrected(Money value, double guess) const {
+    if (!fits_ || !(guess > -4.0e18 && guess < 4.0e18)) return MulDivTrunc(value, ratio_);
+    // The guess lies within 1 of the exact value: a step corrects it.
+    Money q = static_cast<Money>(guess);
+    const Wide product = static_cast<Wide>(value) * static_cast<std::int64_t>(ratio_.num);
+    const Wide den = static_cast<std::int64_t>(ratio_.den);
+    Wide rest = product - static_cast<Wide>(q) * den;
+    if (product >= 0) {
+        while (rest < 0)
+            --q, rest += den;
+        while (rest >= den)
+            ++q, rest -= den;
+    } else {
+        while (rest > 0)
+            ++q, rest -= den;
+        while (rest <= -den)
+            --q, rest += den;
+    }
+    return q;
 }
 
 bool WeightingInRange(double weighting) {

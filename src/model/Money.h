@@ -67,18 +67,86 @@ struct Ratio {
 
 Ratio operator*(const Ratio& a, const Ratio& b);  // FiguresTooLarge when it does not fit
 
+// trunc(value * num / den) where the 64-bit shortcut does not apply.
+Money MulDivTruncWide(Money value, Wide num, Wide den);
+
 // trunc(value * num / den), exact (den != 0); FiguresTooLarge when the result leaves 64 bits.
-Money MulDivTrunc(Money value, Wide num, Wide den);
+inline Money MulDivTrunc(Money value, Wide num, Wide den) {
+    // The usual case: everything fits 64 bits, and so does the product.
+    std::int64_t product = 0;
+    if (num == static_cast<std::int64_t>(num) && den == static_cast<std::int64_t>(den) && den > 0 &&
+        !__builtin_mul_overflow(value, static_cast<std::int64_t>(num), &product) &&
+        product != INT64_MIN)
+        return product / static_cast<std::int64_t>(den);
+    return MulDivTruncWide(value, num, den);
+}
 inline Money MulDivTrunc(Money value, const Ratio& factor) {
     return MulDivTrunc(value, factor.num, factor.den);
 }
 
+// trunc(value * num / Den) for a fixed divisor (percentages: 10000, interest: 120000), which the
+// compiler turns into a multiplication.
+template <std::int64_t Den>
+inline Money MulDivTruncBy(Money value, std::int64_t num) {
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(value, num, &product)) return product / Den;
+    return MulDivTruncWide(value, num, Den);
+}
+
+// A factor applied to many values (the consolidation): its double for a first guess, then the
+// guess corrected to the exact truncation with integer products (no division per value).
+class ExactFactor {
+  public:
+    explicit ExactFactor(const Ratio& ratio)
+        : ratio_(Reduced(ratio)),
+          fits_(ratio_.den > 0 && ratio_.num == static_cast<std::int64_t>(ratio_.num) &&
+                ratio_.den == static_cast<std::int64_t>(ratio_.den)),
+          whole_(fits_ && ratio_.den == 1),
+          approx_(static_cast<double>(ratio_.num) / static_cast<double>(ratio_.den)) {}
+
+    // trunc(value * num / den), exact; FiguresTooLarge when it leaves 64 bits.
+    __attribute__((always_inline)) Money operator()(Money value) const {
+        if (whole_) {
+            std::int64_t product = 0;
+            if (__builtin_mul_overflow(value, static_cast<std::int64_t>(ratio_.num), &product) ||
+                product == INT64_MIN)
+                throw FiguresTooLarge();
+            return product;
+        }
+        // Below 2^50 in magnitude the guess lies within 1 of the exact value (value and factor
+        // each within 2^-53 of exact), so one step, taken with integer products, corrects it:
+        // no division per value.
+        const double guess = static_cast<double>(value) * approx_;
+        if (fits_ && guess > -kGuessLimit && guess < kGuessLimit) {
+            const Wide product = static_cast<Wide>(value) * static_cast<std::int64_t>(ratio_.num);
+            const Wide den = static_cast<std::int64_t>(ratio_.den);
+            const Money q = static_cast<Money>(guess);
+            const Wide rest = product - static_cast<Wide>(q) * den;
+            return product >= 0 ? q + (rest >= den) - (rest < 0) : q + (rest > 0) - (rest <= -den);
+        }
+        return Corrected(value, guess);
+    }
+    const Ratio& ratio() const { return ratio_; }
+
+  private:
+    static constexpr double kGuessLimit = 1125899906842624.0;  // 2^50
+    static Ratio Reduced(Ratio ratio);
+    // The exact truncation near a whole number or for large values.
+    Money Corrected(Money value, double guess) const;
+
+    Ratio ratio_;
+    bool fits_;
+    bool whole_;
+    double approx_;
+};
+
 // floor(value / 10 + 0.5): tenths back to the nearest cent, halves going up.
 inline Money NearestTenth(Money value) {
-    const Wide shifted = static_cast<Wide>(value) + 5;
-    Wide q = shifted / 10;
+    if (value > INT64_MAX - 5) return static_cast<Money>((static_cast<Wide>(value) + 5) / 10);
+    const Money shifted = value + 5;
+    Money q = shifted / 10;
     if (shifted % 10 != 0 && shifted < 0) --q;
-    return static_cast<Money>(q);
+    return q;
 }
 
 // A currency weighting as the exact decimal it was entered as (the shortest decimal that reads
