@@ -281,20 +281,19 @@ int CItem::AddScaled(const CBaseItem& source, const Database::Ratio& a, const Da
     return 0;
 }
 
-int CItem::ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
-                          const Database::CYear& year) {
+bool CItem::TaxModeConverted(bool toExclusive, const Database::CCompany& company,
+                             const Database::CYear& year, Months<Money>& newExpected,
+                             Months<Money>& newActual) const {
     const int y = company.IndexOfYear(year);
-    if (y < 0) return 1;
-    // Every amount is converted before any is written, so that a row that cannot be converted
-    // stays as it was.
-    Months<Money> newExpected = expected;
-    Months<Money> newActual = actual;
+    if (y < 0) return false;
+    newExpected = expected;
+    newActual = actual;
     try {
         for (int k = 0; k < year.months; ++k) {
             const auto date = company.DateOf(y, k);
             const int m = date.month;
             const Database::Ratio s = company.TaxMultiplier(taxSlots, date.year, m);
-            if (s.num <= 0) return 1;
+            if (s.num <= 0) return false;
             for (auto* array : {&newExpected, &newActual}) {
                 Money& value = (*array)[m];
                 value = Database::Figure(toExclusive ? Database::MulDivTrunc(value, s.den, s.num)
@@ -302,8 +301,18 @@ int CItem::ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
             }
         }
     } catch (const Database::FiguresTooLarge&) {
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int CItem::ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
+                          const Database::CYear& year) {
+    // Every amount is converted before any is written, so that a row that cannot be converted
+    // stays as it was.
+    Months<Money> newExpected{};
+    Months<Money> newActual{};
+    if (!TaxModeConverted(toExclusive, company, year, newExpected, newActual)) return 1;
     expected = newExpected;
     actual = newActual;
     return 0;

@@ -176,6 +176,10 @@ class CItem final : public CBaseItem {
     void Scale(double factor) override;
     int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                        const Database::CYear& year) override;
+    // The amounts ConvertTaxMode would store; false when it would refuse.
+    bool TaxModeConverted(bool toExclusive, const Database::CCompany& company,
+                          const Database::CYear& year, Months<Money>& newExpected,
+                          Months<Money>& newActual) const;
     Database::Status MoveTaxSlot(int from, int after) override;
     Database::Status AppendTaxSlot() override;
     Database::Status RemoveTaxSlot(int index) override;

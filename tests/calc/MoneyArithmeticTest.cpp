@@ -161,6 +161,23 @@ TEST(MoneyArithmeticTest, ARoundTripLosesACentOnlyWhereTheInclusiveValueIsNoWhol
     EXPECT_EQ(rent.expected[kApr + 8], 10000);
 }
 
+// A view converts whole or not at all: an amount whose inclusive value would leave the range
+// keeps the view in its mode, and no other amount changes.
+TEST(MoneyArithmeticTest, ATaxModeSwitchThatCannotConvertEveryAmountChangesNothing) {
+    auto root = Forecast(true);
+    ASSERT_EQ(root->AddItem("Rent", Item::Expense), 0);
+    ASSERT_EQ(root->AddItem("Power", Item::Expense), 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(root->EditItem(Item::Expense, i, "", 0, 1, -1), 0);
+    Row(*root, 0, 0, 0, Item::Expense, 0).expected[kMay] = 420000;
+    Row(*root, 0, 0, 0, Item::Expense, 1).expected[kNov] = kLargestFigure;
+    EXPECT_EQ(root->SetTaxMode(0), 1);
+    EXPECT_EQ(root->GetTaxMode(0), 1);
+    EXPECT_EQ(Row(*root, 0, 0, 0, Item::Expense, 0).expected[kMay], 420000);
+    EXPECT_EQ(Row(*root, 0, 0, 0, Item::Expense, 1).expected[kNov], kLargestFigure);
+    EXPECT_TRUE(root->GetCompany(0, 0, 0).GetYear(0).display.taxExclusive);
+}
+
 // The overflow table: figures near and beyond the range, huge weightings and huge rates. No
 // figure wraps: within the range the figures are exact, beyond it the view is marked.
 TEST(MoneyArithmeticTest, FiguresBeyondTheRangeMarkTheViewInsteadOfWrapping) {
