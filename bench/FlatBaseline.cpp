@@ -12,17 +12,18 @@ namespace {
 using Money = std::int64_t;
 constexpr int kCaptionOfType[] = {0, 1, 3, 7, 9, 10, 11};
 
-Money Truncate(double value) {
-    return static_cast<Money>(value);
-}
+using Database::MulDivTrunc;
+using Database::Ratio;
+using Database::Wide;
 
+// The calculation's exact products (the range checks left out: the generated forecasts stay far
+// inside it).
 Money PercentOf(Money amount, Money percent) {
-    return Truncate(static_cast<double>(amount * percent) * 0.0001);
+    return MulDivTrunc(amount, percent, 10000);
 }
 
 Money Interest(Money balance, Money rate) {
-    return Truncate(static_cast<double>(balance) * Calc::kInterestFactor *
-                    static_cast<double>(rate));
+    return MulDivTrunc(balance, rate, 120000);
 }
 
 template <class T, class Array>
@@ -200,15 +201,18 @@ void FlatForecast::CalculateYear(const View& view, Year& year, const Year* previ
             exE[m] = e[m];
             exA[m] = a[m];
             if (view.taxMode == 1) continue;
-            double s = 1.0;
+            Ratio s{10000, 10000};
             for (int slot = 0; slot < year.slots; ++slot) {
                 const Money rate = rates[slot * 12 + k];
                 if (rate < 0) continue;
-                const double x = static_cast<double>(rate) * 0.0001;
-                s = year.compound[slot] ? s * (1.0 + x) : s + x;
+                if (year.compound[slot]) {
+                    s = s * Ratio{10000 + Wide{rate}, 10000};
+                } else {
+                    s.num += Wide{rate} * (s.den / 10000);
+                }
             }
-            exE[m] = Truncate(static_cast<double>(e[m]) / s);
-            exA[m] = Truncate(static_cast<double>(a[m]) / s);
+            exE[m] = MulDivTrunc(e[m], s.den, s.num);
+            exA[m] = MulDivTrunc(a[m], s.den, s.num);
         }
         for (int slot = 0; slot < year.slots; ++slot) {
             if (rates[slot * 12] < 0) continue;
@@ -335,8 +339,8 @@ void FlatForecast::CalculateYear(const View& view, Year& year, const Year* previ
                 const Money o = -eb[m];
                 const Money w = std::min(o, in[12 + m]);
                 const Money x = std::max<Money>(0, o - in[12 + m]);
-                overdraft[m] = Truncate(static_cast<double>(w * in[24 + m] + x * in[36 + m]) *
-                                        Calc::kInterestFactor);
+                overdraft[m] =
+                    static_cast<Money>((Wide{w} * in[24 + m] + Wide{x} * in[36 + m]) / 120000);
             }
             const Money closingA = ab[m] + caption(14, 1)[m] + in[84 + m] + in[60 + m] - in[72 + m];
             const Money closingE = eb[m] + caption(14, 0)[m] + in[m] + credit[m] - overdraft[m];
@@ -368,21 +372,21 @@ void FlatForecast::CalculateYear(const View& view, Year& year, const Year* previ
     derived();
 }
 
-void FlatForecast::AddInto(AggregateYear& target, const Year& source, double a, double b, int mode,
-                           bool reset) {
+void FlatForecast::AddInto(AggregateYear& target, const Year& source, const Ratio& a,
+                           const Ratio& b, int mode, bool reset) {
     if (reset) std::fill(target.values.begin(), target.values.end(), 0);
     Money* out = target.values.data();
-    const double ab = a * b;
+    const Ratio ab = a * b;
     // Expected arrays with a x b, actual arrays by the mode; hidden rows add nothing.
     const auto add = [&](const Money* in, bool actual, bool hidden) {
         if (!hidden) {
             for (int m = 0; m < 12; ++m) {
                 if (!actual) {
-                    out[m] += Truncate(ab * static_cast<double>(in[m]));
+                    out[m] += MulDivTrunc(in[m], ab);
                 } else if (mode == 1) {
-                    out[m] += Truncate(a * static_cast<double>(in[m]));
+                    out[m] += MulDivTrunc(in[m], a);
                 } else if (mode == 2) {
-                    out[m] += Truncate(ab * static_cast<double>(in[m]));
+                    out[m] += MulDivTrunc(in[m], ab);
                 }
             }
         }
@@ -421,7 +425,8 @@ void FlatForecast::Pass() {
     for (auto& view : views_) {
         for (size_t j = 0; j < view.scenarios.size(); ++j) {
             auto& scenario = view.scenarios[j];
-            const double share = scenario.weight / view.totalWeight;
+            const Ratio share{static_cast<Wide>(scenario.weight),
+                              static_cast<Wide>(view.totalWeight)};
             for (size_t k = 0; k < scenario.companies.size(); ++k) {
                 auto& company = scenario.companies[k];
                 auto& years = company.years;
@@ -442,13 +447,14 @@ void FlatForecast::Pass() {
                                   y + 1 < years.size() ? &years[y + 1] : nullptr);
                     const bool firstJ = j == 0;
                     const bool firstK = k == 0;
-                    AddInto(view.both[y], years[y], 10.0 * company.weight, share, 2,
-                            firstJ && firstK);
-                    AddInto(view.combined[k][y], years[y], 10.0, share, firstJ ? 1 : 0, firstJ);
-                    AddInto(view.consolidated[j][y], years[y], 10.0 * company.weight, 1.0, 1,
-                            firstK);
+                    const Ratio weight = Database::WeightingRatio(company.weight);
+                    const Ratio tenTimes = Ratio{10, 1} * weight;
+                    AddInto(view.both[y], years[y], tenTimes, share, 2, firstJ && firstK);
+                    AddInto(view.combined[k][y], years[y], Ratio{10, 1}, share, firstJ ? 1 : 0,
+                            firstJ);
+                    AddInto(view.consolidated[j][y], years[y], tenTimes, Ratio{}, 1, firstK);
                     // The income bases of the aggregates.
-                    const double both = scenario.weight * company.weight / view.totalWeight;
+                    const Ratio both = share * weight;
                     auto& d = view.both[y].bases;
                     auto& c = view.combined[k][y].bases;
                     auto& b = view.consolidated[j][y].bases;
@@ -456,12 +462,12 @@ void FlatForecast::Pass() {
                     if (firstJ) c[0] = c[1] = 0;
                     if (firstK) b[0] = b[1] = 0;
                     const auto& v = years[y].bases;
-                    d[0] += Truncate(static_cast<double>(v[0]) * both);
-                    d[1] += Truncate(static_cast<double>(v[1]) * both);
-                    c[0] += Truncate(static_cast<double>(v[0]) * share);
+                    d[0] += MulDivTrunc(v[0], both);
+                    d[1] += MulDivTrunc(v[1], both);
+                    c[0] += MulDivTrunc(v[0], share);
                     if (firstJ) c[1] += v[1];
-                    b[0] += Truncate(static_cast<double>(v[0]) * company.weight);
-                    b[1] += Truncate(static_cast<double>(v[1]) * company.weight);
+                    b[0] += MulDivTrunc(v[0], weight);
+                    b[1] += MulDivTrunc(v[1], weight);
                 }
             }
         }
@@ -469,7 +475,7 @@ void FlatForecast::Pass() {
         const auto scale = [](std::vector<AggregateYear>& years) {
             for (auto& year : years) {
                 for (auto& value : year.values)
-                    value = static_cast<Money>(std::floor(static_cast<double>(value) * 0.1 + 0.5));
+                    value = Database::NearestTenth(value);
             }
         };
         scale(view.both);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/Money.h"
 #include "model/PERT.h"
 
 namespace bench {
@@ -81,8 +82,8 @@ class FlatForecast {
     };
 
     void CalculateYear(const View& view, Year& year, const Year* previous, Year* next);
-    static void AddInto(AggregateYear& target, const Year& source, double a, double b, int mode,
-                        bool reset);
+    static void AddInto(AggregateYear& target, const Year& source, const Database::Ratio& a,
+                        const Database::Ratio& b, int mode, bool reset);
 
     std::vector<View> views_;
 };

@@ -30,10 +30,23 @@ using Item::Months;
 
 namespace {
 
-__extension__ using Wide = __int128;  // exact products of amounts and rates
+using Database::AddChecked;
+using Database::AddFigure;
+using Database::Figure;
+using Database::FiguresTooLarge;
+using Database::MulDivTrunc;
+using Database::Ratio;
+using Database::Wide;
 
-Money Truncate(double value) {
-    return static_cast<Money>(value);
+// -value, exact for every 64-bit value.
+Wide Minus(Money value) {
+    return -static_cast<Wide>(value);
+}
+
+// The sum of the terms as a figure (within +-kLargestFigure), formed exactly.
+template <class... Terms>
+Money FigureSum(Terms... terms) {
+    return Figure((Wide{0} + ... + static_cast<Wide>(terms)));
 }
 
 bool ExpectedCounts(const CYear& year, int m) {
@@ -105,20 +118,27 @@ void RowTax(const YearContext& ctx, CItem& row) {
     Months<Money> exA = row.actual;
     if (ctx.taxMode != 1) {
         for (int k = 0; k < 12; ++k) {
-            double s = 1.0;
+            // The multiplier as an exact fraction over a power of 10000 (as the tax mode switch
+            // forms it), so that an amount converted to inclusive gives its exclusive amount back.
+            Ratio s{10000, 10000};
             for (size_t e = 0; e < row.taxSlots.size(); ++e) {
                 const auto* rates = ctx.rates.Find(e, row.taxSlots[e]);
                 if (rates == nullptr) continue;
-                const double r = static_cast<double>((*rates)[static_cast<size_t>(k)]) * 0.0001;
+                const Wide r = (*rates)[static_cast<size_t>(k)];
                 if (ctx.rates.setups[e].compound) {
-                    s *= 1.0 + r;
+                    s = s * Ratio{10000 + r, 10000};
                 } else {
-                    s += r;
+                    Wide part = 0;
+                    if (__builtin_mul_overflow(r, s.den / 10000, &part) ||
+                        __builtin_add_overflow(s.num, part, &s.num))
+                        throw FiguresTooLarge();
                 }
             }
+            // A multiplier of 0 or below (negative rates) has no exclusive amount.
+            if (s.num <= 0) throw FiguresTooLarge();
             const int m = (start + k) % 12;
-            exA[m] = Truncate(static_cast<double>(row.actual[m]) / s);
-            exE[m] = Truncate(static_cast<double>(row.expected[m]) / s);
+            exA[m] = MulDivTrunc(row.actual[m], s.den, s.num);
+            exE[m] = MulDivTrunc(row.expected[m], s.den, s.num);
         }
     }
     Months<Money> accE{};
@@ -136,10 +156,10 @@ void RowTax(const YearContext& ctx, CItem& row) {
             const Rate r = (*rates)[static_cast<size_t>(n)];
             const Money taxA = PercentOf(compound ? exA[m] + accA[m] : exA[m], r);
             const Money taxE = PercentOf(compound ? exE[m] + accE[m] : exE[m], r);
-            accA[m] += taxA;
-            accE[m] += taxE;
-            sales[m] += taxA;
-            salesExpected[m] += taxE;
+            AddFigure(accA[m], taxA);
+            AddFigure(accE[m], taxE);
+            AddFigure(sales[m], taxA);
+            AddFigure(salesExpected[m], taxE);
         }
     }
 }
@@ -166,8 +186,8 @@ void RowStep(const YearContext& ctx, CItem& row, int type, int position) {
     }
     auto& total = ctx.Caption(Item::SectionCaptionRow(type));
     for (int m = 0; m < 12; ++m) {
-        total.expected[m] += row.expected[m];
-        total.actual[m] += row.actual[m];
+        AddFigure(total.expected[m], row.expected[m]);
+        AddFigure(total.actual[m], row.actual[m]);
     }
     RowTax(ctx, row);
 }
@@ -176,8 +196,8 @@ void UpdateIncomeBases(CYear& year, const CItem& income) {
     year.expectedIncomeBase = 0;
     year.actualIncomeBase = 0;
     for (int m = 0; m < 12; ++m) {
-        if (ExpectedCounts(year, m)) year.expectedIncomeBase += income.expected[m];
-        if (ActualCounts(year, m)) year.actualIncomeBase += income.actual[m];
+        if (ExpectedCounts(year, m)) AddFigure(year.expectedIncomeBase, income.expected[m]);
+        if (ActualCounts(year, m)) AddFigure(year.actualIncomeBase, income.actual[m]);
     }
 }
 
@@ -208,21 +228,24 @@ void TaxPeriodStep(const YearContext& ctx, CTaxSum& tax, int position, bool carr
         if (target != nullptr) {
             const int t = Slot(c + delay);
             const bool useActual = tax.useActualTax[m];
-            target->expectedPayments[t] +=
-                useActual ? tax.actualTaxOnSales[m] : tax.expectedTaxOnSales[m];
-            target->expectedRefunds[t] +=
-                useActual ? tax.actualTaxOnExpenses[m] : tax.expectedTaxOnExpenses[m];
-            target->actualPayments[t] += tax.actualTaxOnSales[m];
-            target->actualRefunds[t] += tax.actualTaxOnExpenses[m];
+            AddFigure(target->expectedPayments[t],
+                      useActual ? tax.actualTaxOnSales[m] : tax.expectedTaxOnSales[m]);
+            AddFigure(target->expectedRefunds[t],
+                      useActual ? tax.actualTaxOnExpenses[m] : tax.expectedTaxOnExpenses[m]);
+            AddFigure(target->actualPayments[t], tax.actualTaxOnSales[m]);
+            AddFigure(target->actualRefunds[t], tax.actualTaxOnExpenses[m]);
         }
         if (carryOnly) continue;
         if (ctx.taxMode == 1) {
-            taxRow.expected[m] += tax.expectedTaxOnSales[m] - tax.expectedTaxOnExpenses[m];
-            taxRow.actual[m] += tax.actualTaxOnSales[m] - tax.actualTaxOnExpenses[m];
+            taxRow.expected[m] = FigureSum(taxRow.expected[m], tax.expectedTaxOnSales[m],
+                                           Minus(tax.expectedTaxOnExpenses[m]));
+            taxRow.actual[m] = FigureSum(taxRow.actual[m], tax.actualTaxOnSales[m],
+                                         Minus(tax.actualTaxOnExpenses[m]));
         }
-        taxRow.expected[m] +=
-            tax.expectedRefunds[m] + tax.expectedAdjustments[m] - tax.expectedPayments[m];
-        taxRow.actual[m] += tax.actualRefunds[m] + tax.actualAdjustments[m] - tax.actualPayments[m];
+        taxRow.expected[m] = FigureSum(taxRow.expected[m], tax.expectedRefunds[m],
+                                       tax.expectedAdjustments[m], Minus(tax.expectedPayments[m]));
+        taxRow.actual[m] = FigureSum(taxRow.actual[m], tax.actualRefunds[m],
+                                     tax.actualAdjustments[m], Minus(tax.actualPayments[m]));
     }
 }
 
@@ -236,18 +259,18 @@ void RollForward(const CYear& year, int m, int nextSlot, bool lastMonth, bool us
     const Money actual = ActualCounts(year, m) ? closingActual : ab[m];
     const Money expected = ExpectedCounts(year, m) ? closingExpected : eb[m];
     if (!lastMonth) {
-        ab[nextSlot] += actual;
+        AddFigure(ab[nextSlot], actual);
         if (useActualBalance) {
             eb[nextSlot] = ab[nextSlot];
         } else {
-            eb[nextSlot] += expected;
+            AddFigure(eb[nextSlot], expected);
         }
     } else if (nextOpeningActual != nullptr) {
-        *nextOpeningActual += actual;
+        AddFigure(*nextOpeningActual, actual);
         if (useActualBalance) {
             *nextOpeningExpected = *nextOpeningActual;
         } else {
-            *nextOpeningExpected += expected;
+            AddFigure(*nextOpeningExpected, expected);
         }
     }
 }
@@ -273,26 +296,31 @@ void LoanStep(const YearContext& ctx, CLoan& loan, int type, int position) {
         const int nextSlot = (i + 1) % 12;
         loan.expectedInterest[m] = MonthlyInterest(eb[m], loan.expectedRate[m]);
         loan.expectedInterestPaid[m] = std::min(loan.expectedInterest[m], loan.expectedPayments[m]);
-        loan.expectedPrincipalPaid[m] = loan.expectedPayments[m] - loan.expectedInterestPaid[m];
+        loan.expectedPrincipalPaid[m] =
+            FigureSum(loan.expectedPayments[m], Minus(loan.expectedInterestPaid[m]));
         loan.actualInterestPaid[m] = std::min(loan.actualInterest[m], loan.actualPayments[m]);
-        loan.actualPrincipalPaid[m] = loan.actualPayments[m] - loan.actualInterestPaid[m];
-        const Money closingExpected = eb[m] + loan.expectedAdvances[m] + loan.expectedInterest[m] +
-                                      loan.expectedAdjustments[m] - loan.expectedPayments[m];
-        const Money closingActual = ab[m] + loan.actualAdvances[m] + loan.actualInterest[m] +
-                                    loan.actualAdjustments[m] - loan.actualPayments[m];
+        loan.actualPrincipalPaid[m] =
+            FigureSum(loan.actualPayments[m], Minus(loan.actualInterestPaid[m]));
+        const Money closingExpected =
+            FigureSum(eb[m], loan.expectedAdvances[m], loan.expectedInterest[m],
+                      loan.expectedAdjustments[m], Minus(loan.expectedPayments[m]));
+        const Money closingActual =
+            FigureSum(ab[m], loan.actualAdvances[m], loan.actualInterest[m],
+                      loan.actualAdjustments[m], Minus(loan.actualPayments[m]));
         const Money openingExpected = eb[m];
         const Money openingActual = ab[m];
         RollForward(ctx.year, m, nextSlot, i == s + n - 1, loan.useActualBalance[m],
                     closingExpected, closingActual, eb, ab, next ? &next->openingExpected : nullptr,
                     next ? &next->openingActual : nullptr);
-        advanceRow.expected[m] += loan.expectedAdvances[m];
-        advanceRow.actual[m] += loan.actualAdvances[m];
-        interestRow.expected[m] += loan.expectedInterestPaid[m];
-        interestRow.actual[m] += loan.actualInterestPaid[m];
-        principalRow.expected[m] += loan.expectedPrincipalPaid[m];
-        principalRow.actual[m] += loan.actualPrincipalPaid[m];
-        balanceRow.expected[m] += ExpectedCounts(ctx.year, m) ? closingExpected : openingExpected;
-        balanceRow.actual[m] += ActualCounts(ctx.year, m) ? closingActual : openingActual;
+        AddFigure(advanceRow.expected[m], loan.expectedAdvances[m]);
+        AddFigure(advanceRow.actual[m], loan.actualAdvances[m]);
+        AddFigure(interestRow.expected[m], loan.expectedInterestPaid[m]);
+        AddFigure(interestRow.actual[m], loan.actualInterestPaid[m]);
+        AddFigure(principalRow.expected[m], loan.expectedPrincipalPaid[m]);
+        AddFigure(principalRow.actual[m], loan.actualPrincipalPaid[m]);
+        AddFigure(balanceRow.expected[m],
+                  ExpectedCounts(ctx.year, m) ? closingExpected : openingExpected);
+        AddFigure(balanceRow.actual[m], ActualCounts(ctx.year, m) ? closingActual : openingActual);
     }
 }
 
@@ -300,8 +328,14 @@ Money OverdraftInterest(Money balance, Money limit, Rate overdraftRate, Rate exc
     const Wide overdrawn = -static_cast<Wide>(balance);
     const Wide within = std::min<Wide>(overdrawn, limit);
     const Wide beyond = std::max<Wide>(0, overdrawn - limit);
-    const Wide charge = within * overdraftRate + beyond * excessRate;
-    return Truncate(static_cast<double>(charge) * kInterestFactor);
+    Wide charge = 0;
+    Wide excess = 0;
+    if (__builtin_mul_overflow(within, static_cast<Wide>(overdraftRate), &charge) ||
+        __builtin_mul_overflow(beyond, static_cast<Wide>(excessRate), &excess) ||
+        __builtin_add_overflow(charge, excess, &charge))
+        throw FiguresTooLarge();
+    // trunc(charge x K), K = 1/120000 taken exactly.
+    return Figure(charge / 120000);
 }
 
 void BankStep(const YearContext& ctx, CBank& bank) {
@@ -328,23 +362,24 @@ void BankStep(const YearContext& ctx, CBank& bank) {
                 OverdraftInterest(eb[m], bank.expectedOverdraftLimit[m],
                                   bank.expectedOverdraftRate[m], bank.expectedExcessRate[m]);
         }
-        const Money closingActual = ab[m] + netCash.actual[m] + bank.actualAdjustments[m] +
-                                    bank.actualCreditInterest[m] - bank.actualOverdraftInterest[m];
-        const Money closingExpected = eb[m] + netCash.expected[m] + bank.expectedAdjustments[m] +
-                                      bank.expectedCreditInterest[m] -
-                                      bank.expectedOverdraftInterest[m];
+        const Money closingActual =
+            FigureSum(ab[m], netCash.actual[m], bank.actualAdjustments[m],
+                      bank.actualCreditInterest[m], Minus(bank.actualOverdraftInterest[m]));
+        const Money closingExpected =
+            FigureSum(eb[m], netCash.expected[m], bank.expectedAdjustments[m],
+                      bank.expectedCreditInterest[m], Minus(bank.expectedOverdraftInterest[m]));
         const Money openingExpected = eb[m];
         const Money openingActual = ab[m];
         RollForward(ctx.year, m, nextSlot, i == s + n - 1, bank.useActualBalance[m],
                     closingExpected, closingActual, eb, ab, next ? &next->openingExpected : nullptr,
                     next ? &next->openingActual : nullptr);
         if (!bank.hideOverdraftInterest) {
-            interestRow.expected[m] += bank.expectedOverdraftInterest[m];
-            interestRow.actual[m] += bank.actualOverdraftInterest[m];
+            AddFigure(interestRow.expected[m], bank.expectedOverdraftInterest[m]);
+            AddFigure(interestRow.actual[m], bank.actualOverdraftInterest[m]);
         }
         if (!bank.hideCreditInterest) {
-            otherIncomeRow.expected[m] += bank.expectedCreditInterest[m];
-            otherIncomeRow.actual[m] += bank.actualCreditInterest[m];
+            AddFigure(otherIncomeRow.expected[m], bank.expectedCreditInterest[m]);
+            AddFigure(otherIncomeRow.actual[m], bank.actualCreditInterest[m]);
         }
         bankRow.expected[m] = ExpectedCounts(ctx.year, m) ? closingExpected : openingExpected;
         bankRow.actual[m] = ActualCounts(ctx.year, m) ? closingActual : openingActual;
@@ -359,8 +394,8 @@ void DerivedLines(const YearContext& ctx) {
         const auto& x = ctx.Caption(a);
         const auto& y = ctx.Caption(b);
         for (int m = 0; m < 12; ++m) {
-            t.expected[m] = x.expected[m] + sign * y.expected[m];
-            t.actual[m] = x.actual[m] + sign * y.actual[m];
+            t.expected[m] = FigureSum(x.expected[m], sign * static_cast<Wide>(y.expected[m]));
+            t.actual[m] = FigureSum(x.actual[m], sign * static_cast<Wide>(y.actual[m]));
         }
     };
     line(Item::GrossSurplus, Item::TotalIncome, Item::TotalDirectCosts, -1);
@@ -371,14 +406,15 @@ void DerivedLines(const YearContext& ctx) {
     // Net movement before tax: net surplus + capital receipts - capital expenses - payments.
     auto& movement = ctx.Caption(Item::NetMovementBeforeTax);
     for (int m = 0; m < 12; ++m) {
-        movement.expected[m] = ctx.Caption(Item::NetSurplus).expected[m] +
-                               ctx.Caption(Item::TotalCapitalReceipts).expected[m] -
-                               ctx.Caption(Item::TotalCapitalExpenses).expected[m] -
-                               ctx.Caption(Item::TotalCapitalPayments).expected[m];
-        movement.actual[m] = ctx.Caption(Item::NetSurplus).actual[m] +
-                             ctx.Caption(Item::TotalCapitalReceipts).actual[m] -
-                             ctx.Caption(Item::TotalCapitalExpenses).actual[m] -
-                             ctx.Caption(Item::TotalCapitalPayments).actual[m];
+        movement.expected[m] =
+            FigureSum(ctx.Caption(Item::NetSurplus).expected[m],
+                      ctx.Caption(Item::TotalCapitalReceipts).expected[m],
+                      Minus(ctx.Caption(Item::TotalCapitalExpenses).expected[m]),
+                      Minus(ctx.Caption(Item::TotalCapitalPayments).expected[m]));
+        movement.actual[m] = FigureSum(ctx.Caption(Item::NetSurplus).actual[m],
+                                       ctx.Caption(Item::TotalCapitalReceipts).actual[m],
+                                       Minus(ctx.Caption(Item::TotalCapitalExpenses).actual[m]),
+                                       Minus(ctx.Caption(Item::TotalCapitalPayments).actual[m]));
     }
     line(Item::NetCashMovement, Item::NetMovementBeforeTax, Item::TotalTax, +1);
 }
@@ -481,16 +517,12 @@ bool CalculateCompany(CCompany& company, int taxMode, int from, YearDone&& yearD
 
 struct Aggregates {
     CScenario& combined;
-    double totalWeight;  // W, never 0
-    bool equalWeights;   // the user scenarios weigh nothing: each counts once
+    Wide totalWeight;   // W, never 0
+    bool equalWeights;  // the user scenarios weigh nothing: each counts once
 };
 
-double ScenarioWeight(const Aggregates& agg, const CScenario& scenario) {
-    return agg.equalWeights ? 1.0 : static_cast<double>(scenario.weight);
-}
-
-double ScenarioShare(const Aggregates& agg, const CScenario& scenario) {
-    return ScenarioWeight(agg, scenario) / agg.totalWeight;
+Wide ScenarioWeight(const Aggregates& agg, const CScenario& scenario) {
+    return agg.equalWeights ? 1 : scenario.weight;
 }
 
 // The three aggregate copies a real company adds into: the consolidated company of its scenario
@@ -498,46 +530,63 @@ double ScenarioShare(const Aggregates& agg, const CScenario& scenario) {
 // scenario (D).
 enum class Aggregate { Consolidated, Combined, CombinedConsolidated };
 
+// The exact factors of one contribution: the income bases take trunc(base x bases); the rows
+// AddScaled with a, b and mode. The combined scenario takes scenario 0's actual base unweighted
+// (actualBase false: added as it is, or not at all for a later scenario).
+struct Contribution {
+    Ratio bases;
+    Ratio a{10, 1};
+    Ratio b;
+    int mode = 1;
+    bool actualBase = true;
+};
+
+Contribution ContributionOf(const Aggregates& agg, Aggregate which, const CScenario& scenario,
+                            int j, int k) {
+    const Ratio share{ScenarioWeight(agg, scenario), agg.totalWeight};
+    const Ratio companyWeight = Database::WeightingRatio(scenario.GetCompany(k).weight);
+    Contribution c;
+    switch (which) {
+        case Aggregate::CombinedConsolidated:
+            c.bases = share * companyWeight;
+            c.a = Ratio{10, 1} * companyWeight;
+            c.b = share;
+            c.mode = 2;
+            break;
+        case Aggregate::Combined:
+            c.bases = share;
+            c.b = share;
+            c.mode = j == 0 ? 1 : 0;
+            c.actualBase = false;
+            break;
+        case Aggregate::Consolidated:
+            c.bases = companyWeight;
+            c.a = Ratio{10, 1} * companyWeight;
+            break;
+    }
+    return c;
+}
+
+// Adds (sign +1) or takes out (-1) a contribution to the income bases of an aggregate year.
+void AddBases(const Contribution& c, int j, const CYear& v, Money& expectedBase, Money& actualBase,
+              int sign) {
+    AddFigure(expectedBase, sign * MulDivTrunc(v.expectedIncomeBase, c.bases));
+    if (c.actualBase) {
+        AddFigure(actualBase, sign * MulDivTrunc(v.actualIncomeBase, c.bases));
+    } else if (j == 0) {
+        // The combined scenario's actual amounts are scenario 0's; so is its actual base.
+        AddFigure(actualBase, sign * v.actualIncomeBase);
+    }
+}
+
 // Adds year y of company k of scenario j into the same year of one aggregate; reset clears the
 // aggregate's year first (its first contribution of the pass).
 void AddInto(const Aggregates& agg, Aggregate which, CScenario& scenario, int j, int k, int y,
              CYear& target, bool reset) {
     auto& v = scenario.GetCompany(k).GetYear(y);
-    const double share = ScenarioShare(agg, scenario);
-    const double companyWeight = scenario.GetCompany(k).weight;
-    const auto add = [](Money& base, Money value, double factor) {
-        base += Truncate(static_cast<double>(value) * factor);
-    };
+    const Contribution c = ContributionOf(agg, which, scenario, j, k);
     if (reset) target.expectedIncomeBase = target.actualIncomeBase = 0;
-    double a = 10.0;
-    double b = 1.0;
-    int mode = 1;
-    switch (which) {
-        case Aggregate::CombinedConsolidated: {
-            // The scenario weight times the company weight, then divided by the total weight:
-            // the order decides how the product truncates.
-            const double bothShares =
-                ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
-            add(target.expectedIncomeBase, v.expectedIncomeBase, bothShares);
-            add(target.actualIncomeBase, v.actualIncomeBase, bothShares);
-            a = 10.0 * companyWeight;
-            b = share;
-            mode = 2;
-            break;
-        }
-        case Aggregate::Combined:
-            add(target.expectedIncomeBase, v.expectedIncomeBase, share);
-            // The combined scenario's actual amounts are scenario 0's; so is its actual base.
-            if (j == 0) target.actualIncomeBase += v.actualIncomeBase;
-            b = share;
-            mode = j == 0 ? 1 : 0;
-            break;
-        case Aggregate::Consolidated:
-            add(target.expectedIncomeBase, v.expectedIncomeBase, companyWeight);
-            add(target.actualIncomeBase, v.actualIncomeBase, companyWeight);
-            a = 10.0 * companyWeight;
-            break;
-    }
+    AddBases(c, j, v, target.expectedIncomeBase, target.actualIncomeBase, 1);
     const bool firstYear = y == 0;
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
@@ -546,7 +595,7 @@ void AddInto(const Aggregates& agg, Aggregate which, CScenario& scenario, int j,
         for (int p = 0; p < rows.Count(); ++p) {
             auto& row = *targetRows.Find(p);
             if (reset) row.ResetCalculated(firstYear, true);
-            row.AddScaled(*rows.Find(p), a, b, mode);
+            row.AddScaled(*rows.Find(p), c.a, c.b, c.mode);
         }
     }
 }
@@ -584,15 +633,11 @@ void ForEachAggregateRow(CCompany& company, F&& f) {
 }  // namespace
 
 Money MonthlyInterest(Money balance, Rate rate) {
-    return Truncate(static_cast<double>(balance) * kInterestFactor * static_cast<double>(rate));
+    return Figure(Database::MulDivTruncBy<120000>(balance, rate));
 }
 
 Money PercentOf(Money amount, Rate percent) {
-    Money product = 0;
-    if (!__builtin_mul_overflow(amount, percent, &product)) {
-        return Truncate(static_cast<double>(product) * 0.0001);
-    }
-    return Truncate(static_cast<double>(static_cast<Wide>(amount) * percent) * 0.0001);
+    return Figure(Database::MulDivTruncBy<10000>(amount, percent));
 }
 
 namespace {
@@ -614,9 +659,7 @@ std::optional<Aggregates> AggregatesOf(CTabView& view) {
     for (int j = 0; j < scenarioCount; ++j)
         weights += view.GetScenario(j).weight;
     const bool equal = weights == 0;
-    return Aggregates{*combined,
-                      equal ? static_cast<double>(scenarioCount) : static_cast<double>(weights),
-                      equal};
+    return Aggregates{*combined, equal ? Wide{scenarioCount} : Wide{weights}, equal};
 }
 
 // Recalculates one view after a change of figures of one company, and the aggregates it adds
@@ -663,6 +706,8 @@ bool CalculateChange(CTabView& view, const FigureChange& change) {
         return true;
     } catch (const ModelError&) {
         return false;
+    } catch (const FiguresTooLarge&) {
+        return false;  // the whole pass marks the view
     }
 }
 
@@ -769,39 +814,11 @@ void Restore(CYear& year, const YearSums& sums, bool firstYear) {
 // as AddInto adds it to the aggregate itself. The aggregate's rows must match the year's.
 void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenario, int j, int k,
                 const CYear& v, const CYear& aggregate, YearSums& sums, int sign) {
-    const double share = ScenarioShare(agg, scenario);
-    const double companyWeight = scenario.GetCompany(k).weight;
-    const auto add = [&](Money& base, Money value, double factor) {
-        base += sign * Truncate(static_cast<double>(value) * factor);
-    };
-    double a = 10.0;
-    double b = 1.0;
-    int mode = 1;
-    switch (which) {
-        case Aggregate::CombinedConsolidated: {
-            const double bothShares =
-                ScenarioWeight(agg, scenario) * companyWeight / agg.totalWeight;
-            add(sums.bases[0], v.expectedIncomeBase, bothShares);
-            add(sums.bases[1], v.actualIncomeBase, bothShares);
-            a = 10.0 * companyWeight;
-            b = share;
-            mode = 2;
-            break;
-        }
-        case Aggregate::Combined:
-            add(sums.bases[0], v.expectedIncomeBase, share);
-            if (j == 0) sums.bases[1] += sign * v.actualIncomeBase;
-            b = share;
-            mode = j == 0 ? 1 : 0;
-            break;
-        case Aggregate::Consolidated:
-            add(sums.bases[0], v.expectedIncomeBase, companyWeight);
-            add(sums.bases[1], v.actualIncomeBase, companyWeight);
-            a = 10.0 * companyWeight;
-            break;
-    }
-    const double ab = a * b;
-    const double actualFactor = mode == 1 ? a : ab;
+    const Contribution c = ContributionOf(agg, which, scenario, j, k);
+    AddBases(c, j, v, sums.bases[0], sums.bases[1], sign);
+    const Database::ExactFactor ab(c.a * c.b);
+    const Database::ExactFactor actualFactor = c.mode == 1 ? Database::ExactFactor(c.a) : ab;
+    const int mode = c.mode;
     Money* out = sums.values.data();
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
@@ -818,9 +835,10 @@ void Contribute(const Aggregates& agg, Aggregate which, const CScenario& scenari
             ForEachSumArray(source, [&](const Months<Money>&, bool) { at -= 12; });
             ForEachSumArray(source, [&](const Months<Money>& array, bool actual) {
                 if (!actual || mode != 0) {
-                    const double factor = actual ? actualFactor : ab;
-                    for (int m = 0; m < 12; ++m)
-                        at[m] += sign * static_cast<Money>(factor * static_cast<double>(array[m]));
+                    const Database::ExactFactor& factor = actual ? actualFactor : ab;
+                    for (int m = 0; m < 12; ++m) {
+                        if (array[m] != 0) AddChecked(at[m], sign * factor(array[m]));
+                    }
                 }
                 at += 12;
             });
@@ -884,6 +902,7 @@ bool CaptureView(CTabView& view, const Aggregates& agg, ViewSums& sums) {
 
 bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
     kept = false;
+    view.figuresTooLarge = false;
     try {
         const auto agg = AggregatesOf(view);
         if (!agg) return false;
@@ -921,6 +940,24 @@ bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
         return true;
     } catch (const ModelError&) {
         // The pass of this view ends; values computed so far stay.
+        return false;
+    } catch (const FiguresTooLarge&) {
+        // No figure of the view may be shown: the view says why instead. The aggregates may
+        // stand at ten times their value, unscaled: they are cleared, so that every figure the
+        // view holds stays within the range even where a reader does not ask.
+        view.figuresTooLarge = true;
+        const auto clear = [](CCompany& aggregate) {
+            ForEachAggregateRow(aggregate, [](Item::CBaseItem& row, bool firstYear) {
+                row.ResetCalculated(firstYear, true);
+            });
+        };
+        for (auto& scenario : view.scenarios) {
+            const bool combined = scenario.get() == view.FindScenario(-1);
+            for (int k = -1; k < scenario->GetCompanyCount(); ++k) {
+                auto* company = scenario->FindCompany(k);
+                if (company != nullptr && (k == -1 || combined)) clear(*company);
+            }
+        }
         return false;
     }
 }
@@ -1045,6 +1082,8 @@ void AggregateSums::Withdraw(const Database::CPERT& root, const FigureChange& ch
         }
     } catch (const ModelError&) {
         d.valid = false;
+    } catch (const FiguresTooLarge&) {
+        d.valid = false;
     }
 }
 
@@ -1105,6 +1144,8 @@ bool AggregateSums::Recalculate(Database::CPERT& root) {
                         consolidatedFrom[j]);
         }
     } catch (const ModelError&) {
+        return false;
+    } catch (const FiguresTooLarge&) {
         return false;
     }
     for (auto& scenario : d.withdrawn)

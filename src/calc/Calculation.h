@@ -13,17 +13,19 @@ using Database::Rate;
 // The double closest to 1/120000: monthly interest per hundredth of a percent per year.
 inline constexpr double kInterestFactor = 1.0 / 120000.0;
 
-// Monthly interest on a balance at a yearly rate (hundredths of a percent): trunc(B * K * r),
-// the two multiplications in this order.
+// Monthly interest on a balance at a yearly rate (hundredths of a percent): trunc(B * K * r) with
+// K taken as exactly 1/120000 (the product formed in 128 bits), so that no double rounds below a
+// whole cent before the truncation. Database::FiguresTooLarge beyond the figure range.
 Money MonthlyInterest(Money balance, Rate rate);
 
-// trunc(amount * percent * 0.0001), the product of cents and hundredths of a percent exact.
+// trunc(amount * percent / 10000), exact. Database::FiguresTooLarge beyond the figure range.
 Money PercentOf(Money amount, Rate percent);
 
 // One calculation pass over a view: rows, tax, balances and interest of every user company of
 // every user scenario, then the consolidated companies and the combined scenario. A model error
 // ends the view's pass silently, leaving the values computed so far; false when the pass ended
-// early (or the view has no combined scenario).
+// early (or the view has no combined scenario). A figure beyond the range figures are kept in
+// ends it too and sets the view's figuresTooLarge (cleared by every pass).
 bool CalculateView(Database::CTabView& view);
 
 // A change of figures (inputs of rows of types 0..10) of one user company, from one year on, in

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "model/FigureBounds.h"
 #include "persistence/FileIO.h"
 
 namespace Cli {
@@ -107,6 +108,12 @@ int OpenForecast(Doc::Document& document, const std::string& path, std::ostream&
     }
     if (failure->message) err << failure->title << ": " << *failure->message << "\n";
     err << failure->finalMessage << "\n";
+    return RejectedInput;
+}
+
+int RefuseFiguresTooLarge(const Database::CPERT& root, int view, std::ostream& err) {
+    if (!Database::CalculationTooLarge(root, view)) return Success;
+    err << Database::kFiguresTooLarge << "\n";
     return RejectedInput;
 }
 

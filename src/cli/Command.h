@@ -112,6 +112,9 @@ std::string Echo(const std::string& text);
 // Opens a forecast file into the document: Success, RejectedInput (the file is not a forecast, or
 // a damaged one, or a folder; the messages the program would show are printed) or IoFailure.
 int OpenForecast(Doc::Document& document, const std::string& path, std::ostream& err);
+// When the calculation of the view (-1: of any view) stopped at figures too large to keep, prints
+// "The forecast's figures are too large to calculate." and returns RejectedInput; else Success.
+int RefuseFiguresTooLarge(const Database::CPERT& root, int view, std::ostream& err);
 // Saves the document to path atomically: Success or IoFailure.
 int SaveForecast(Doc::Document& document, const std::string& path, std::ostream& err);
 

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/FigureBounds.h"
 #include "model/Items.h"
 #include "model/Shape.h"
 #include "persistence/DataFile.h"
@@ -881,6 +882,8 @@ bool ForecastFromJson(std::string_view text, JsonForecast& forecast, std::string
         // The data file reader refuses a tree whose shape the program cannot walk; so does this.
         if (auto problem = Database::CheckShape(*root))
             Fail(ShapePath(problem->where), problem->what);
+        if (auto problem = Database::CheckFigures(*root))
+            Fail("figures", Database::FigureOutOfRangeMessage(*problem));
         forecast.fields = std::move(fields);
         forecast.root = std::move(root);
     } catch (const NotAForecast& e) {

@@ -73,8 +73,9 @@ QLineEdit* EntityDialog::AddInteger(const QString& label, int value, int min, in
 
 QLineEdit* EntityDialog::AddNumber(const QString& label, double value, int id) {
     QLineEdit* box = AddText(label, QString::fromStdString(Doc::NumberBoxText(value)), id);
-    checks_.push_back(
-        {box, [](const QString& text) { return Doc::ReadNumberBox(text.toStdString()).message; }});
+    checks_.push_back({box, [](const QString& text) {
+                           return Doc::ReadWeightingBox(text.toStdString()).message;
+                       }});
     return box;
 }
 
@@ -133,7 +134,7 @@ int EntityDialog::IntegerOf(const QLineEdit* box, int min, int max) {
 }
 
 double EntityDialog::NumberOf(const QLineEdit* box) {
-    return Doc::ReadNumberBox(box->text().toStdString()).value.value_or(0.0);
+    return Doc::ReadWeightingBox(box->text().toStdString()).value.value_or(0.0);
 }
 
 // ---- companies ----

@@ -35,7 +35,7 @@ class EntityDialog : public QDialog {
     QLineEdit* AddText(const QString& label, const QString& text, int id);
     // A whole number min..max.
     QLineEdit* AddInteger(const QString& label, int value, int min, int max, int id);
-    // A decimal number.
+    // A currency weighting (a decimal number in the weighting range).
     QLineEdit* AddNumber(const QString& label, double value, int id);
     QComboBox* AddMonth(const QString& label, int month, int id);
     QCheckBox* AddTick(const QString& label, bool ticked, int id);

@@ -391,7 +391,7 @@ EditResult WriteCell::Apply(Document& document) const {
     const auto value = ParseHundredths(text_);
     if (!value) {
         result.ok = false;
-        result.messages.push_back(NotANumberMessage());
+        result.messages.push_back(NumberEntryMessage(text_));
         return result;
     }
     CPERT& root = document.Root();

@@ -1,6 +1,7 @@
 #include "document/DisplayOptions.h"
 
 #include "document/Document.h"
+#include "model/Money.h"
 #include "model/PERT.h"
 
 namespace Doc {
@@ -124,6 +125,12 @@ std::vector<CYear*> ScopeYears(const CPERT& root, const DisplayScope& scope) {
     return years;
 }
 
+// The switch of the tax mode refused for a view whose amounts would leave the range of figures.
+static Message TaxModeRefusedMessage() {
+    return {"Quorvel", std::string(Database::kFiguresTooLarge) +
+                           " The amounts were not converted and the tax mode was kept."};
+}
+
 std::string DefaultDerivedCaption(int i) {
     return i >= 0 && i < 6 ? kDefaultCaptions[static_cast<size_t>(i)] : "";
 }
@@ -131,10 +138,12 @@ std::string DefaultDerivedCaption(int i) {
 EditResult ApplyDisplayOptions::Apply(Document& document) const {
     CPERT& root = document.Root();
     const auto& v = values_;
+    // A view whose amounts would leave the range of figures keeps its mode: the user is told.
+    int converted = 0;
     if (v.exclusive == kOn) {
-        root.SetTaxMode(1);
+        converted = root.SetTaxMode(1);
     } else if (v.inclusive == kOn) {
-        root.SetTaxMode(0);
+        converted = root.SetTaxMode(0);
     }
     for (int i = 0; i < 6; ++i) {
         const auto k = static_cast<size_t>(i);
@@ -158,6 +167,7 @@ EditResult ApplyDisplayOptions::Apply(Document& document) const {
     }
     EditResult result;
     result.changed = true;
+    if (converted != 0) result.messages.push_back(TaxModeRefusedMessage());
     return result;
 }
 
@@ -370,12 +380,13 @@ std::array<std::string, 2> SimpleDisplayOptions::TaxChoices(const CPERT& root) {
 
 EditResult SetSimpleDisplayOptions::Apply(Document& document) const {
     CPERT& root = document.Root();
-    root.SetTaxMode(options_.taxChoice != 0 ? 1 : 0);
+    const int converted = root.SetTaxMode(options_.taxChoice != 0 ? 1 : 0);
     root.SetBrackets(options_.brackets ? 1 : 0);
     root.SetCents(options_.cents ? 1 : 0);
     root.SetPercentageColumn(options_.percentageColumn ? 1 : 0);
     EditResult result;
     result.changed = true;
+    if (converted != 0) result.messages.push_back(TaxModeRefusedMessage());
     return result;
 }
 

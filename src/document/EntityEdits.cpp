@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "document/EntityForms.h"
+#include "model/Money.h"
 
 namespace Doc {
 
@@ -37,6 +38,7 @@ EditResult Added(Level level, int index) {
 
 EditResult AddCompany::Apply(Document& document) const {
     auto& root = document.Root();
+    if (!Database::WeightingInRange(weight_)) return Refused(WeightingRangeMessage());
     // The adds are transactional: a failure leaves every copy as it was.
     if (root.AddCompany(DialogName(name_), weight_, copyFrom_) != 0) return Refused();
     const int count = root.GetCompanyCount();
@@ -55,6 +57,7 @@ EditResult EditCompany::Apply(Document& document) const {
     const std::string name = DialogName(name_);
     const double weight = weight_.value_or(1.0);
     const bool setWeight = weight_.has_value();
+    if (!Database::WeightingInRange(weight)) return Refused(WeightingRangeMessage());
     if (root.FindCompany(scope_.allViews ? 0 : scope_.view, -1, company_) == nullptr)
         return Refused();
     int status = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/Money.h"
 #include "model/PERT.h"
 
 namespace Doc {
@@ -101,6 +102,17 @@ BoxValue<double> ReadNumberBox(std::string_view text) {
     const double value = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(value)) return {std::nullopt, NumberMessage()};
     return {value, {}};
+}
+
+std::string WeightingRangeMessage() {
+    return "Enter a number between -1000000 and 1000000 (0, or at least 0.000001 either way).";
+}
+
+BoxValue<double> ReadWeightingBox(std::string_view text) {
+    BoxValue<double> read = ReadNumberBox(text);
+    if (read.value && !Database::WeightingInRange(*read.value))
+        return {std::nullopt, WeightingRangeMessage()};
+    return read;
 }
 
 std::string NumberBoxText(double value) {

@@ -39,6 +39,10 @@ std::string NumberMessage();
 BoxValue<int> ReadIntegerBox(std::string_view text, int min, int max);
 // A decimal box: a finite number in plain or exponent notation, blanks around it allowed.
 BoxValue<double> ReadNumberBox(std::string_view text);
+// A currency weighting box: a number box whose value is 0 or between 0.000001 and 1000000 either
+// way (Database::WeightingInRange); else the range message (WeightingRangeMessage).
+BoxValue<double> ReadWeightingBox(std::string_view text);
+std::string WeightingRangeMessage();
 // A decimal box's text for a value: "1", "0.5", "1.25" (what reads back as the same value).
 std::string NumberBoxText(double value);
 

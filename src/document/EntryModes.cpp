@@ -43,7 +43,7 @@ std::optional<Message> MonthEntry::ChangeMode(int mode, std::string_view boxText
                                               const BaseOf& base) {
     if (!ValidEntryMode(mode)) return std::nullopt;
     const auto number = ParseHundredths(boxText);
-    if (!number) return NotANumberMessage();
+    if (!number) return NumberEntryMessage(boxText);
     const std::string shown = FormatHundredths(*number);
     // A number the user typed is where the conversions start from; while it stands unchanged,
     // every conversion starts from it, so that going back to its mode gives it back exactly and
@@ -68,7 +68,11 @@ std::optional<Message> MonthEntry::ChangeMode(int mode, std::string_view boxText
     if (anchorMode_ == 0) {
         amount = anchor;
     } else if (const auto b = base(anchorMode_); b && *b != 0) {
-        amount = Calc::PercentOf(*b, anchor);
+        try {
+            amount = Calc::PercentOf(*b, anchor);
+        } catch (const Database::FiguresTooLarge&) {
+            amount.reset();  // no amount a figure holds: the number last shown in the new mode
+        }
     }
     // ... in the new mode; without a base, the number last shown in that mode.
     std::optional<std::int64_t> converted;

@@ -797,7 +797,9 @@ EditResult ItemEditorState::CopyToScenarios() {
     const auto [month, column] = *focused_;
     const auto value =
         ParseHundredths(grid_[static_cast<size_t>(month)][static_cast<size_t>(column)]);
-    if (!value) return Refused(NotANumberMessage());
+    if (!value)
+        return Refused(
+            NumberEntryMessage(grid_[static_cast<size_t>(month)][static_cast<size_t>(column)]));
     const int mode = HasModes() && column == 0 ? Mode(month) : 0;
     const std::string name = "Copy " + name_ + ", " + MonthLabel(month) + " to Scenarios";
     EditResult result = document_->Apply(
@@ -875,7 +877,7 @@ EditResult ItemEditorState::Save() {
     if (hideChanged) saved.hide = hide;
     if (showsOpening_) {
         const auto opening = ParseHundredths(opening_);
-        if (!opening) return Refused(NotANumberMessage());
+        if (!opening) return Refused(NumberEntryMessage(opening_));
         saved.opening = *opening;
     }
     for (const auto& column : columns_)
@@ -885,7 +887,7 @@ EditResult ItemEditorState::Save() {
         saved.calendarMonths.push_back(CalendarMonth(k));
         for (size_t c = 0; c < columns_.size(); ++c) {
             const auto value = ParseHundredths(grid_[ki][c]);
-            if (!value) return Refused(NotANumberMessage());
+            if (!value) return Refused(NumberEntryMessage(grid_[ki][c]));
             saved.values[ki][c] = *value;
         }
         saved.modes[ki] = HasModes() ? entries_[ki].Mode() : 0;

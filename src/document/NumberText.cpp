@@ -9,6 +9,12 @@ Message NotANumberMessage() {
     return {"Quorvel", "Please enter a number."};
 }
 
+Message NumberEntryMessage(std::string_view text) {
+    if (!ParseNumber(text)) return NotANumberMessage();
+    const std::string largest = FormatHundredths(kLargestHundredths);
+    return {"Quorvel", "Please enter a number between -" + largest + " and " + largest + "."};
+}
+
 bool NumberBoxAccepts(char32_t character, bool controlHeld) {
     if (controlHeld) return true;
     if (character >= U'0' && character <= U'9') return true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "document/Edit.h"
+#include "model/Money.h"
 
 // The text rules of the number box of the editors: which characters it takes, how its text reads
 // as a number and how a number shows in it. Figures are whole hundredths (cents, or hundredths of
@@ -14,6 +15,10 @@ namespace Doc {
 
 // The message when a box does not hold a number; nothing is written.
 Message NotANumberMessage();
+// The message when a box's text is refused by ParseHundredths: not a number, or a number beyond
+// what an entered figure may be ("Please enter a number between -99,999,999,999.99 and
+// 99,999,999,999.99.").
+Message NumberEntryMessage(std::string_view text);
 
 // A typed character the box takes: backspace, "$", "+", ",", "-", "." and the digits; any other
 // character only while Ctrl is held (so that the clipboard shortcuts work).
@@ -24,9 +29,10 @@ bool NumberBoxAccepts(char32_t character, bool controlHeld);
 std::optional<double> ParseNumber(std::string_view text);
 
 // The number as stored: floor(value x 100 + 0.5). None when the text is not a number or the
-// figure lies beyond what a stored figure holds (kLargestHundredths).
+// figure lies beyond what an entered figure may be (kLargestHundredths).
 std::optional<std::int64_t> ParseHundredths(std::string_view text);
-inline constexpr std::int64_t kLargestHundredths = 9'000'000'000'000'000;  // 90 trillion
+// 99,999,999,999.99: the largest amount entered anywhere (model/Money.h gives the reasons).
+inline constexpr std::int64_t kLargestHundredths = Database::kLargestAmount;
 
 // Two decimals with "," every three digits left of the point: 123457 shows "1,234.57",
 // -123457 "-1,234.57", 5 "0.05".

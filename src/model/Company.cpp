@@ -117,18 +117,23 @@ int CCompany::IndexOfYear(const CYear& year) const {
     return -1;
 }
 
-double CCompany::TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const {
-    double s = 1.0;
+Ratio CCompany::TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const {
+    // s = 1, then s x (1 + r/10000) for a compound setup or s + r/10000 for another, kept as an
+    // exact fraction over a power of 10000.
+    Ratio s{10000, 10000};
     for (size_t e = 0; e < slots.size(); ++e) {
         if (slots[e] < 0) continue;
         const auto* setup = taxSetups.Find(static_cast<int>(e));
         const auto* rate = setup != nullptr ? setup->rates.Find(slots[e]) : nullptr;
         if (rate == nullptr) continue;
-        const double r = static_cast<double>(rate->GetRate(year, month));
+        const Wide r = rate->GetRate(year, month);
         if (setup->compound) {
-            s *= 1.0 + r * 0.0001;
+            s = s * Ratio{10000 + r, 10000};
         } else {
-            s += r * 0.0001;
+            Wide part = 0;
+            if (__builtin_mul_overflow(r, s.den / 10000, &part) ||
+                __builtin_add_overflow(s.num, part, &s.num))
+                throw FiguresTooLarge();
         }
     }
     return s;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Base.h"
+#include "model/Money.h"
 #include "model/Settings.h"
 #include "model/Tax.h"
 #include "model/Year.h"
@@ -54,8 +55,8 @@ class CCompany final : public CBase {
 
     // Tax multiplier of a row with these tax slots in a calendar month (0 = January): 1 plus the
     // rates of the chosen rates, compound setups multiplying. Slots of -1 and missing setups or
-    // rates count for nothing.
-    double TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const;
+    // rates count for nothing. Exact; FiguresTooLarge when it does not fit 128 bits.
+    Ratio TaxMultiplier(const std::vector<std::int32_t>& slots, int year, int month) const;
 
     // ---- years ----
     int AddYear(int number, int startMonth, int months, int copyMode);

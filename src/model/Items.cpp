@@ -35,9 +35,13 @@ constexpr std::array<CaptionRow, 11> kSectionCaptionRows = {TotalIncome,
                                                             TotalInvestments,
                                                             TotalLoans};
 
-// Nearest whole cent of value * factor, halves going up.
+// Nearest whole cent of value * factor, halves going up; tenths back to cents exactly.
 Money ScaleCents(Money value, double factor) {
-    return static_cast<Money>(std::floor(static_cast<double>(value) * factor + 0.5));
+    if (factor == 0.1) return Database::Figure(Database::NearestTenth(value));
+    const double scaled = std::floor(static_cast<double>(value) * factor + 0.5);
+    if (!(std::fabs(scaled) <= static_cast<double>(Database::kLargestFigure)))
+        throw Database::FiguresTooLarge();
+    return static_cast<Money>(scaled);
 }
 
 template <class... Arrays>
@@ -50,24 +54,25 @@ void ScaleAll(double factor, Arrays&... arrays) {
         ...);
 }
 
-// Adds trunc(factor * source[m]) into target[m] for every month.
-void AddTruncated(Months<Money>& target, const Months<Money>& source, double factor) {
+// Adds trunc(factor * source[m]) into target[m] for every month, exactly and checked.
+void AddTruncated(Months<Money>& target, const Months<Money>& source,
+                  const Database::ExactFactor& factor) {
     for (int m = 0; m < 12; ++m) {
-        target[m] += static_cast<Money>(factor * static_cast<double>(source[m]));
+        if (source[m] != 0) Database::AddChecked(target[m], factor(source[m]));
     }
 }
 
 // Consolidation: expected arrays take trunc(a * b * x); actual arrays take trunc(a * x) in mode
 // 1, trunc(a * b * x) in mode 2 and nothing in mode 0.
 template <class T, size_t N, size_t M>
-void AddScaledArrays(T& target, const T& source, double a, double b, int mode,
-                     const std::array<Months<Money> T::*, N>& expected,
+void AddScaledArrays(T& target, const T& source, const Database::Ratio& a, const Database::Ratio& b,
+                     int mode, const std::array<Months<Money> T::*, N>& expected,
                      const std::array<Months<Money> T::*, M>& actual) {
-    const double ab = a * b;
+    const Database::ExactFactor ab(a * b);
     for (auto member : expected)
         AddTruncated(target.*member, source.*member, ab);
     if (mode == 0) return;
-    const double factor = mode == 1 ? a : ab;
+    const Database::ExactFactor factor = mode == 1 ? Database::ExactFactor(a) : ab;
     for (auto member : actual)
         AddTruncated(target.*member, source.*member, factor);
 }
@@ -169,7 +174,7 @@ Money CBaseItem::AddExpectedTo(Months<Money>&) const {
 Money CBaseItem::SumActual() const {
     return 0;
 }
-int CBaseItem::AddScaled(const CBaseItem&, double, double, int) {
+int CBaseItem::AddScaled(const CBaseItem&, const Database::Ratio&, const Database::Ratio&, int) {
     return 0;
 }
 void CBaseItem::Scale(double) {}
@@ -266,7 +271,8 @@ Money CItem::SumActual() const {
     return std::accumulate(actual.begin(), actual.end(), Money{0});
 }
 
-int CItem::AddScaled(const CBaseItem& source, double a, double b, int actualMode) {
+int CItem::AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                     int actualMode) {
     const auto* src = As<CItem>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;
@@ -275,19 +281,40 @@ int CItem::AddScaled(const CBaseItem& source, double a, double b, int actualMode
     return 0;
 }
 
+bool CItem::TaxModeConverted(bool toExclusive, const Database::CCompany& company,
+                             const Database::CYear& year, Months<Money>& newExpected,
+                             Months<Money>& newActual) const {
+    const int y = company.IndexOfYear(year);
+    if (y < 0) return false;
+    newExpected = expected;
+    newActual = actual;
+    try {
+        for (int k = 0; k < year.months; ++k) {
+            const auto date = company.DateOf(y, k);
+            const int m = date.month;
+            const Database::Ratio s = company.TaxMultiplier(taxSlots, date.year, m);
+            if (s.num <= 0) return false;
+            for (auto* array : {&newExpected, &newActual}) {
+                Money& value = (*array)[m];
+                value = Database::Figure(toExclusive ? Database::MulDivTrunc(value, s.den, s.num)
+                                                     : Database::MulDivTrunc(value, s.num, s.den));
+            }
+        }
+    } catch (const Database::FiguresTooLarge&) {
+        return false;
+    }
+    return true;
+}
+
 int CItem::ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                           const Database::CYear& year) {
-    const int y = company.IndexOfYear(year);
-    if (y < 0) return 1;
-    for (int k = 0; k < year.months; ++k) {
-        const auto date = company.DateOf(y, k);
-        const int m = date.month;
-        const double s = company.TaxMultiplier(taxSlots, date.year, m);
-        for (auto* array : {&expected, &actual}) {
-            const double value = static_cast<double>((*array)[m]);
-            (*array)[m] = static_cast<Money>(toExclusive ? value / s : value * s);
-        }
-    }
+    // Every amount is converted before any is written, so that a row that cannot be converted
+    // stays as it was.
+    Months<Money> newExpected{};
+    Months<Money> newActual{};
+    if (!TaxModeConverted(toExclusive, company, year, newExpected, newActual)) return 1;
+    expected = newExpected;
+    actual = newActual;
     return 0;
 }
 
@@ -380,7 +407,8 @@ void CTaxSum::ResetCalculated(bool, bool clearInputs) {
     }
 }
 
-int CTaxSum::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+int CTaxSum::AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                       int mode) {
     const auto* src = As<CTaxSum>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;
@@ -502,7 +530,8 @@ void CBank::ResetCalculated(bool firstYear, bool clearInputs) {
     }
 }
 
-int CBank::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+int CBank::AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                     int mode) {
     const auto* src = As<CBank>(&source);
     if (src == nullptr) return 1;
     // The bank is added even when hidden.
@@ -610,7 +639,8 @@ void CLoan::ResetCalculated(bool firstYear, bool clearInputs) {
     }
 }
 
-int CLoan::AddScaled(const CBaseItem& source, double a, double b, int mode) {
+int CLoan::AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                     int mode) {
     const auto* src = As<CLoan>(&source);
     if (src == nullptr) return 1;
     if (src->IsHidden()) return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Base.h"
+#include "model/Money.h"
 
 namespace Database {
 class CCompany;
@@ -105,11 +106,17 @@ class CBaseItem : public Database::CBase {
     virtual void ResetCalculated(bool firstYear, bool clearInputs);
     virtual Money AddExpectedTo(Months<Money>& totals) const;
     virtual Money SumActual() const;
-    // Consolidation of a source row into this one; see the consolidation step.
-    virtual int AddScaled(const CBaseItem& source, double a, double b, int mode);
-    // Multiplies every money array by factor, keeping the nearest cent (halves going up).
+    // Consolidation of a source row into this one; see the consolidation step. The factors are
+    // exact; each contribution is truncated toward zero and added with a checked sum
+    // (FiguresTooLarge).
+    virtual int AddScaled(const CBaseItem& source, const Database::Ratio& a,
+                          const Database::Ratio& b, int mode);
+    // Multiplies every money array by factor, keeping the nearest cent (halves going up); 0.1
+    // (tenths back to cents) is exact. FiguresTooLarge for a result beyond kLargestFigure.
     virtual void Scale(double factor);
-    // Converts the stored amounts between tax-exclusive and tax-inclusive.
+    // Converts the stored amounts between tax-exclusive and tax-inclusive, exactly: trunc(x / s)
+    // or trunc(x x s). 1 (the row unchanged) when a converted amount would leave
+    // +-kLargestFigure or the multiplier is not above 0.
     virtual int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                                const Database::CYear& year);
     // The row's tax slots (one per tax setup): Failed for a slot that does not exist; rows
@@ -164,10 +171,15 @@ class CItem final : public CBaseItem {
     void ResetCalculated(bool firstYear, bool clearInputs) override;
     Money AddExpectedTo(Months<Money>& totals) const override;
     Money SumActual() const override;
-    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
+    int AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                  int mode) override;
     void Scale(double factor) override;
     int ConvertTaxMode(bool toExclusive, const Database::CCompany& company,
                        const Database::CYear& year) override;
+    // The amounts ConvertTaxMode would store; false when it would refuse.
+    bool TaxModeConverted(bool toExclusive, const Database::CCompany& company,
+                          const Database::CYear& year, Months<Money>& newExpected,
+                          Months<Money>& newActual) const;
     Database::Status MoveTaxSlot(int from, int after) override;
     Database::Status AppendTaxSlot() override;
     Database::Status RemoveTaxSlot(int index) override;
@@ -195,7 +207,8 @@ class CTaxSum final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
-    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
+    int AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                  int mode) override;
     void Scale(double factor) override;
     int GetExpandState() const override { return expanded; }
 };
@@ -231,7 +244,8 @@ class CBank final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
-    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
+    int AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                  int mode) override;
     void Scale(double factor) override;
 };
 
@@ -265,7 +279,8 @@ class CLoan final : public CBaseItem {
     void ClearMonth(int month) override;
     void ClearMonthPart(int month, bool actual) override;
     void ResetCalculated(bool firstYear, bool clearInputs) override;
-    int AddScaled(const CBaseItem& source, double a, double b, int mode) override;
+    int AddScaled(const CBaseItem& source, const Database::Ratio& a, const Database::Ratio& b,
+                  int mode) override;
     void Scale(double factor) override;
     int GetExpandState() const override { return expanded; }
 };

@@ -272,6 +272,29 @@ int CPERT::SetTaxMode(int mode) {
     const bool exclusive = mode != 0;
     for (const auto& view : views) {
         if (view->taxMode == mode) continue;
+        // A view converts whole or not at all: when an amount of it would leave the range of
+        // figures, nothing of it changes and the switch reports the failure.
+        bool converts = true;
+        for (auto* company : view->CollectCompanies()) {
+            for (const auto& year : company->years) {
+                for (int type = 0; type <= Item::Loan && converts; ++type) {
+                    for (const auto& row : year->Items(type)) {
+                        const auto* item = Item::As<Item::CItem>(row.get());
+                        Item::Months<Money> e{};
+                        Item::Months<Money> a{};
+                        if (item != nullptr &&
+                            !item->TaxModeConverted(exclusive, *company, *year, e, a)) {
+                            converts = false;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (!converts) {
+            result = 1;
+            continue;
+        }
         for (auto* company : view->CollectCompanies()) {
             for (const auto& year : company->years) {
                 for (int type = 0; type <= Item::Loan; ++type) {

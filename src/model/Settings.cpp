@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "model/Money.h"
+
 namespace Database {
 
 void CDisplaySettings::CopySettingsFrom(const CDisplaySettings& source) {
@@ -65,8 +67,10 @@ std::string FormatAmount(Money cents, bool brackets, bool withCents) {
 
 std::optional<Money> Percentage(Money total, Money base) {
     if (base == 0) return std::nullopt;
-    __extension__ using Wide = __int128;
-    return static_cast<Money>(static_cast<Wide>(total) * 10000 / base);
+    const Wide percentage = static_cast<Wide>(total) * 10000 / base;
+    // A figure far beyond its base has no percentage a 64-bit value holds.
+    if (percentage > INT64_MAX || percentage < -INT64_MAX) return std::nullopt;
+    return static_cast<Money>(percentage);
 }
 
 void CDisplaySettings::SetMonthShown(int month, bool shown) {

@@ -20,6 +20,9 @@ class CTabView final : public CBase,
     ObjectList<CScenario> scenarios;
     // 1: amounts are entered and stored exclusive of tax; 0: inclusive. Not stored in the file.
     std::int32_t taxMode = 1;
+    // Set by the calculation when a figure of the view would leave the range figures are kept
+    // in (kFiguresTooLarge): its figures are then not shown. Not stored in the file.
+    bool figuresTooLarge = false;
 
     // Index -1 is the combined scenario; "Not Found" when missing.
     CScenario& GetScenario(int index) const { return scenarios.At(index + 1); }

@@ -7,6 +7,7 @@
 #include <new>
 #include <ostream>
 
+#include "model/FigureBounds.h"
 #include "model/Shape.h"
 #include "persistence/FileIO.h"
 #include "persistence/Records.h"
@@ -137,6 +138,12 @@ LoadResult LoadDocument(std::span<const std::uint8_t> bytes) {
         // Records that read cleanly may still make a tree the program cannot walk.
         if (auto problem = Database::CheckShape(*document.root)) {
             result.failure = Failure(std::nullopt, "damaged structure: " + problem->Describe());
+            return result;
+        }
+        // Figures beyond the range the calculation keeps are refused by name, never shown wrong.
+        if (auto problem = Database::CheckFigures(*document.root)) {
+            result.failure = Failure(std::nullopt, "figure out of range: " + *problem);
+            result.failure->finalMessage = Database::FigureOutOfRangeMessage(*problem);
             return result;
         }
         result.document = std::move(document);

@@ -14,6 +14,8 @@
 #include "document/ImportEdits.h"
 #include "document/ImporterState.h"
 #include "document/ItemEdits.h"
+#include "model/FigureBounds.h"
+#include "model/Money.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/Prompts.h"
@@ -65,6 +67,12 @@ void ExportImportCommands::ExportToExcel() {
     Database::CExcelThreadData request;
     // The worker reads the calculated forecast; the modal dialog keeps it unchanged meanwhile.
     request.m_pPERT = &document.Calculated();
+    // Figures too large to calculate are never written: the user is told instead.
+    if (Database::CalculationTooLarge(*request.m_pPERT)) {
+        context_.prompts.Tell(context_.window, QStringLiteral("Quorvel"),
+                              QString::fromUtf8(Database::kFiguresTooLarge));
+        return;
+    }
     request.m_tLastModified = document.Fields().lastModified;
     request.m_bAdvanced = IsAdvanced();
     request.m_nView = IsAdvanced() ? std::max(context_.view.GetCurrentView(), 0) : 0;

@@ -10,6 +10,8 @@
 #include "dialogs/DialogRunner.h"
 #include "dialogs/PrintDialogs.h"
 #include "document/Document.h"
+#include "model/FigureBounds.h"
+#include "model/Money.h"
 #include "model/PERT.h"
 #include "platform/qt/PagePrinter.h"
 #include "shell/CommandTable.h"
@@ -62,6 +64,12 @@ void PrintCommands::Modified(const std::string& change) {
 
 std::optional<std::vector<EntityAddress>> PrintCommands::ChoosePositions() {
     if (!context_.view.CommitEdit()) return std::nullopt;
+    // Figures too large to calculate are never printed: the user is told instead.
+    if (Database::CalculationTooLarge(context_.document.Calculated())) {
+        context_.prompts.Tell(context_.window, QStringLiteral("Quorvel"),
+                              QString::fromUtf8(Database::kFiguresTooLarge));
+        return std::nullopt;
+    }
     auto& root = context_.document.Root();
     const auto pageSetup = [this] { PageSetup(); };
     if (context_.edition == Database::Edition::Advanced) {

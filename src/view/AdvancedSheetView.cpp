@@ -122,6 +122,9 @@ class AdvancedSheetView final : public ScrollingSheetView {
             window.fillRect(viewport()->rect(), QColor(236, 236, 236));
             return;
         }
+        if (PaintFiguresTooLarge(window, *viewport(), Document()->Calculated(),
+                                 std::max(0, Position().view)))
+            return;
         TakeRebuild();
         QImage& image = buffer_.Prepare(*viewport());
         Display::AdvancedPage::Result result;

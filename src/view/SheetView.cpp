@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "document/Document.h"
+#include "model/FigureBounds.h"
+#include "model/Money.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "view/AdvancedSheetView.h"
@@ -39,6 +41,20 @@ SheetView::SheetView(Database::Edition edition, QWidget* parent)
         setFocus();
         viewport()->update();
     });
+}
+
+bool PaintFiguresTooLarge(QPainter& painter, const QWidget& viewport, const Database::CPERT& root,
+                          int view) {
+    if (!Database::CalculationTooLarge(root, view)) return false;
+    painter.fillRect(viewport.rect(), QColor(236, 236, 236));
+    painter.setPen(QColor(0, 0, 0));
+    const QString text = QString::fromUtf8(Database::kFiguresTooLarge) +
+                         QStringLiteral(
+                             "\nUndo the last change, or make the largest figures "
+                             "smaller in the item editor.");
+    painter.drawText(viewport.rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                     text);
+    return true;
 }
 
 bool SheetView::CommitEdit() {

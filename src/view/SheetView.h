@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QRect>
 #include <memory>
 
@@ -51,6 +52,11 @@ enum EditorKind : int {
 constexpr MenuArea TabArea(Database::Level level) {
     return static_cast<MenuArea>(kViewTab + static_cast<int>(level));
 }
+
+// When the last calculation of the view stopped at figures too large to keep, fills the viewport
+// with the message that says so instead of the sheet (no figure of it is shown) and returns true.
+bool PaintFiguresTooLarge(QPainter& painter, const QWidget& viewport, const Database::CPERT& root,
+                          int view);
 
 // The sheet window of one edition. It draws the document it is given (root and presentation
 // values, both owned by the document) and keeps the current position and the selection.

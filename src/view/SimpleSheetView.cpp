@@ -111,6 +111,7 @@ class SimpleSheetView final : public ScrollingSheetView {
             return;
         }
         const Database::CPERT& root = Document()->Calculated();
+        if (PaintFiguresTooLarge(window, *viewport(), root, 0)) return;
         RebuildDone();
         QImage& image = buffer_.Prepare(*viewport());
         Display::SimplePage::Result result;

@@ -67,7 +67,9 @@ TEST(ConsolidationTest, ScenarioWeightsAverageTheExpectedAndTakeScenarioZerosAct
 
 // The consolidated company of the combined scenario takes trunc(V x (sw x cw / W)) of each
 // income base: 3 x 0.7 / 5 of 100 cents is 41.999... cents, so 41, where (3 / 5) x 0.7 gives 42.
-TEST(ConsolidationTest, TheCombinedConsolidatedIncomeBaseWeighsBeforeItDivides) {
+// The weightings are exact: 100 x 3 x 0.7 / 5 is 42, where the doubles (3 x 0.7 = 2.0999..., then
+// / 5 and x 100) landed below it and truncated to 41.
+TEST(ConsolidationTest, TheCombinedConsolidatedIncomeBaseWeighsExactly) {
     auto root = WithSales();
     root->AddScenario("Other", 2, 1);
     root->GetView(0).GetScenario(0).weight = 3;
@@ -76,8 +78,8 @@ TEST(ConsolidationTest, TheCombinedConsolidatedIncomeBaseWeighsBeforeItDivides) 
     Sales(*root, 0, 0).expected[kMay] = 100;
     Sales(*root, 0, 0).actual[kMay] = 100;
     root->Calculate();
-    EXPECT_EQ(Year(*root, -1, -1).expectedIncomeBase, 41);
-    EXPECT_EQ(Year(*root, -1, -1).actualIncomeBase, 41);
+    EXPECT_EQ(Year(*root, -1, -1).expectedIncomeBase, 42);
+    EXPECT_EQ(Year(*root, -1, -1).actualIncomeBase, 42);
     EXPECT_EQ(Year(*root, -1, 0).expectedIncomeBase, 60);  // trunc(100 x 3 / 5)
     EXPECT_EQ(Year(*root, 0, -1).expectedIncomeBase, 70);  // trunc(100 x 0.7)
 }

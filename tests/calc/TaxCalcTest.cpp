@@ -85,9 +85,14 @@ TEST(TaxCalcTest, CompoundProvincialTaxIsChargedOnTheFederalTax) {
     EXPECT_EQ(Row<CTaxSum>(*root, 0, 0, 0, Item::Tax, 0).expectedTaxOnSales[kMay], 600);
     EXPECT_EQ(Row<CTaxSum>(*root, 0, 0, 0, Item::Tax, 1).expectedTaxOnSales[kMay], 795);
     const auto& company = root->GetCompany(0, 0, 0);
-    EXPECT_DOUBLE_EQ(company.TaxMultiplier({0, 0}, 2010, kMay), 1.06 * 1.075);
-    EXPECT_DOUBLE_EQ(company.TaxMultiplier({0, -1}, 2010, kMay), 1.06);
-    EXPECT_DOUBLE_EQ(company.TaxMultiplier({5, 0}, 2010, kMay), 1.075);  // missing rate skipped
+    // The multiplier is exact: num / den equals the fraction given (cross-multiplied).
+    const auto equals = [](Database::Ratio s, Database::Wide num, Database::Wide den) {
+        return s.num * den == num * s.den && s.den > 0;
+    };
+    EXPECT_TRUE(equals(company.TaxMultiplier({0, 0}, 2010, kMay), 10600 * 10750, 100'000'000));
+    EXPECT_TRUE(equals(company.TaxMultiplier({0, -1}, 2010, kMay), 10600, 10000));
+    // A missing rate is skipped.
+    EXPECT_TRUE(equals(company.TaxMultiplier({5, 0}, 2010, kMay), 10750, 10000));
 
     // Inclusive: 113.95 holds both taxes.
     ASSERT_EQ(root->SetTaxMode(0), 0);

@@ -797,3 +797,24 @@ TEST_F(CellEditsTest, TheTaxCodeBoxListsTheCodesAndStoresTheChoiceEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cell editor takes amounts up to the entry bound, either way; beyond it the range message
+// is shown and nothing is written (the item editor's boxes likewise, ItemEditorTest).
+TEST_F(CellEditsTest, FiguresBeyondTheEntryBoundAreRefusedWithTheRange) {
+    const Money before = Row(Item::Income, 0).expected[kMay];
+    for (const char* text : {"100,000,000,000", "-100,000,000,000.00", "92233720368547758.07"}) {
+        const EditResult result = Write(Cell(Item::Income, 0, kItemRow, kMayPosition, false), text);
+        EXPECT_FALSE(result.ok) << text;
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_EQ(result.messages[0].text,
+                  "Please enter a number between -99,999,999,999.99 and 99,999,999,999.99.");
+        EXPECT_EQ(Row(Item::Income, 0).expected[kMay], before);
+    }
+    ASSERT_TRUE(
+        Write(Cell(Item::Income, 0, kItemRow, kMayPosition, false), "-99,999,999,999.99").ok);
+    EXPECT_EQ(Row(Item::Income, 0).expected[kMay], -9'999'999'999'999);
+}
+
+}  // namespace

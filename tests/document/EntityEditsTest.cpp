@@ -119,6 +119,32 @@ TEST_F(EntityEditsTest, CopyFromListsNameTheUserEntitiesOfTheFirstView) {
                                         "Prior Year - Actual to Expected"}));
 }
 
+// Currency weightings are 0 or between 0.000001 and 1000000 either way: beyond, the adds and
+// edits are refused with the range and nothing changes (the dialogs' boxes say the same).
+TEST_F(EntityEditsTest, CurrencyWeightingsOutOfRangeAreRefused) {
+    auto& root = Root();
+    const std::string range =
+        "Enter a number between -1000000 and 1000000 (0, or at least 0.000001 either way).";
+    for (const double weight : {1.2e29, 1000000.5, 0.0000001, -2e6}) {
+        EditResult result = doc.Apply(AddCompany("Far", weight, 0));
+        EXPECT_FALSE(result.ok) << weight;
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_EQ(result.messages[0].text, range);
+        result = doc.Apply(EditCompany(0, "Far", weight, CompanyScope{}));
+        EXPECT_FALSE(result.ok) << weight;
+    }
+    for (const char* text : {"1.2e29", "1000000.5", "0.0000001", "-2000000"})
+        EXPECT_EQ(ReadWeightingBox(text).message, range) << text;
+    EXPECT_EQ(ReadWeightingBox("0.000001").value, 0.000001);
+    EXPECT_EQ(root.GetCompanyCount(), 1);
+    EXPECT_EQ(root.GetCompany(0, 0, 0).weight, 1.0);
+    EXPECT_FALSE(doc.IsModified());
+    for (const double weight : {0.0, 0.000001, 1000000.0, -0.5}) {
+        EXPECT_TRUE(doc.Apply(EditCompany(0, "Near", weight, CompanyScope{})).ok) << weight;
+        EXPECT_EQ(root.GetCompany(0, 0, 0).weight, weight);
+    }
+}
+
 TEST_F(EntityEditsTest, AddCompanyTrimsTheNameShowsTheConsolidatedCompanyAndSelectsIt) {
     auto& root = Root();
     ASSERT_TRUE(root.GetCompany(0, 0, -1).IsHidden());

@@ -78,8 +78,13 @@ TEST(NumberTextTest, ReadingTheTextDropsTheSeparatorsAndExtremeFiguresFormat) {
     EXPECT_EQ(FormatHundredths(std::numeric_limits<std::int64_t>::max()),
               "92,233,720,368,547,758.07");
     // The largest figure the box takes, and the first one beyond it.
-    EXPECT_EQ(ParseHundredths("90,000,000,000,000"), kLargestHundredths);
-    EXPECT_FALSE(ParseHundredths("90,000,000,000,001").has_value());
+    EXPECT_EQ(ParseHundredths("99,999,999,999.99"), kLargestHundredths);
+    EXPECT_EQ(ParseHundredths("-99,999,999,999.99"), -kLargestHundredths);
+    EXPECT_FALSE(ParseHundredths("100,000,000,000.00").has_value());
+    EXPECT_FALSE(ParseHundredths("-100,000,000,000").has_value());
+    EXPECT_EQ(NumberEntryMessage("100,000,000,000").text,
+              "Please enter a number between -99,999,999,999.99 and 99,999,999,999.99.");
+    EXPECT_EQ(NumberEntryMessage("12x").text, "Please enter a number.");
 }
 
 }  // namespace

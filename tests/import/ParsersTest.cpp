@@ -252,7 +252,11 @@ TEST(ParserRulesTest, HostileInputIsBounded) {
     const std::string big = "900000000000000";
     EXPECT_FALSE(Import::Parse("Ledger,Amount\na," + big + "\nb," + big + "\n", Generic));
     EXPECT_FALSE(Import::Parse("1\ta\t\tb\t" + big + "\n2\tc\t\td\t" + big + "\n", Accredo));
-    EXPECT_TRUE(Import::Parse("Ledger,Amount\na," + big + "\nb,-1\n", Generic).has_value());
+    // The amounts' magnitudes add up to at most the largest amount a figure is entered with
+    // (99,999,999,999.99): one cent more is refused.
+    EXPECT_FALSE(Import::Parse("Ledger,Amount\na," + big + "\nb,-1\n", Generic).has_value());
+    EXPECT_TRUE(Import::Parse("Ledger,Amount\na,99999999999.00\nb,-0.99\n", Generic).has_value());
+    EXPECT_FALSE(Import::Parse("Ledger,Amount\na,99999999999.99\nb,-0.01\n", Generic).has_value());
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "PdfPage.h"
 #include "SampleForecast.h"
 #include "document/Document.h"
+#include "model/FigureBounds.h"
+#include "model/Items.h"
+#include "model/Money.h"
 #include "persistence/DocumentFields.h"
 #include "view/SheetView.h"
 
@@ -23,6 +26,8 @@ class ViewTest : public QObject {
     void contextMenuAreas_data();
     void contextMenuAreas();
     void leftClicksSelectRowsAndTabs();
+    void figuresTooLargeShowOnlyTheMessage_data();
+    void figuresTooLargeShowOnlyTheMessage();
 
   private:
     static QString Artefacts() {
@@ -64,6 +69,50 @@ void ViewTest::screenshots() {
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QVERIFY(view->grab().toImage().save(Artefacts() + "/" + name + "-end.png"));
+}
+
+void ViewTest::figuresTooLargeShowOnlyTheMessage_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("advanced") << 2;
+    QTest::newRow("standard") << 1;
+    QTest::newRow("basic") << 0;
+}
+
+// Two income rows at the end of the figure range: Total Income cannot be calculated, and the
+// sheet shows the message instead of any figure (the picture is almost all background).
+void ViewTest::figuresTooLargeShowOnlyTheMessage() {
+    QFETCH(int, mode);
+    const auto edition = static_cast<Database::Edition>(mode);
+    auto root = sample::Cafe(edition);
+    QCOMPARE(root->AddItem("Windfall", Item::Income), 0);
+    auto& year = root->GetCompany(0, 0, 0).GetYear(0);
+    const int month = year.startMonth;
+    year.GetItemAs<Item::CItem>(Item::Income, 0).expected[static_cast<size_t>(month)] =
+        Database::kLargestFigure;
+    year.GetItemAs<Item::CItem>(Item::Income, year.GetItemCount(Item::Income) - 1)
+        .expected[static_cast<size_t>(month)] = Database::kLargestFigure;
+    auto view = View::SheetView::Create(edition);
+    view->resize(1000, 500);
+    Doc::Document document(edition, {});
+    document.Replace(std::move(root), Persistence::DocumentFields{});
+    view->SetDocument(&document);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QImage image = view->viewport()->grab().toImage();
+    QVERIFY(Database::CalculationTooLarge(document.Root()));
+    QVERIFY(image.save(Artefacts() + "/figures-too-large-" + QString::number(mode) + ".png"));
+    long background = 0;
+    long dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(236, 236, 236)) ++background;
+            if (c.lightness() < 100) ++dark;
+        }
+    }
+    const long all = static_cast<long>(image.width()) * image.height();
+    QVERIFY2(background > all * 95 / 100, qPrintable(QString::number(background * 100 / all)));
+    QVERIFY(dark > 0);  // the message's text
 }
 
 void ViewTest::tabClickSwitchesThePosition() {

@@ -38,7 +38,7 @@ becomes " ". A value the dialog would refuse is reported with its message (exit 
             return Usage(c, "company edit takes --company, --name and --weight");
         std::optional<double> weight;
         if (a.Has("weight")) {
-            weight = BoxOption(c, "company", "weight", Doc::ReadNumberBox(*a.Get("weight")));
+            weight = BoxOption(c, "company", "weight", Doc::ReadWeightingBox(*a.Get("weight")));
             if (!weight) return RejectedInput;
         }
 

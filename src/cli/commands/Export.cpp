@@ -47,6 +47,7 @@ whole workbook has been written.
         if (document.Root().views.Find(view) == nullptr) return Usage(c, "no such view");
         Database::CExcelThreadData data;
         data.m_pPERT = &document.Calculated();
+        if (int status = RefuseFiguresTooLarge(*data.m_pPERT, -1, c.err)) return status;
         data.m_tLastModified = document.Fields().lastModified;
         data.m_bAdvanced = edition == Database::Edition::Advanced;
         data.m_nView = view;

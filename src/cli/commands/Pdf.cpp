@@ -97,6 +97,7 @@ there is no page to print.
         Doc::Document document(edition, {}, &c.clock);
         if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
         const Database::CPERT& root = document.Calculated();
+        if (int status = RefuseFiguresTooLarge(root, -1, c.err)) return status;
         std::vector<Database::EntityAddress> positions;
         if (edition == Database::Edition::Advanced) {
             positions =

@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "document/ItemEditor.h"
 #include "document/NumberText.h"
+#include "model/FigureBounds.h"
 #include "model/PERT.h"
 
 namespace Cli {
@@ -145,7 +146,7 @@ value exits 2 and leaves FILE as it was.
             return Reject(c, "the opening balance takes no --to-end, --all-scenarios or --mode");
         }
         if (!Doc::ParseHundredths(value))
-            return Reject(c, Doc::NotANumberMessage().text + " (" + Echo(value) + ")");
+            return Reject(c, Doc::NumberEntryMessage(value).text + " (" + Echo(value) + ")");
 
         if (const std::string* text = a.Get("mode")) {
             const auto mode = ParseMode(*text);
@@ -175,6 +176,10 @@ value exits 2 and leaves FILE as it was.
         for (const auto& message : result.messages)
             c.err << "quorvel-cli set: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
+        // The figure is kept, but the forecast's sums have left what can be calculated: said
+        // (the save calculates first).
+        if (Database::CalculationTooLarge(document.Calculated()))
+            c.err << "quorvel-cli set: " << Database::kFiguresTooLarge << "\n";
         if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
         c.out << "set " << editor.Name() << " "
               << (opening ? std::string(kOpeningBalance)

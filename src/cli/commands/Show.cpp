@@ -33,6 +33,7 @@ class ShowCommand final : public Command {
         const Database::CPERT& root = document.Calculated();
         if (!ResolveSelection(root, selection))
             return Usage(c, "no such view, scenario, company or year");
+        if (int status = RefuseFiguresTooLarge(root, selection.view, c.err)) return status;
         ShowSheet(root, {selection.view, selection.scenario, selection.company, selection.year},
                   edition, c.out);
         return Success;

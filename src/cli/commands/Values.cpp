@@ -91,6 +91,8 @@ combined scenario), company -1 (the consolidated company), year 0. The last line
         if (int status = OpenForecast(document, c.args.positional[0], c.err)) return status;
         if (!ResolveSelection(document.Calculated(), selection))
             return Usage(c, "no such view, scenario, company or year");
+        if (int status = RefuseFiguresTooLarge(document.Root(), selection.view, c.err))
+            return status;
         const Database::CCompany& company = *selection.companyEntity;
         const Database::CYear& year = *selection.yearEntity;
         std::ostream& out = c.out;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "import/parsers/Parsers.h"
+#include "model/Money.h"
 #include "model/Names.h"
 
 namespace Import {
@@ -33,8 +34,11 @@ bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
            String(text.substr(0, prefix.size())).EqualsIgnoreCase(prefix);
 }
 
+// The figure, or just beyond the range figures are kept in when it lies further out: the
+// calculation then says the figures are too large instead of showing one, and no sum of the
+// import's own can overflow.
 Money Saturate(Wide value) {
-    constexpr auto kMax = std::numeric_limits<Money>::max();
+    constexpr Money kMax = Database::kLargestFigure + 1;
     if (value > kMax) return kMax;
     if (value < -kMax) return -kMax;
     return static_cast<Money>(value);

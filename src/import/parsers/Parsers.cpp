@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "import/basestruct/File.h"
+#include "model/Money.h"
 #include "persistence/TextCodec.h"
 
 namespace QuorvelImportLib {
@@ -510,8 +511,9 @@ std::optional<LedgerList> LedgerReader::Finish() {
     } else {
         ledgers = parser_->Ledgers();
     }
-    // Amounts whose magnitudes add up beyond the range would overflow the sums of the matching
-    // step: such a file is refused.
+    // Amounts whose magnitudes add up beyond the largest amount a figure may be entered with
+    // (99,999,999,999.99, model/Money.h) would overflow the sums of the matching step or enter
+    // figures the calculation cannot keep: such a file is refused.
     if (ledgers) {
         Currency magnitude;
         for (const Ledger& ledger : *ledgers) {
@@ -519,6 +521,8 @@ std::optional<LedgerList> LedgerReader::Finish() {
             if (part.IsNegative()) part.Negate();
             if (!magnitude.AddChecked(part)) return std::nullopt;
         }
+        // Ten-thousandths: 100 per cent.
+        if (magnitude.Get() > Database::kLargestAmount * 100) return std::nullopt;
     }
     return ledgers;
 }
