@@ -52,6 +52,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     Result result;
     tabs_.clear();
     rows_.clear();
+    breachMarks_.clear();
     rowArea_ = valueArea_ = Rect{};
     months_ = {};
     holds_ = {};
@@ -461,6 +462,19 @@ int SimplePage::DrawRows(const Pass& p, const Sheet::Plan& plan,
             if (!p.year->ContainsMonth(static_cast<int>(m))) continue;
             dc.Text(p.Cell(m, rowTop), valueClip, Database::FormatAmount(amount, brackets, cents),
                     Align::Right, colour(amount));
+        }
+        if (row.role == Sheet::Role::BankClosing && BreachMarksShown()) {
+            // The months beyond the overdraft limit, framed over the amounts.
+            const auto breaches = Calc::BreachesOfYear(*p.year);
+            for (int m = 0; m < 12 && breaches.hasBank; ++m) {
+                if (!breaches.Breached(Calc::kBreachExpected, m)) continue;
+                Rect cell = p.Cell(static_cast<size_t>(m), rowTop);
+                cell.right += p.u05x;
+                if (cell.Intersect(valueClip).Empty()) continue;
+                DrawBreachFrame(dc, cell, valueClip);
+                breachMarks_.push_back({cell.Intersect(valueClip), Sheet::kExpected, m,
+                                        breaches.beyond[Calc::kBreachExpected][m]});
+            }
         }
         if (v.hasTotal[Sheet::kExpected]) {
             const Money sum = v.totals[Sheet::kExpected];
