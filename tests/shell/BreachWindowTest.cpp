@@ -145,6 +145,44 @@ class BreachWindowTest : public QObject {
                  true);
     }
 
+    // The graph pages with the bank's line and its limit, for a person to look at.
+    void graphPagesShowTheLimit_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Standard") << 1;
+        QTest::newRow("Advanced") << 2;
+    }
+    void graphPagesShowTheLimit() {
+        QFETCH(int, mode);
+        auto frame = MakeFrame(mode);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY(frame->NewDocument());
+        auto& root = frame->Document().Root();
+        auto& year = root.GetCompany(0, 0, 0).GetYear(0);
+        auto& bank = year.GetItemAs<Item::CBank>(Item::BankAC, 0);
+        bank.expectedOverdraftLimit.fill(200'000);
+        for (int k = 0; k < 12; ++k)
+            bank.expectedAdjustments[static_cast<size_t>(year.CalendarMonth(k))] =
+                k < 6 ? -50'000 : 45'000;
+        if (mode == 2) {
+            QCOMPARE(root.AddGraph("Bank", -1), 0);
+            auto& settings = year.graphs.At(0);
+            settings.seriesVisible[1][Item::BankBalance] = true;
+        } else {
+            frame->Document().EditFields().series[13].shown = true;
+        }
+        frame->Document().Calculate();
+        frame->Refresh(Shell::Change::Forecast);
+        frame->SheetView().SelectGraph(0);
+        frame->SheetView().viewport()->repaint();
+        QCOMPARE(frame->SheetView().GetCurrentGraph(), 0);
+        if (!qEnvironmentVariableIsEmpty("QUORVEL_SCREENSHOTS")) {
+            QCoreApplication::processEvents();
+            QVERIFY(frame->grab().save(qEnvironmentVariable("QUORVEL_SCREENSHOTS") +
+                                       QStringLiteral("/breaches-graph-%1.png").arg(mode)));
+        }
+    }
+
     // The line follows the current company: the consolidated company of two has its own.
     void statusLineFollowsTheCompany() {
         auto frame = MakeFrame(2);
