@@ -839,6 +839,7 @@ void CTotal::DrawBreaches(DrawContext& ctx) const {
     const Rect clip = geo.valueArea.Intersect(geo.rowArea);
     for (int k = 0; k < ctx.year->months; ++k) {
         const int m = ctx.year->CalendarMonth(k);
+        if (m < 0 || m > 11) continue;
         for (const int kind : {kActual, kExpected}) {
             const int which = kind == kActual ? Calc::kBreachActual : Calc::kBreachExpected;
             if (!breaches.Breached(which, m) || !MonthShown(*ctx.display, kind, m)) continue;
