@@ -1,7 +1,9 @@
 #include "calc/Breaches.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "model/Items.h"
 
@@ -122,6 +124,103 @@ std::vector<BankMonth> BankMonths(const Database::CYear& year, const OverdraftLi
         months.push_back(month);
     }
     return months;
+}
+
+namespace {
+
+__extension__ using Wide = __int128;
+
+}  // namespace
+
+Money AmountBeyondLimit(Money closing, Money limit) {
+    const Wide floor = -static_cast<Wide>(std::max<Money>(limit, 0));
+    if (static_cast<Wide>(closing) >= floor) return 0;
+    const Wide beyond = floor - closing;
+    return beyond > std::numeric_limits<Money>::max() ? std::numeric_limits<Money>::max()
+                                                      : static_cast<Money>(beyond);
+}
+
+YearBreaches BreachesOfYear(const Database::CYear& year, const OverdraftLimits* limits) {
+    YearBreaches result;
+    const auto* bank = year.FindItemAs<Item::CBank>(Item::BankAC, 0);
+    const auto* caption = year.FindItemAs<Item::CItem>(Item::Total, Item::BankBalance);
+    if (bank == nullptr || caption == nullptr) return result;
+    result.hasBank = true;
+    const int months = std::clamp(year.months, 0, 12);
+    for (int k = 0; k < months; ++k) {
+        const int m = year.CalendarMonth(k);
+        if (m < 0 || m > 11) continue;
+        const Money closing[2] = {caption->expected[m], caption->actual[m]};
+        const Money limit[2] = {
+            limits != nullptr ? limits->expected[m] : bank->expectedOverdraftLimit[m],
+            limits != nullptr ? limits->actual[m] : bank->actualOverdraftLimit[m]};
+        for (int kind = 0; kind < 2; ++kind) {
+            result.inYear[kind][m] = true;
+            result.closing[kind][m] = closing[kind];
+            result.limit[kind][m] = std::max<Money>(limit[kind], 0);
+            result.beyond[kind][m] = AmountBeyondLimit(closing[kind], limit[kind]);
+        }
+    }
+    return result;
+}
+
+YearBreaches BreachesAt(const Database::CPERT& root, const Database::EntityAddress& position) {
+    const auto* view = root.FindView(position.view);
+    const auto* company = root.FindCompany(position.view, position.scenario, position.company);
+    if (view == nullptr || company == nullptr) return {};
+    const auto* year = company->FindYear(position.year);
+    if (year == nullptr) return {};
+    if (position.scenario >= 0 && position.company >= 0) return BreachesOfYear(*year);
+    const OverdraftLimits limits =
+        LimitsOf(*view, position.scenario, position.company, position.year);
+    return BreachesOfYear(*year, &limits);
+}
+
+CompanyBreaches BreachesOfCompany(const Database::CCompany& company, const MonthWindow* window,
+                                  const Database::CTabView* view, int scenario, int companyIndex) {
+    CompanyBreaches result;
+    const int count = company.GetYearCount();
+    if (count == 0) return result;
+    int absolute = company.GetYear(0).FirstAbsoluteMonth();
+    for (int y = 0; y < count; ++y) {
+        const auto& year = company.GetYear(y);
+        const OverdraftLimits limits =
+            view != nullptr ? LimitsOf(*view, scenario, companyIndex, y) : OverdraftLimits{};
+        const YearBreaches breaches = BreachesOfYear(year, view != nullptr ? &limits : nullptr);
+        const int months = std::clamp(year.months, 0, 12);
+        if (breaches.hasBank) {
+            for (int k = 0; k < months; ++k) {
+                const int at = absolute + k;
+                if (window != nullptr &&
+                    (at < window->first || at >= window->first + window->count))
+                    continue;
+                const int m = year.CalendarMonth(k);
+                const Database::MonthDate date{at / 12, at % 12};
+                for (int kind = 0; kind < 2; ++kind) {
+                    auto& summary = result.kinds[kind];
+                    const Money closing = breaches.closing[kind][m];
+                    if (!summary.any || closing < summary.lowest) {
+                        summary.lowest = closing;
+                        summary.lowestYear = y;
+                        summary.lowestPosition = k;
+                        summary.lowestDate = date;
+                    }
+                    summary.any = true;
+                    if (breaches.Breached(kind, m)) {
+                        if (summary.breachCount == 0) {
+                            summary.firstYear = y;
+                            summary.firstPosition = k;
+                            summary.firstDate = date;
+                            summary.firstBeyond = breaches.beyond[kind][m];
+                        }
+                        ++summary.breachCount;
+                    }
+                }
+            }
+        }
+        absolute += months;
+    }
+    return result;
 }
 
 }  // namespace Calc

@@ -53,6 +53,7 @@ void MapPlan(LayoutTree& tree, const Sheet::Plan& plan, CYear& year,
                                               row.add, Glyph(row.connector), row.highlighted,
                                               row.percentages, address(row.type, row.item));
         total->SetPositiveIsGood(row.positiveIsGood);
+        total->SetMarksBreaches(row.role == Sheet::Role::BankClosing);
         targets[i] = total.get();
         totals[i] = std::move(total);
     }
@@ -563,7 +564,9 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
                     input.position.year,
                     input.root.GetTaxMode(input.position.view),
                     0,
-                    input.noteSelection};
+                    input.noteSelection,
+                    &breachMarks_};
+    breachMarks_.clear();
     dc.SelectFont(SheetFont(input));
     frame_.ForEach([&](CLayout& e) { e.Draw(ctx); });
     if (!g.sheet.Empty() && (year != nullptr || GraphShown(input))) {
@@ -574,6 +577,13 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
     // The drag image goes over both trees.
     if (overlay_ != nullptr) overlay_->Draw(ctx);
     return result;
+}
+
+std::string AdvancedPage::ToolTipAt(int x, int y) const {
+    for (const auto& mark : breachMarks_) {
+        if (mark.cell.Contains(x, y)) return BreachTip(mark.beyond);
+    }
+    return {};
 }
 
 CLayout* AdvancedPage::ElementAt(int x, int y) const {

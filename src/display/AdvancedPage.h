@@ -65,6 +65,10 @@ class AdvancedPage {
     const LayoutTree& FrameTree() const { return frame_; }
     const LayoutTree& SheetTree() const { return sheet_; }
     const SheetGeometry& Geometry() const { return geometry_; }
+    // The cells the last paint marked beyond the overdraft limit, and the tooltip of the point
+    // ("Beyond the overdraft limit by 2,345.00"; empty elsewhere).
+    const std::vector<BreachMark>& BreachMarks() const { return breachMarks_; }
+    std::string ToolTipAt(int x, int y) const;
 
   private:
     void Build(const Input& input);
@@ -79,6 +83,7 @@ class AdvancedPage {
     SheetGeometry geometry_;
     bool rebuild_ = true;
     CLayout* overlay_ = nullptr;
+    std::vector<BreachMark> breachMarks_;
     // The position's company and year for this paint (nullptr when they do not resolve).
     const Database::CCompany* company_ = nullptr;
     const Database::CYear* year_ = nullptr;

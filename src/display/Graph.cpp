@@ -185,9 +185,33 @@ PlotPlacement DrawPlotAxes(DeviceContext& dc, const Rect& area, const PlotSpec& 
     return p;
 }
 
+void DashedLine(DeviceContext& dc, int x1, int y1, int x2, int y2, int dash, Colour colour) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (dash <= 0 || length <= dash) {
+        dc.Line(x1, y1, x2, y2, colour);
+        return;
+    }
+    for (double from = 0; from < length; from += 2.0 * dash) {
+        const double to = std::min(length, from + dash);
+        dc.Line(x1 + static_cast<int>(std::lround(dx * from / length)),
+                y1 + static_cast<int>(std::lround(dy * from / length)),
+                x1 + static_cast<int>(std::lround(dx * to / length)),
+                y1 + static_cast<int>(std::lround(dy * to / length)), colour);
+    }
+}
+
 void GraphPen::Point(int index, GraphMoney value) {
     const int x = placement_.X(index, spec_);
     const int y = placement_.Y(value, spec_);
+    if (dash_ > 0) {
+        if (joined_) DashedLine(dc_, lastX_, lastY_, x, y, dash_, colour_);
+        lastX_ = x;
+        lastY_ = y;
+        joined_ = true;
+        return;
+    }
     if (joined_) dc_.Line(lastX_, lastY_, x, y, colour_);
     const int w = spec_.marker.cx;
     const int h = spec_.marker.cy;

@@ -87,6 +87,9 @@ struct PlotPlacement {
 // inside area, in the selected font, in black.
 PlotPlacement DrawPlotAxes(DeviceContext& dc, const Rect& area, const PlotSpec& spec);
 
+// A line drawn as dashes of the given length with gaps as long between them.
+void DashedLine(DeviceContext& dc, int x1, int y1, int x2, int y2, int dash, Colour colour);
+
 // Draws one line of a graph: points joined while they follow each other, a break starts a new
 // piece; every point gets a filled marker.
 class GraphPen {
@@ -97,6 +100,9 @@ class GraphPen {
     // The next point (month index, value); joined to the one before unless the line was broken.
     void Point(int index, GraphMoney value);
     void Break() { joined_ = false; }
+    // Dashes of the given length (and gaps as long) without markers, for a limit drawn beside a
+    // series; 0: solid with markers.
+    void SetDashed(int dash) { dash_ = dash; }
 
   private:
     DeviceContext& dc_;
@@ -104,6 +110,7 @@ class GraphPen {
     const PlotPlacement& placement_;
     Colour colour_ = 0;
     bool joined_ = false;
+    int dash_ = 0;
     int lastX_ = 0;
     int lastY_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "display/GraphPage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "document/GraphEdits.h"
 #include "model/Company.h"
@@ -31,6 +32,18 @@ Colour LineColour(const Database::CGraphSettings& settings, int kind, int series
 bool MonthOn(const Database::CGraphSettings& settings, int kind, int series, int month) {
     return settings.monthFlags[static_cast<size_t>(kind)][static_cast<size_t>(series)]
                               [static_cast<size_t>(month)];
+}
+
+// The floor the overdraft limit sets under the Bank A/C line of a kind (0 actual, 1 expected)
+// in a calendar month: minus the bank's limit; none without a bank, a limit or for the variance.
+std::optional<GraphMoney> LimitFloor(const Database::CYear& year, int kind, int month) {
+    const auto* bank = year.FindItemAs<Item::CBank>(Item::BankAC, 0);
+    if (bank == nullptr || kind < 0 || kind > 1 || month < 0 || month >= 12) return std::nullopt;
+    const auto m = static_cast<size_t>(month);
+    const Database::Money limit =
+        kind == 0 ? bank->actualOverdraftLimit[m] : bank->expectedOverdraftLimit[m];
+    if (limit <= 0) return std::nullopt;
+    return -static_cast<GraphMoney>(limit);
 }
 
 }  // namespace
@@ -160,6 +173,11 @@ void CGraph::Place(LayoutContext& ctx, const Rect& plot) {
                     const GraphMoney value = GraphLineValue(*year, k, s, m % 12);
                     maximum_ = std::max(maximum_, value);
                     minimum_ = std::min(minimum_, value);
+                    // The overdraft limit under the bank's line is drawn too.
+                    if (s == Item::BankBalance) {
+                        if (const auto floor = LimitFloor(*year, k, m % 12))
+                            minimum_ = std::min(minimum_, *floor);
+                    }
                     const int index = i * 12 + m;
                     low = any ? std::min(low, index) : index;
                     high = any ? std::max(high, index) : index;
@@ -231,6 +249,30 @@ void CGraph::Draw(DrawContext& ctx) {
                     }
                     pen.Point(index, GraphLineValue(*year, k, s, m % 12));
                 }
+            }
+        }
+    }
+    // The overdraft limit of the Bank A/C lines shown, dashed in their colours.
+    pen.SetDashed(std::max(2, 2 * g.u1.x));
+    for (int k = 0; k < 2; ++k) {
+        pen.Break();
+        for (int i = 0; i < company_->GetYearCount(); ++i) {
+            const auto* year = company_->FindYear(i);
+            const auto* settings = year != nullptr ? SettingsOf(*year, graph) : nullptr;
+            if (!Enables(settings, k, Item::BankBalance)) {
+                pen.Break();
+                continue;
+            }
+            pen.SetColour(LineColour(*settings, k, Item::BankBalance));
+            for (int m = year->startMonth; m < year->startMonth + year->months; ++m) {
+                const int index = i * 12 + m;
+                const auto floor = LimitFloor(*year, k, m % 12);
+                if (!floor || !MonthOn(*settings, k, Item::BankBalance, m % 12) ||
+                    index < spec.lowMonth || index > spec.highMonth) {
+                    pen.Break();
+                    continue;
+                }
+                pen.Point(index, *floor);
             }
         }
     }

@@ -816,6 +816,34 @@ void CTotal::Draw(DrawContext& ctx) {
     }
     DrawValues(ctx, values_, cells_, totalCells_, percentCells_, highlighted_, selected,
                !highlighted_, positiveIsGood_);
+    if (marksBreaches_ && BreachMarksShown() && ctx.year != nullptr && ctx.display != nullptr)
+        DrawBreaches(ctx);
+}
+
+// Frames the Actual and Expected months of the bank's closing balance that lie beyond the
+// overdraft limit, over the cell colours.
+void CTotal::DrawBreaches(DrawContext& ctx) const {
+    // An aggregate is held against the limits it adds up, as the workbook and `check` hold it
+    // (the row's own limits where its position does not resolve).
+    const auto at = Calc::BreachesAt(ctx.root, Address());
+    const auto breaches = at.hasBank ? at : Calc::BreachesOfYear(*ctx.year);
+    if (!breaches.hasBank) return;
+    const auto& geo = ctx.geometry;
+    const Rect clip = geo.valueArea.Intersect(geo.rowArea);
+    for (int k = 0; k < ctx.year->months; ++k) {
+        const int m = ctx.year->CalendarMonth(k);
+        if (m < 0 || m > 11) continue;
+        for (const int kind : {kActual, kExpected}) {
+            const int which = kind == kActual ? Calc::kBreachActual : Calc::kBreachExpected;
+            if (!breaches.Breached(which, m) || !MonthShown(*ctx.display, kind, m)) continue;
+            const Rect& cell = cells_[static_cast<size_t>(m + 12 * kind)];
+            if (cell.Empty() || cell.Intersect(clip).Empty()) continue;
+            DrawBreachFrame(ctx.dc, cell, clip);
+            if (ctx.breachMarks != nullptr)
+                ctx.breachMarks->push_back(
+                    {cell.Intersect(clip), kind, m, breaches.beyond[which][m]});
+        }
+    }
 }
 
 // ---- notes ----

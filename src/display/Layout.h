@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/BreachMarks.h"
 #include "display/DeviceContext.h"
 #include "model/EntityAddress.h"
 #include "model/Items.h"
@@ -179,6 +180,8 @@ struct DrawContext {
     int taxMode = 1;
     int pagesRemaining = 0;
     EntityAddress noteSelection;
+    // Where the Closing Balance cells beyond the overdraft limit were marked (none: not kept).
+    std::vector<BreachMark>* breachMarks = nullptr;
 };
 
 class CTotal;
@@ -407,8 +410,14 @@ class CTotal final : public CLayout {
     CTotal* Target() const { return target_; }
     // A hidden source hides its total (a hidden tax item, a hidden opening row).
     void HideByItem() { hiddenByItem_ = true; }
+    // The bank's Closing Balance: its Actual and Expected months beyond the overdraft limit are
+    // framed while the marks are shown.
+    void SetMarksBreaches(bool marks) { marksBreaches_ = marks; }
+    bool MarksBreaches() const { return marksBreaches_; }
 
   private:
+    void DrawBreaches(DrawContext& ctx) const;
+
     std::string caption_;
     int totalMode_;
     bool spaceAfter_;
@@ -418,6 +427,7 @@ class CTotal final : public CLayout {
     bool highlighted_;
     bool percentage_;
     bool hiddenByItem_ = false;
+    bool marksBreaches_ = false;
     Sheet::Accumulator accumulators_{};
     RowValues values_;
     std::array<Rect, 36> cells_{};

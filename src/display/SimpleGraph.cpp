@@ -121,7 +121,9 @@ SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::C
             // The bank: the first bank row, as in the calculation.
             GraphMoney bank = 0;
             GraphMoney bankMoves = 0;
+            GraphMoney limit = 0;
             if (const auto* row = year->FindItemAs<Item::CBank>(Item::BankAC, 0)) {
+                limit = std::max<GraphMoney>(0, row->expectedOverdraftLimit[b]);
                 if (!row->hideOverdraftInterest) v[5] += row->expectedOverdraftInterest[b];
                 if (!row->hideCreditInterest) v[0] += row->expectedCreditInterest[b];
                 bank = row->expectedBalance[b];
@@ -142,6 +144,7 @@ SimpleGraphData SimpleGraphSeries(const Database::CPERT& root, const Database::C
             v[13] = bank + (counts ? bankMoves + v[12] : 0);
             for (size_t s = 0; s < v.size(); ++s)
                 data.values[s].push_back(v[s]);
+            data.overdraftLimit.push_back(limit);
         }
     }
     data.positions = j;
@@ -157,6 +160,11 @@ GraphScale SimpleGraphScale(const SimpleGraphData& data,
         for (const GraphMoney value : data.values[static_cast<size_t>(s)]) {
             maximum = std::max(maximum, value);
             minimum = std::min(minimum, value);
+        }
+        // The overdraft limit drawn under the bank's line.
+        if (s == kSimpleBankSeries) {
+            for (const GraphMoney limit : data.overdraftLimit)
+                minimum = std::min(minimum, -limit);
         }
     }
     return ScaleGraph(maximum, minimum);
@@ -259,6 +267,19 @@ SimpleGraphLayout DrawSimpleGraph(DeviceContext& dc, const Rect& area, const Dat
         const auto& values = data.values[static_cast<size_t>(s)];
         for (size_t j = 0; j < values.size(); ++j)
             pen.Point(spec.lowMonth + static_cast<int>(j), values[j]);
+    }
+    // The overdraft limit, dashed in the bank's colour, where one is set.
+    if (SeriesShown(fields, kSimpleBankSeries)) {
+        pen.SetColour(SeriesColour(fields, kSimpleBankSeries));
+        pen.SetDashed(std::max(2, 2 * view.unit1.cx));
+        pen.Break();
+        for (size_t j = 0; j < data.overdraftLimit.size(); ++j) {
+            if (data.overdraftLimit[j] <= 0) {
+                pen.Break();
+                continue;
+            }
+            pen.Point(spec.lowMonth + static_cast<int>(j), -data.overdraftLimit[j]);
+        }
     }
     out.plotted = true;
     return out;

@@ -21,6 +21,7 @@ struct DocumentFields;
 namespace Display {
 
 inline constexpr int kSimpleSeriesCount = 16;
+inline constexpr int kSimpleBankSeries = 13;  // "Bank A/C"
 
 // The series of the page by month position (the first year's months from its start month, then
 // each next year's).
@@ -28,6 +29,9 @@ struct SimpleGraphData {
     std::array<std::vector<GraphMoney>, kSimpleSeriesCount> values;
     // Legend names; the two tax series are empty without a tax setup.
     std::array<std::string, kSimpleSeriesCount> names;
+    // The bank's expected overdraft limit by position (0: none), drawn dashed under the Bank A/C
+    // line when that is shown.
+    std::vector<GraphMoney> overdraftLimit;
     int firstYear = 2000;  // the first year's number
     int startMonth = 0;    // its start month
     int positions = 0;     // months of all years

@@ -53,6 +53,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     Result result;
     tabs_.clear();
     rows_.clear();
+    breachMarks_.clear();
     rowArea_ = valueArea_ = Rect{};
     months_ = {};
     holds_ = {};
@@ -462,6 +463,20 @@ int SimplePage::DrawRows(const Pass& p, const Sheet::Plan& plan,
             if (!p.year->ContainsMonth(static_cast<int>(m))) continue;
             dc.Text(p.Cell(m, rowTop), valueClip, Database::FormatAmount(amount, brackets, cents),
                     Align::Right, colour(amount));
+        }
+        if (row.role == Sheet::Role::BankClosing && BreachMarksShown()) {
+            // The months beyond the overdraft limit, framed over the amounts.
+            // An aggregate against the limits it adds up, as the workbook and `check` hold it.
+            const auto breaches = Calc::BreachesAt(p.in.root, p.in.position);
+            for (int m = 0; m < 12 && breaches.hasBank; ++m) {
+                if (!breaches.Breached(Calc::kBreachExpected, m)) continue;
+                Rect cell = p.Cell(static_cast<size_t>(m), rowTop);
+                cell.right += p.u05x;
+                if (cell.Intersect(valueClip).Empty()) continue;
+                DrawBreachFrame(dc, cell, valueClip);
+                breachMarks_.push_back({cell.Intersect(valueClip), Sheet::kExpected, m,
+                                        breaches.beyond[Calc::kBreachExpected][m]});
+            }
         }
         if (v.hasTotal[Sheet::kExpected]) {
             const Money sum = v.totals[Sheet::kExpected];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/BreachMarks.h"
 #include "display/DeviceContext.h"
 #include "display/SimpleGraph.h"
 #include "model/EntityAddress.h"
@@ -94,6 +95,15 @@ class SimplePage {
     Result Paint(DeviceContext& dc, const Input& input);
     const std::vector<TabHit>& Tabs() const { return tabs_; }
     const std::vector<DrawnRow>& Rows() const { return rows_; }
+    // The Closing Bank Balance cells the last paint marked beyond the overdraft limit, and the
+    // tooltip of a point ("Beyond the overdraft limit by 2,345.00"; empty elsewhere).
+    const std::vector<BreachMark>& BreachMarks() const { return breachMarks_; }
+    std::string ToolTipAt(int x, int y) const {
+        for (const auto& mark : breachMarks_) {
+            if (mark.cell.Contains(x, y)) return BreachTip(mark.beyond);
+        }
+        return {};
+    }
     const Rect& HeaderRect() const { return header_; }
     const Rect& SheetArea() const { return sheet_; }
     // Where rows are visible (below the column headings) and where amounts are (right of the
@@ -131,6 +141,7 @@ class SimplePage {
 
     std::vector<TabHit> tabs_;
     std::vector<DrawnRow> rows_;
+    std::vector<BreachMark> breachMarks_;
     bool graphShown_ = false;
     SimpleGraphLayout graph_;
     Rect header_;

@@ -40,6 +40,7 @@ enum : int {
     ExportPdf = 32960,           // our own: File > Export PDF
     OpenSampleForecast = 32961,  // our own: Help > Open Sample Forecast
     PrintSummary = 32962,        // our own: File > Print Summary
+    OverdraftBreaches = 32963,   // our own: View > Highlight Overdraft Breaches
 
     FileToolbar = 32802,
     FontToolbar = 32803,

@@ -24,6 +24,7 @@
 
 #include "dialogs/UpdateDialog.h"
 #include "model/PERT.h"
+#include "shell/BreachStatus.h"
 #include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
@@ -48,6 +49,9 @@ using Database::Level;
 constexpr int kNo = EntityAddress::NoIndex;
 
 namespace {
+
+// The preference of View > Highlight Overdraft Breaches.
+constexpr char kBreachMarksKey[] = "client/HighlightOverdraftBreaches";
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -377,6 +381,7 @@ void MainWindow::BuildViewMenu() {
     }
     AddEntries(view, {{Cmd::StatusBar, "&Status Bar"}});
     for (QAction* action : view->actions()) {
+        if (action->isSeparator()) continue;
         action->setCheckable(true);
         const int id = action->data().toInt();
         QWidget* shown = id == Cmd::StatusBar ? static_cast<QWidget*>(statusBar()) : nullptr;
@@ -388,6 +393,18 @@ void MainWindow::BuildViewMenu() {
             return w != nullptr && w->isVisible();
         });
     }
+    // The marks of overdraft breaches on the sheet and its printed pages: a preference.
+    view->addSeparator();
+    AddEntries(view, {{Cmd::OverdraftBreaches, "Highlight &Overdraft Breaches"}});
+    Command(Cmd::OverdraftBreaches)->setCheckable(true);
+    ShowBreachMarks(settings_.value(QLatin1String(kBreachMarksKey), true).toBool());
+    commands_->Handle(Cmd::OverdraftBreaches, [this] {
+        const bool shown = !BreachMarksShown();
+        ShowBreachMarks(shown);
+        settings_.setValue(QLatin1String(kBreachMarksKey), shown);
+        view_->viewport()->update();
+    });
+    commands_->SetChecked(Cmd::OverdraftBreaches, [] { return BreachMarksShown(); });
 }
 
 void MainWindow::BuildZeridodoMenu() {
@@ -515,7 +532,28 @@ void MainWindow::BuildStatusBar() {
     message_ = new QLabel(QStringLiteral("Ready"), this);
     message_->setObjectName(QStringLiteral("StatusMessage"));
     statusBar()->addWidget(message_, 1);
+    breachStatus_ = new QLabel(this);
+    breachStatus_->setObjectName(QStringLiteral("BreachStatus"));
+    statusBar()->addPermanentWidget(breachStatus_);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    // Every paint follows a calculation the sheet needed: the line reads what it left.
+    connect(view_.get(), &View::SheetView::Painted, this, &MainWindow::UpdateBreachStatus);
+}
+
+// The lowest expected bank balance of the current scenario and company across its years and
+// its months beyond the overdraft limit, from the values of the last calculation; worked out
+// again only when the forecast's revision or the company changed.
+void MainWindow::UpdateBreachStatus() {
+    const auto& position = view_->Position();
+    const BreachStatusKey key{document_->Revision(), position.view, position.scenario,
+                              position.company, document_.get()};
+    if (breachStatusKey_ && *breachStatusKey_ == key) return;
+    breachStatusKey_ = key;
+    if (document_->IsStale()) {
+        breachStatusKey_.reset();  // the next paint calculates
+        return;
+    }
+    breachStatus_->setText(BreachStatusLine(document_->Root(), position));
 }
 
 // ---- selection boxes ----

@@ -7,6 +7,7 @@
 #include <QString>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "document/Document.h"
@@ -115,6 +116,7 @@ class MainWindow final : public QMainWindow {
     void BuildZeridodoMenu();
     void BuildToolbars();
     void BuildStatusBar();
+    void UpdateBreachStatus();
     // A toolbar with the edition's buttons for it.
     QToolBar* AddBar(int id, const QString& title);
     QComboBox* AddBox(QToolBar* bar, SelectionBox box, int width);
@@ -130,6 +132,15 @@ class MainWindow final : public QMainWindow {
     const EditionInfo& edition_;
     Prompts& prompts_;
     QSettings& settings_;
+    // The status bar's line about overdraft breaches and what it was worked out for.
+    struct BreachStatusKey {
+        std::uint64_t revision;
+        int view, scenario, company;
+        const void* document;
+        bool operator==(const BreachStatusKey&) const = default;
+    };
+    QLabel* breachStatus_ = nullptr;
+    std::optional<BreachStatusKey> breachStatusKey_;
     std::unique_ptr<Doc::Document> document_;
     bool settleQueued_ = false;  // a settling of the document's last change is on its way
     std::unique_ptr<View::SheetView> view_;

@@ -103,6 +103,10 @@ class AdvancedSheetView final : public ScrollingSheetView {
     }
     ~AdvancedSheetView() override { page_.SetOverlay(nullptr); }
 
+    QString ToolTipAt(QPoint point) const override {
+        return QString::fromStdString(page_.ToolTipAt(point.x(), point.y()));
+    }
+
     QRect HeaderRect() const override {
         const auto& h = page_.Geometry().header;
         return QRect(h.left, h.top, h.Width(), h.Height());
@@ -152,6 +156,7 @@ class AdvancedSheetView final : public ScrollingSheetView {
         }
         adjusting_ = false;
         FollowOpenEditor();
+        emit Painted();
     }
 
     QRect CellRectOf(const CellTarget& target) const override {

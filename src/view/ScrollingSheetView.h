@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 #include "display/DeviceContext.h"
@@ -54,6 +57,18 @@ class ScrollingSheetView : public SheetView {
 
   protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return SheetView::viewportEvent(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        }
+        return true;
+    }
     int Zoom() const { return Fields() != nullptr ? Fields()->zoom : 100; }
 
     BackBuffer buffer_;

@@ -125,6 +125,9 @@ class SheetView : public QAbstractScrollArea {
     void RequestRebuild(bool rebuild = true);
     // The page header band, in widget coordinates (repainted when the document is modified).
     virtual QRect HeaderRect() const = 0;
+    // The tooltip of a point of the viewport as the last paint left it: for a Closing Balance
+    // cell beyond the overdraft limit "Beyond the overdraft limit by 2,345.00"; empty elsewhere.
+    virtual QString ToolTipAt(QPoint point) const = 0;
 
   signals:
     // A position field changed or was confirmed, with the new index (the main window shows it
@@ -147,6 +150,8 @@ class SheetView : public QAbstractScrollArea {
     // An edit the sheet ran through the document (a collapse, a column toggle, a move): the
     // window shows its messages and brings its boxes up to date.
     void Edited(const Doc::EditResult& result);
+    // A paint has drawn the page (after the calculation it needed, if any).
+    void Painted();
 
   protected:
     SheetView(Database::Edition edition, QWidget* parent);

@@ -91,6 +91,9 @@ class SimpleSheetView final : public ScrollingSheetView {
         });
     }
     QRect HeaderRect() const override { return ToQRect(page_.HeaderRect()); }
+    QString ToolTipAt(QPoint point) const override {
+        return QString::fromStdString(page_.ToolTipAt(point.x(), point.y()));
+    }
 
   protected:
     void DocumentChanged() override {
@@ -151,6 +154,7 @@ class SimpleSheetView final : public ScrollingSheetView {
         if (keepRight_) horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
         if (keepBottom_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         FollowOpenEditor();
+        emit Painted();
     }
 
     QRect CellRectOf(const CellTarget& target) const override {

@@ -478,3 +478,83 @@ TEST(SimpleGraph, WithoutATaxSetupTheTaxRowsTakeNoRoom) {
 }
 
 }  // namespace
+
+// ---- the overdraft limit under the Bank A/C line ----
+
+namespace {
+
+// The lines of a colour that run level at a height.
+int LevelLinesAt(const std::vector<Display::RecordingDeviceContext::LineRecord>& lines, int y) {
+    int n = 0;
+    for (const auto& l : lines)
+        n += l.y1 == y && l.y2 == y ? 1 : 0;
+    return n;
+}
+
+Item::CBank& BankOf(CPERT& root) {
+    return Year(root).GetItemAs<Item::CBank>(Item::BankAC, 0);
+}
+
+}  // namespace
+
+TEST(AdvancedGraph, TheBankLineShowsItsOverdraftLimitDashed) {
+    GraphForecast f;
+    f.Settings().seriesVisible[1][Item::BankBalance] = true;
+    f.Settings().seriesColour[1][Item::BankBalance] = static_cast<std::int32_t>(kGreen);
+    f.Paint();
+    EXPECT_EQ(f.LinesOf(kGreen).size(), 11u) << "no limit: the balance line alone";
+
+    BankOf(*f.root).expectedOverdraftLimit.fill(200'000);
+    const auto& graph = f.Paint().Graph();
+    EXPECT_EQ(graph.Minimum(), -200'000) << "the range takes the limit in";
+    EXPECT_EQ(f.MarkersOf(kGreen), 12) << "the limit has no markers";
+    const auto lines = f.LinesOf(kGreen);
+    Display::PlotSpec spec;
+    spec.scale = graph.Scale();
+    const int y = graph.Placement().Y(-200'000, spec);
+    EXPECT_GT(y, graph.Placement().zeroY);
+    // Dashes: more pieces than the eleven months it spans, all level at minus the limit.
+    EXPECT_GT(LevelLinesAt(lines, y), 11);
+    EXPECT_EQ(static_cast<int>(lines.size()), 11 + LevelLinesAt(lines, y));
+
+    // Without the bank's line shown, no limit either.
+    f.Settings().seriesVisible[1][Item::BankBalance] = false;
+    f.Paint();
+    EXPECT_TRUE(f.LinesOf(kGreen).empty());
+}
+
+TEST(SimpleGraph, TheBankLineShowsItsOverdraftLimitDashed) {
+    SimpleGraphPage f;
+    const Display::Colour colour = Display::Rgb(1, 170, 3);  // no other line's colour
+    f.fields.series[static_cast<size_t>(Display::kSimpleBankSeries)].colour =
+        static_cast<std::int32_t>(colour);
+    f.fields.series[static_cast<size_t>(Display::kSimpleBankSeries)].shown = true;
+    const auto linesOf = [&] {
+        std::vector<Display::RecordingDeviceContext::LineRecord> out;
+        for (const auto& l : f.dc.Lines()) {
+            if (l.colour == colour) out.push_back(l);
+        }
+        return out;
+    };
+    f.Paint();
+    ASSERT_TRUE(f.page.Graph().plotted);
+    EXPECT_EQ(linesOf().size(), 11u);
+
+    auto& bank = BankOf(*f.root);
+    bank.expectedOverdraftLimit.fill(300'000);
+    bank.expectedOverdraftLimit[9] = 0;  // none in October: the dashes break there
+    f.Paint();
+    const auto& g = f.page.Graph();
+    EXPECT_EQ(g.spec.scale.Bottom() <= -300'000, true);
+    const int y = g.placement.Y(-300'000, g.spec);
+    const auto lines = linesOf();
+    EXPECT_GT(LevelLinesAt(lines, y), 0);
+    EXPECT_EQ(static_cast<int>(lines.size()), 11 + LevelLinesAt(lines, y));
+    // October (position 6) has no limit: no dash lies between September and November.
+    const int sep = g.placement.X(g.spec.lowMonth + 5, g.spec);
+    const int nov = g.placement.X(g.spec.lowMonth + 7, g.spec);
+    for (const auto& l : lines) {
+        if (l.y1 != y) continue;
+        EXPECT_FALSE(std::min(l.x1, l.x2) > sep && std::max(l.x1, l.x2) < nov) << l.x1;
+    }
+}

@@ -763,7 +763,8 @@ class MainWindowTest : public QObject {
                                 Cmd::Help,
                                 Cmd::ContextHelp,
                                 Cmd::OpenSampleForecast,
-                                Cmd::ExportToExcel};
+                                Cmd::ExportToExcel,
+                                Cmd::OverdraftBreaches};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany,
                                    Cmd::Import};
