@@ -565,7 +565,8 @@ AdvancedPage::Result AdvancedPage::Paint(DeviceContext& dc, const Input& input) 
                     input.root.GetTaxMode(input.position.view),
                     0,
                     input.noteSelection,
-                    &breachMarks_};
+                    &breachMarks_,
+                    input.position};
     breachMarks_.clear();
     dc.SelectFont(SheetFont(input));
     frame_.ForEach([&](CLayout& e) { e.Draw(ctx); });

@@ -825,7 +825,7 @@ void CTotal::Draw(DrawContext& ctx) {
 void CTotal::DrawBreaches(DrawContext& ctx) const {
     // An aggregate is held against the limits it adds up, as the workbook and `check` hold it
     // (the row's own limits where its position does not resolve).
-    const auto at = Calc::BreachesAt(ctx.root, Address());
+    const auto at = Calc::BreachesAt(ctx.root, ctx.position);
     const auto breaches = at.hasBank ? at : Calc::BreachesOfYear(*ctx.year);
     if (!breaches.hasBank) return;
     const auto& geo = ctx.geometry;

@@ -182,6 +182,8 @@ struct DrawContext {
     EntityAddress noteSelection;
     // Where the Closing Balance cells beyond the overdraft limit were marked (none: not kept).
     std::vector<BreachMark>* breachMarks = nullptr;
+    // The page's position (view, scenario, company, year).
+    EntityAddress position;
 };
 
 class CTotal;

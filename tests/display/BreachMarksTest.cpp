@@ -225,3 +225,28 @@ TEST(BreachMarksTest, StatusLineNamesTheLowestBalanceAndTheFirstBreach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The consolidated company keeps no overdraft limit of its own: its balances are held against
+// the limits of the companies it adds up, so a company within its limit marks no aggregate.
+TEST(BreachMarksTest, AnAggregateIsHeldAgainstTheLimitsItAddsUp) {
+    MarksShown guard;
+    for (const Database::Money limit : {Database::Money{500000}, Database::Money{200000}}) {
+        SCOPED_TRACE(limit);
+        auto root = Forecast();
+        auto& bank = Bank(*root);
+        bank.expectedOverdraftLimit.fill(limit);
+        bank.actualOverdraftLimit.fill(limit);
+        bank.expectedAdjustments[kJun] = -434'500;
+        Drawn company;
+        company.Paint(*root);
+        Drawn consolidated;
+        consolidated.Paint(*root, Position(0, -1));
+        ASSERT_EQ(consolidated.Cell("Closing Balance", "Jun 99", "Expected"), "(4,345.00)");
+        EXPECT_EQ(company.page.BreachMarks().size(), limit == 500000 ? 0u : 10u);
+        EXPECT_EQ(consolidated.page.BreachMarks().size(), company.page.BreachMarks().size());
+    }
+}
+
+}  // namespace
