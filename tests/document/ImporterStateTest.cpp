@@ -117,9 +117,8 @@ TEST(ImporterStateTest, AXeroFileIsMatchedIgnoredSortedAndShownWithIcons) {
     EXPECT_TRUE(state.MatchingsChanged());
 
     // Unmatched ledgers only, in file order; the zero-free ones with the unmatched icon.
-    EXPECT_EQ(Lines(state.Ledgers()),
-              (std::vector<std::string>{"Interest Income|-$35.20#4",
-                                        "Wages &amp; Salaries|$4,500.00#4"}));
+    EXPECT_EQ(Lines(state.Ledgers()), (std::vector<std::string>{"Interest Income|-$35.20#4",
+                                                                "Wages & Salaries|$4,500.00#4"}));
     state.showAll = true;
     EXPECT_EQ(Lines(state.Ledgers()).front(), "Sales|-$12,500.00#1");
     EXPECT_EQ(Lines(state.Ledgers()).size(), 7u);

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Sales", -125000000},
                      {"Interest Income", -352000},
                      {"Rent", 12000000},
-                     {"Wages &amp; Salaries", 45000000},
+                     {"Wages & Salaries", 45000000},
                      {"Power", -855000},
                      {"GST", -16367000},
                      {"Net Cash Movement", 52840000}}},
