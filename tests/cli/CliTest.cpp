@@ -85,7 +85,10 @@ TEST_F(CliTest, LedgersPrintsWhatThePackageReads) {
     std::ofstream(Path("junk.xml")) << "not a spreadsheet";
     r = RunCli({"ledgers", "--package", "Xero", Path("junk.xml")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+    // The message keeps its text; a second line says what the layout expected.
+    EXPECT_EQ(r.err,
+              "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook "
+              "element holding a Worksheet holding a Table\n");
     EXPECT_EQ(RunCli({"ledgers", "--package", "Sage", Path("gl.csv")}).status, 1);
 }
 
@@ -214,7 +217,10 @@ TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
     r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", Path("junk.csv"),
                 "--year", "0", "--month", "1"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+    // The message keeps its text; a second line says what the layout expected.
+    EXPECT_EQ(r.err,
+              "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook "
+              "element holding a Worksheet holding a Table\n");
 }
 
 TEST_F(CliTest, ExportWritesAWorkbook) {

@@ -209,7 +209,7 @@ class ImporterDialogTest : public QObject {
                                  << QStringLiteral("4000 - Sales");
         QTest::newRow("BankLink") << 1 << QStringLiteral("banklink/coding-by-account.csv") << 3
                                   << QStringLiteral("400 Sales");
-        QTest::newRow("Generic") << 2 << QStringLiteral("generic/ledger-amount.csv") << 5
+        QTest::newRow("Generic") << 2 << QStringLiteral("generic/debit-credit.csv") << 3
                                  << QStringLiteral("Sales");
         QTest::newRow("MoneyWorks") << 3 << QStringLiteral("moneyworks/trial-balance.txt") << 4
                                     << QStringLiteral("Cheque Account");

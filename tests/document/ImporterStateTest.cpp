@@ -83,8 +83,11 @@ TEST(ImporterStateTest, ListsShowPlaceholdersUntilTheirSourcesExist) {
     // A file the package does not read: the format error in the ledger list, no import.
     state.SelectPackageEntry(7);  // Xero
     EXPECT_FALSE(state.Load(Data("xero/no-table.xml")));
+    // The error keeps its text; a second line says what the layout expected.
     EXPECT_EQ(Lines(state.Ledgers()),
-              std::vector<std::string>{"Importing Error - Invalid File Format#0"});
+              (std::vector<std::string>{"Importing Error - Invalid File Format#0",
+                                        "Expected an XML spreadsheet: a Workbook element holding "
+                                        "a Worksheet holding a Table#0"}));
     EXPECT_FALSE(state.CanImport());
 
     // A year without rows (a forecast without items but the bank still offers the bank's rows).
