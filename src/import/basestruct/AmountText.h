@@ -12,7 +12,8 @@ struct AmountStyle {
     // "1.234,56": the comma is the decimal mark and the point groups thousands. Only where the
     // file says so; never guessed from the figures.
     bool decimalComma = false;
-    // "1,234.56 CR" is a credit (negative), "1,234.56 DR" a debit: for layouts that write them.
+    // "1,234.56 CR" is a credit (negative), "1,234.56 DR" a debit: for a signed amount column
+    // of a layout that writes them.
     bool creditDebitSuffix = false;
 };
 

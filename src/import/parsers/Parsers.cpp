@@ -329,6 +329,12 @@ std::optional<LedgerList> GenericImport::Ledgers() const {
             RowText(header, ','));
     const size_t width =
         static_cast<size_t>(std::max({ledger, code, amountColumn, debit, credit})) + 1;
+    // CR and DR after an amount give its side only in a signed Amount column without a LedgerCode;
+    // in Debit and Credit columns, or beside a LedgerCode, the side is already given.
+    BaseStruct::AmountStyle amountStyle = style;
+    amountStyle.creditDebitSuffix = style.creditDebitSuffix && code < 0;
+    BaseStruct::AmountStyle sideStyle = style;
+    sideStyle.creditDebitSuffix = false;
 
     LedgerList ledgers;
     for (size_t r = 1; r < rows_.size(); ++r) {
@@ -340,13 +346,14 @@ std::optional<LedgerList> GenericImport::Ledgers() const {
                                                                     : ": " + RowText(row, ',')));
         Currency amount;
         String unreadable;
-        const auto read = [&](int column) {
-            return AmountOf(row[static_cast<size_t>(column)].Text(), style, unreadable);
+        const auto read = [&](int column, const BaseStruct::AmountStyle& columnStyle) {
+            return AmountOf(row[static_cast<size_t>(column)].Text(), columnStyle, unreadable);
         };
-        if (amountColumn >= 0) amount = read(amountColumn);
-        if (debit >= 0 && !row[static_cast<size_t>(debit)].Text().Empty()) amount = read(debit);
+        if (amountColumn >= 0) amount = read(amountColumn, amountStyle);
+        if (debit >= 0 && !row[static_cast<size_t>(debit)].Text().Empty())
+            amount = read(debit, sideStyle);
         if (credit >= 0 && !row[static_cast<size_t>(credit)].Text().Empty()) {
-            amount = read(credit);
+            amount = read(credit, sideStyle);
             amount.Negate();
         }
         if (code >= 0) {
@@ -606,8 +613,9 @@ LedgerReader::LedgerReader(int packageCode, ReadOptions options) : code_(package
     if (parser_) {
         // The decimal comma only where the file says so: the Generic layout lets the user say it.
         parser_->style.decimalComma = packageCode == Generic && options.decimalComma;
-        // MYOB Accountants Office reports mark balances with CR and DR.
-        parser_->style.creditDebitSuffix = packageCode == MYOBAccountantsOffice;
+        // A signed amount column may mark credits and debits with CR and DR: the Generic layout's
+        // Amount column (the parser leaves it off where a column or a LedgerCode gives the side).
+        parser_->style.creditDebitSuffix = packageCode == Generic;
     }
 }
 
