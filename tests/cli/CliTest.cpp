@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "CliFixture.h"
@@ -221,6 +222,71 @@ TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
     EXPECT_EQ(r.err,
               "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook "
               "element holding a Worksheet holding a Table\n");
+}
+
+// An amount text that cannot be read: ledgers names it on stderr and exits 2; import refuses with
+// the ledger and the text and leaves the forecast as it was, unless the matchings ignore it.
+TEST_F(CliTest, AnAmountThatCannotBeReadIsRefusedAndNothingIsWritten) {
+    std::ofstream(Path("gl.csv")) << "\xEF\xBB\xBFLedger,Amount\nSales,\"-\xC2\xA3"
+                                     "1,150.00\"\n"
+                                     "Rent,1 230.50\nWages,\"4,50\"\n";
+    auto r = RunCli({"ledgers", "--package", "Generic", Path("gl.csv")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "Sales\t-$1,150.00\nRent\t$1,230.50\n");
+    EXPECT_EQ(r.err, "quorvel-cli ledgers: the amount of ledger Wages cannot be read: \"4,50\"\n");
+    // Read with the decimal comma the file says nothing of, the other amounts are refused.
+    r = RunCli({"ledgers", "--package", "Generic", "--decimal-comma", Path("gl.csv")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "Wages\t$4.50\n");
+    EXPECT_EQ(RunCli({"ledgers", "--package", "Xero", "--decimal-comma", Path("gl.csv")}).status,
+              1);
+
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Rent", Item::Expense);
+    root.AddItem("Wages", Item::Expense);
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    const auto bytes = [&] {
+        std::ifstream in(Path("f.cfa"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    std::ofstream(Path("match.csv")) << "Sales,0,0,0\nRent,2,0,0\nWages,2,1,0\n";
+    const std::vector<std::string> import = {
+        "import", Path("f.cfa"), "--package", "Generic", "--ledger",    Path("gl.csv"),
+        "--year", "0",           "--month",   "1",       "--matchings", Path("match.csv")};
+    r = RunCli(import);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "quorvel-cli import: The amount of ledger \"Wages\" cannot be read: \"4,50\"\n"
+        "quorvel-cli import: Nothing was imported. Correct the export, or ignore the ledger.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(bytes(), before);
+
+    // A refused layout: the format error and what the layout expected; nothing written.
+    std::ofstream(Path("short.csv")) << "Ledger,Amount\nSales\n";
+    std::vector<std::string> shortFile = import;
+    shortFile[5] = Path("short.csv");
+    r = RunCli(shortFile);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "Importing Error - Invalid File Format\nExpected 2 cells as in the first line; line 2 "
+        "has 1: Sales\n");
+    EXPECT_EQ(bytes(), before);
+
+    // Ignored, the ledger lets the import go on with the figures read.
+    std::ofstream(Path("match.csv")) << "Sales,0,0,0\nRent,2,0,0\nWages,-1,0,0\n";
+    r = RunCli(import);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,115000,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,0,Rent,actual,123050,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,1,Wages,actual,0,"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, ExportWritesAWorkbook) {

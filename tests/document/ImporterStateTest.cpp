@@ -248,4 +248,24 @@ TEST(ImporterStateTest, SaveMatchingsIsAnEditThatMarksTheDocument) {
     EXPECT_EQ(saved[0].rowName, "Sales");
 }
 
+// An amount the reader could not read is listed with the error icon and its text, never as a
+// figure, and the Import button refuses before it asks for the month.
+TEST(ImporterStateTest, AnUnreadableAmountShowsTheErrorIconAndItsTextAndStopsTheImport) {
+    auto root = Forecast();
+    ImporterState state(*root, 0, 0, Edition::Advanced);
+    state.SelectPackageEntry(2);  // Generic
+    ASSERT_TRUE(state.Load(Data("generic/unreadable.csv")));
+    EXPECT_EQ(Lines(state.Ledgers()),
+              (std::vector<std::string>{"Sales|-$1,150.00#4", "Rent|Cannot read \"1.5E+03\"#2",
+                                        "Wages|Cannot read \"4,50\"#2",
+                                        "Power|Cannot read \"12abc\"#2"}));
+    EXPECT_EQ(state.NextCheck(), ImporterState::Check::Unreadable);
+    state.Ignore(1);
+    state.Ignore(2);
+    state.Ignore(3);
+    EXPECT_EQ(state.NextCheck(), ImporterState::Check::NoMonth);
+    state.showAll = true;
+    EXPECT_EQ(Lines(state.Ledgers())[1], "Rent|Cannot read \"1.5E+03\"#1");
+}
+
 }  // namespace
