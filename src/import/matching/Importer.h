@@ -104,6 +104,8 @@ class ImportSession {
     std::string UnreadableMessage() const;
     // The ledgers the ledger list shows, in file order, and their icons.
     std::vector<const ImportLedger*> VisibleLedgers(bool showAll, bool hideZeros) const;
+    // The error icon for an amount that could not be read (unless the ledger is ignored), then
+    // matched (ignored included), unmatched with an amount, unmatched zero.
     int LedgerIcon(const ImportLedger& ledger) const;
     int MatchingIcon(const Matching& matching) const;
     // Orders matchings by a column of the matching list (0 ledger, 1 row name, 2 type, 3
