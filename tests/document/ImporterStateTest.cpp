@@ -260,6 +260,10 @@ TEST(ImporterStateTest, AnUnreadableAmountShowsTheErrorIconAndItsTextAndStopsThe
                                         "Wages|Cannot read \"4,50\"#2",
                                         "Power|Cannot read \"12abc\"#2"}));
     EXPECT_EQ(state.NextCheck(), ImporterState::Check::Unreadable);
+    // Hide Zeros keeps them: their 0 is no figure.
+    state.hideZeros = true;
+    EXPECT_EQ(state.Ledgers().lines.size(), 4u);
+    state.hideZeros = false;
     state.Ignore(1);
     state.Ignore(2);
     state.Ignore(3);

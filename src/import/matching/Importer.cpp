@@ -325,7 +325,9 @@ int ImportSession::LedgerIcon(const ImportLedger& ledger) const {
 std::vector<const ImportLedger*> ImportSession::VisibleLedgers(bool showAll, bool hideZeros) const {
     std::vector<const ImportLedger*> result;
     for (const auto& l : ledgers) {
-        if ((!hideZeros || !l.amount.IsZero()) && (showAll || FindMatching(l.name) == nullptr))
+        // An amount that could not be read is 0 but no zero: Hide Zeros keeps it in sight.
+        const bool zero = l.amount.IsZero() && l.unreadable.Empty();
+        if ((!hideZeros || !zero) && (showAll || FindMatching(l.name) == nullptr))
             result.push_back(&l);
     }
     std::stable_sort(
