@@ -289,6 +289,45 @@ TEST_F(CliTest, AnAmountThatCannotBeReadIsRefusedAndNothingIsWritten) {
     EXPECT_NE(r.out.find("\n2,1,Wages,actual,0,"), std::string::npos) << r.out;
 }
 
+// A forecast file whose saved matching names "Wages &amp; Salaries" (as the Xero names read before
+// entities were decoded) still imports that ledger, now read as "Wages & Salaries".
+TEST_F(CliTest, AMatchingSavedWithEntitiesStillImports) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Wages", Item::Expense);
+    for (const auto& view : root.views)
+        view->GetScenario(-1).GetCompany(0).matchingList.matchings = {
+            {"Wages &amp; Salaries", "Wages", Item::Expense, 0, 0},
+            {"Sales &#38; Fees", "Sales", Item::Income, 0, 0}};
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    const auto row = [](const char* label, const char* amount) {
+        return std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">" + amount + "</Data></Cell></Row>";
+    };
+    std::ofstream(Path("cash.xml"))
+        << "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook><Worksheet><Table>" << row("Income", "")
+        << row("Sales &amp; Fees", "1250.00") << row("Total Income", "1250.00")
+        << row("Less Operating Expenses", "") << row("Wages &amp; Salaries", "4,500.00")
+        << row("Total Operating Expenses", "4500.00") << row("GST Movements", "")
+        << row("Net GST Movements", "0") << row("Net Cash Movement", "-3250.00")
+        << "</Table></Worksheet></Workbook>";
+    auto r = RunCli({"ledgers", "--package", "Xero", Path("cash.xml")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Sales & Fees\t-$1,250.00\nWages & Salaries\t$4,500.00\nNet Cash "
+              "Movement\t-$3,250.00\n");
+    r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", Path("cash.xml"),
+                "--year", "0", "--month", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Wages"), std::string::npos) << r.err;  // not listed as unmatched
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,125000,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,0,Wages,actual,450000,"), std::string::npos) << r.out;
+}
+
 TEST_F(CliTest, ExportWritesAWorkbook) {
     ASSERT_EQ(RunCli({"new", "--date", "2026-12-14", Path("f.cfa")}).status, 0);
     auto r = RunCli({"export", Path("f.cfa"), Path("f.xlsx")});
