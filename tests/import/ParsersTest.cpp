@@ -335,6 +335,9 @@ TEST(ImportTest, MissingFileAndUnknownPackageAreRefusedAndKeepTheLastLedgers) {
     Import import;
     EXPECT_FALSE(import.Load(DataPath("generic/none.csv"), Generic));
     EXPECT_EQ(import.Ledgers(), nullptr);
+    EXPECT_EQ(import.Problem(), "The file " + DataPath("generic/none.csv") + " does not exist");
+    EXPECT_FALSE(import.Load(DataPath("generic"), Generic));  // a folder
+    EXPECT_NE(import.Problem().find("cannot be opened"), std::string::npos) << import.Problem();
     ASSERT_TRUE(import.Load(DataPath("generic/ledger-amount.csv"), Generic));
     EXPECT_FALSE(import.Load(DataPath("generic/ledger-amount.csv"), 8));
     EXPECT_FALSE(import.Load(DataPath("generic"), Generic));  // a folder

@@ -695,7 +695,14 @@ std::optional<std::string> TextOf(std::string_view bytes, std::string& problem) 
 bool Import::Load(const String& path, int packageCode, ReadOptions options) {
     problem_.clear();
     BaseStruct::File file(path);
-    if (!file.Exists() || !file.OpenRead()) return false;
+    if (!file.Exists()) {
+        problem_ = "The file " + path.Str() + " does not exist";
+        return false;
+    }
+    if (!file.OpenRead()) {
+        problem_ = "The file " + path.Str() + " cannot be opened for reading";
+        return false;
+    }
     if (file.Size() > kMaxFileBytes) {
         problem_ =
             "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
@@ -705,7 +712,11 @@ bool Import::Load(const String& path, int packageCode, ReadOptions options) {
     char buffer[65536];
     for (int n = file.Read(buffer, sizeof buffer); n > 0; n = file.Read(buffer, sizeof buffer)) {
         bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return false;
+        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+            problem_ =
+                "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
+            return false;
+        }
     }
     file.Close();
     auto ledgers = Parse(bytes, packageCode, options, &problem_);
