@@ -1,8 +1,8 @@
 // Fuzz target of the ledger import: the first byte chooses the package, the month and the decimal
-// comma, the rest is the file. An amount that cannot be read must come with a zero amount. Ledgers that parse go on through the matching and import step of both editions that
-// import: every ledger is matched to a row of a new forecast (every fifth one ignored), the
-// matchings are saved and the figures written; the forecast must then still be whole and open
-// again from its file.
+// comma, the rest is the file. An amount that cannot be read must come with a zero amount. Ledgers
+// that parse go on through the matching and import step of both editions that import: every ledger
+// is matched to a row of a new forecast (every fifth one ignored), the matchings are saved and the
+// figures written; the forecast must then still be whole and open again from its file.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
