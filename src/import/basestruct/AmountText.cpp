@@ -61,9 +61,10 @@ std::string_view Trim(std::string_view text) {
 // Currency marks, longer ones before the shorter ones they end with. Letter codes are compared
 // ignoring case. "£", "€" and "¥" in UTF-8 and in the Windows code page.
 constexpr std::array<std::string_view, 31> kCurrencyMarks = {
-    "NZ$", "AU$", "A$",  "CA$", "C$",  "US$", "HK$", "S$",  "$",   "\xC2\xA3", "\xA3",
-    "\xE2\x82\xAC", "\x80", "\xC2\xA5", "\xA5", "NZD", "AUD", "USD", "CAD", "GBP", "EUR",
-    "JPY", "CHF", "HKD", "SGD", "ZAR", "FJD", "CNY", "INR", "WST", "TOP"};
+    "NZ$", "AU$",      "A$",   "CA$",          "C$",   "US$",      "HK$",  "S$",
+    "$",   "\xC2\xA3", "\xA3", "\xE2\x82\xAC", "\x80", "\xC2\xA5", "\xA5", "NZD",
+    "AUD", "USD",      "CAD",  "GBP",          "EUR",  "JPY",      "CHF",  "HKD",
+    "SGD", "ZAR",      "FJD",  "CNY",          "INR",  "WST",      "TOP"};
 
 size_t LeadingCurrency(std::string_view text) {
     for (const auto mark : kCurrencyMarks) {
