@@ -314,7 +314,10 @@ void ImporterDialog::Build() {
         if (!filling_) state_.Session().taxInclusive = on;
     });
     connect(decimalComma_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_) state_.Session().decimalComma = on;
+        if (filling_) return;
+        state_.Session().decimalComma = on;
+        // The loaded file is read anew with the choice.
+        if (state_.CanImport()) Load();
     });
     connect(years_, &QComboBox::currentIndexChanged, this, [this](int year) {
         if (filling_ || year < 0) return;

@@ -317,15 +317,18 @@ class ImporterDialogTest : public QObject {
         QVERIFY(told[0].contains(QStringLiteral("\"Power\" cannot be read: \"12abc\"")));
         QVERIFY(dialog.isVisible());
 
-        // The box from the keyboard: Tab from the tax choice, Space to tick it.
+        // A file with decimal commas, first read without the choice: nothing is taken as a
+        // figure. The box from the keyboard (Tab from the tax choice, Space) reads it anew.
+        file = Fixture("generic/decimal-comma.csv");
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        QCOMPARE(ledgers->topLevelItemCount(), 3);
+        QCOMPARE(ledgers->topLevelItem(0)->text(1), QStringLiteral("Cannot read \"-12.500,00\""));
         dialog.findChild<QRadioButton*>(QStringLiteral("exclusive"))->setFocus();
         test::Press(Qt::Key_Tab);
         QCOMPARE(test::Focus()->objectName(), QStringLiteral("decimalComma"));
         test::Press(Qt::Key_Space);
         QVERIFY(comma->isChecked());
         QVERIFY(state.Session().decimalComma);
-        file = Fixture("generic/decimal-comma.csv");
-        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
         QCOMPARE(ledgers->topLevelItemCount(), 3);
         QCOMPARE(ledgers->topLevelItem(0)->text(1), QStringLiteral("-$12,500.00"));
         QCOMPARE(ledgers->topLevelItem(1)->text(1), QStringLiteral("$1,200.00"));
