@@ -1,8 +1,8 @@
-// Fuzz target of the ledger import: the first byte chooses the package and the month, the rest is
-// the file. Ledgers that parse go on through the matching and import step of both editions that
-// import: every ledger is matched to a row of a new forecast (every fifth one ignored), the
-// matchings are saved and the figures written; the forecast must then still be whole and open
-// again from its file.
+// Fuzz target of the ledger import: the first byte chooses the package, the month and the decimal
+// comma, the rest is the file. An amount that cannot be read must come with a zero amount. Ledgers
+// that parse go on through the matching and import step of both editions that import: every ledger
+// is matched to a row of a new forecast (every fifth one ignored), the matchings are saved and the
+// figures written; the forecast must then still be whole and open again from its file.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -33,7 +33,7 @@ void ImportInto(Database::CPERT& root, const QuorvelImportLib::LedgerList& ledge
     // What Load does with the ledgers of a file.
     int index = 0;
     for (const auto& ledger : ledgers)
-        session.ledgers.push_back({ledger.name, ledger.amount, index++});
+        session.ledgers.push_back({ledger.name, ledger.amount, index++, ledger.unreadable});
     session.ledgersLoaded = true;
     session.Refresh();
     for (size_t i = 0; i < session.ledgers.size(); ++i) {
@@ -56,9 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int package = data[0] % QuorvelImportLib::kPackageCount;
     const int month = data[0] / QuorvelImportLib::kPackageCount % 12;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const auto ledgers = QuorvelImportLib::Import::Parse(bytes, package);
+    QuorvelImportLib::ReadOptions options;
+    options.decimalComma = data[0] / (QuorvelImportLib::kPackageCount * 12) == 1;
+    const auto ledgers = QuorvelImportLib::Import::Parse(bytes, package, options);
     if (!ledgers) return 0;
     for (const auto& ledger : *ledgers) {
+        // A text that could not be read is never a figure.
+        if (!ledger.unreadable.Empty() && !ledger.amount.IsZero()) __builtin_trap();
         // A name converted from the Windows code page takes at most three bytes a character.
         if (static_cast<std::size_t>(ledger.name.Length()) > 3 * bytes.size() + 16)
             __builtin_trap();

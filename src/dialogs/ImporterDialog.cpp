@@ -30,7 +30,8 @@ QString FromStd(const std::string& text) {
 
 // The pictures of the lists' icons: a matched ledger (green tick), a matching with its row
 // (blue link), an unmatched amount (orange dot), an unmatched zero or an ignored ledger (grey
-// dash), a matching whose row is gone (red cross).
+// dash), a matching whose row is gone (red cross), an amount that could not be read (red disc with
+// an exclamation mark).
 QIcon ListIcon(int icon) {
     if (icon == 0) return {};
     QPixmap picture(16, 16);
@@ -62,6 +63,17 @@ QIcon ListIcon(int icon) {
             p.setPen(pen);
             p.drawLine(QPointF(4, 8), QPointF(12, 8));
             break;
+        case Import::UnreadableAmount: {
+            // A red disc with a white exclamation mark: the error icon.
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xc8, 0x1e, 0x1e));
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            pen.setColor(Qt::white);
+            p.setPen(pen);
+            p.drawLine(QPointF(8, 4.5), QPointF(8, 9));
+            p.drawPoint(QPointF(8, 12));
+            break;
+        }
         case Import::MatchingWithoutRow:
             pen.setColor(QColor(0xc0, 0x20, 0x20));
             p.setPen(pen);
@@ -182,6 +194,10 @@ void ImporterDialog::Build() {
     auto* taxGroup = new QButtonGroup(this);
     taxGroup->addButton(inclusive_, 0);
     taxGroup->addButton(exclusive_, 1);
+    decimalComma_ = new QCheckBox(QStringLiteral("&Decimal Comma"), importBox);
+    decimalComma_->setObjectName(QStringLiteral("decimalComma"));
+    decimalComma_->setToolTip(
+        QStringLiteral("The Generic file writes its amounts with a decimal comma (1.234,56)"));
     years_ = new QComboBox(importBox);
     years_->setObjectName(QStringLiteral("years"));
     months_ = new QComboBox(importBox);
@@ -204,6 +220,8 @@ void ImporterDialog::Build() {
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(inclusive_);
     periodRow->addWidget(exclusive_);
+    periodRow->addSpacing(12);
+    periodRow->addWidget(decimalComma_);
     periodRow->addStretch();
     periodRow->addWidget(yearLabel);
     periodRow->addWidget(years_);
@@ -276,7 +294,8 @@ void ImporterDialog::Build() {
     setTabOrder(selectFile_, load_);
     setTabOrder(load_, inclusive_);
     setTabOrder(inclusive_, exclusive_);
-    setTabOrder(exclusive_, years_);
+    setTabOrder(exclusive_, decimalComma_);
+    setTabOrder(decimalComma_, years_);
     setTabOrder(years_, months_);
     setTabOrder(months_, ledgers_);
     setTabOrder(ledgers_, rows_);
@@ -296,6 +315,12 @@ void ImporterDialog::Build() {
     connect(load_, &QPushButton::clicked, this, &ImporterDialog::Load);
     connect(inclusive_, &QRadioButton::toggled, this, [this](bool on) {
         if (!filling_) state_.Session().taxInclusive = on;
+    });
+    connect(decimalComma_, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_) return;
+        state_.Session().decimalComma = on;
+        // The loaded file is read anew with the choice.
+        if (state_.CanImport()) Load();
     });
     connect(years_, &QComboBox::currentIndexChanged, this, [this](int year) {
         if (filling_ || year < 0) return;
@@ -363,6 +388,15 @@ void ImporterDialog::PackageChosen(int entry) {
     filling_ = false;
     inclusive_->setEnabled(!locked);
     exclusive_->setEnabled(!locked);
+    // Only the Generic layout can say that its amounts have a decimal comma.
+    const bool generic = state_.PackageName() == "Generic";
+    if (!generic) {
+        filling_ = true;
+        decimalComma_->setChecked(false);
+        filling_ = false;
+        state_.Session().decimalComma = false;
+    }
+    decimalComma_->setEnabled(generic);
 }
 
 void ImporterDialog::Refresh() {
@@ -446,6 +480,12 @@ void ImporterDialog::accept() {
     if (!state_.CanImport()) return;
     for (;;) {
         switch (state_.NextCheck()) {
+            case Doc::ImporterState::Check::Unreadable:
+                if (prompts_.tell)
+                    prompts_.tell(QStringLiteral("Error"),
+                                  FromStd(state_.Session().UnreadableMessage()));
+                ledgers_->setFocus();
+                return;
             case Doc::ImporterState::Check::NoMonth:
                 if (prompts_.tell)
                     prompts_.tell(QStringLiteral("Error"), QString::fromLatin1(Doc::kSelectMonth));

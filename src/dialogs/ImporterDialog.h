@@ -82,6 +82,7 @@ class ImporterDialog final : public QDialog {
     QPushButton* load_ = nullptr;
     QRadioButton* inclusive_ = nullptr;
     QRadioButton* exclusive_ = nullptr;
+    QCheckBox* decimalComma_ = nullptr;  // the Generic layout's amounts are written 1.234,56
     QComboBox* years_ = nullptr;
     QComboBox* months_ = nullptr;
     QTreeWidget* ledgers_ = nullptr;

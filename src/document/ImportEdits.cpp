@@ -12,6 +12,14 @@ std::string ImportMonth::Name() const {
 
 EditResult ImportMonth::Apply(Document& document) const {
     EditResult result;
+    // An amount that could not be read is never written as a figure: nothing is imported while a
+    // ledger holds one, unless that ledger is ignored.
+    const std::string unreadable = session_.UnreadableMessage();
+    if (!unreadable.empty()) {
+        result.ok = false;
+        result.messages.push_back({"Error", unreadable});
+        return result;
+    }
     result.changed = true;
     session_.WriteFigures(
         month_, [&] { document.Calculate(); },

@@ -70,13 +70,21 @@ ListContent ImporterState::Ledgers() const {
     if (loadFailed_ || !session_.ledgersLoaded) {
         content.columns = {"Error"};
         content.lines.push_back({{loadFailed_ ? kInvalidFormat : kPleaseImportLedger}, 0, -1});
+        // The second line says what the layout expected.
+        if (loadFailed_ && !session_.loadProblem.empty())
+            content.lines.push_back({{session_.loadProblem}, 0, -1});
         content.placeholder = true;
         return content;
     }
     content.columns = {"Ledger", "Amount"};
     for (const Import::ImportLedger* ledger : session_.VisibleLedgers(showAll, hideZeros)) {
-        content.lines.push_back({{ledger->name.Str(), ledger->amount.Format().Str()},
-                                 session_.LedgerIcon(*ledger),
+        const int icon = session_.LedgerIcon(*ledger);
+        // An amount that could not be read shows its text, never a figure.
+        const std::string amount = ledger->unreadable.Empty()
+                                       ? ledger->amount.Format().Str()
+                                       : "Cannot read \"" + ledger->unreadable.Str() + "\"";
+        content.lines.push_back({{ledger->name.Str(), amount},
+                                 icon,
                                  static_cast<int>(ledger - session_.ledgers.data())});
     }
     return content;
@@ -149,6 +157,7 @@ void ImporterState::UnMatch(int matching) {
 }
 
 ImporterState::Check ImporterState::NextCheck() const {
+    if (!session_.UnreadableLedgers().empty()) return Check::Unreadable;
     if (month < 0 || month >= static_cast<int>(session_.MonthNames().size())) return Check::NoMonth;
     if (!unmatchedAccepted_ && session_.HasUnmatchedAmounts()) return Check::Unmatched;
     return Check::Confirm;

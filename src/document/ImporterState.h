@@ -103,9 +103,10 @@ class ImporterState {
     void RebuildRows() { session_.RebuildRows(); }
 
     // ---- the Import button ----
-    // What the Import button asks next: a missing month is an error; unmatched amounts are
-    // questioned once (until the answer Yes); the confirmation every time.
-    enum class Check { NoMonth, Unmatched, Confirm };
+    // What the Import button asks next: an amount that cannot be read (of a ledger not ignored)
+    // refuses the import (Session().UnreadableMessage() says which); a missing month is an error;
+    // unmatched amounts are questioned once (until the answer Yes); the confirmation every time.
+    enum class Check { Unreadable, NoMonth, Unmatched, Confirm };
     Check NextCheck() const;
     void AcceptUnmatched() { unmatchedAccepted_ = true; }
 

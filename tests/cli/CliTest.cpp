@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "CliFixture.h"
@@ -85,7 +86,10 @@ TEST_F(CliTest, LedgersPrintsWhatThePackageReads) {
     std::ofstream(Path("junk.xml")) << "not a spreadsheet";
     r = RunCli({"ledgers", "--package", "Xero", Path("junk.xml")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+    // The message keeps its text; a second line says what the layout expected.
+    EXPECT_EQ(r.err,
+              "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook "
+              "element holding a Worksheet holding a Table\n");
     EXPECT_EQ(RunCli({"ledgers", "--package", "Sage", Path("gl.csv")}).status, 1);
 }
 
@@ -214,7 +218,114 @@ TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
     r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", Path("junk.csv"),
                 "--year", "0", "--month", "1"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "Importing Error - Invalid File Format\n");
+    // The message keeps its text; a second line says what the layout expected.
+    EXPECT_EQ(r.err,
+              "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook "
+              "element holding a Worksheet holding a Table\n");
+}
+
+// An amount text that cannot be read: ledgers names it on stderr and exits 2; import refuses with
+// the ledger and the text and leaves the forecast as it was, unless the matchings ignore it.
+TEST_F(CliTest, AnAmountThatCannotBeReadIsRefusedAndNothingIsWritten) {
+    std::ofstream(Path("gl.csv")) << "\xEF\xBB\xBFLedger,Amount\nSales,\"-\xC2\xA3"
+                                     "1,150.00\"\n"
+                                     "Rent,1 230.50\nWages,\"4,50\"\n";
+    auto r = RunCli({"ledgers", "--package", "Generic", Path("gl.csv")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "Sales\t-$1,150.00\nRent\t$1,230.50\n");
+    EXPECT_EQ(r.err, "quorvel-cli ledgers: the amount of ledger Wages cannot be read: \"4,50\"\n");
+    // Read with the decimal comma the file says nothing of, the other amounts are refused.
+    r = RunCli({"ledgers", "--package", "Generic", "--decimal-comma", Path("gl.csv")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "Wages\t$4.50\n");
+    EXPECT_EQ(RunCli({"ledgers", "--package", "Xero", "--decimal-comma", Path("gl.csv")}).status,
+              1);
+
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Rent", Item::Expense);
+    root.AddItem("Wages", Item::Expense);
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    const auto bytes = [&] {
+        std::ifstream in(Path("f.cfa"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    std::ofstream(Path("match.csv")) << "Sales,0,0,0\nRent,2,0,0\nWages,2,1,0\n";
+    const std::vector<std::string> import = {
+        "import", Path("f.cfa"), "--package", "Generic", "--ledger",    Path("gl.csv"),
+        "--year", "0",           "--month",   "1",       "--matchings", Path("match.csv")};
+    r = RunCli(import);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "quorvel-cli import: The amount of ledger \"Wages\" cannot be read: \"4,50\"\n"
+        "quorvel-cli import: Nothing was imported. Correct the export, or ignore the ledger.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(bytes(), before);
+
+    // A refused layout: the format error and what the layout expected; nothing written.
+    std::ofstream(Path("short.csv")) << "Ledger,Amount\nSales\n";
+    std::vector<std::string> shortFile = import;
+    shortFile[5] = Path("short.csv");
+    r = RunCli(shortFile);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "Importing Error - Invalid File Format\nExpected 2 cells as in the first line; line 2 "
+        "has 1: Sales\n");
+    EXPECT_EQ(bytes(), before);
+
+    // Ignored, the ledger lets the import go on with the figures read.
+    std::ofstream(Path("match.csv")) << "Sales,0,0,0\nRent,2,0,0\nWages,-1,0,0\n";
+    r = RunCli(import);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,115000,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,0,Rent,actual,123050,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,1,Wages,actual,0,"), std::string::npos) << r.out;
+}
+
+// A forecast file whose saved matching names "Wages &amp; Salaries" (as the Xero names read before
+// entities were decoded) still imports that ledger, now read as "Wages & Salaries".
+TEST_F(CliTest, AMatchingSavedWithEntitiesStillImports) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    root.AddItem("Sales", Item::Income);
+    root.AddItem("Wages", Item::Expense);
+    for (const auto& view : root.views)
+        view->GetScenario(-1).GetCompany(0).matchingList.matchings = {
+            {"Wages &amp; Salaries", "Wages", Item::Expense, 0, 0},
+            {"Sales &#38; Fees", "Sales", Item::Income, 0, 0}};
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    const auto row = [](const char* label, const char* amount) {
+        return std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">" + amount + "</Data></Cell></Row>";
+    };
+    std::ofstream(Path("cash.xml"))
+        << "\xEF\xBB\xBF<?xml version=\"1.0\"?><Workbook><Worksheet><Table>" << row("Income", "")
+        << row("Sales &amp; Fees", "1250.00") << row("Total Income", "1250.00")
+        << row("Less Operating Expenses", "") << row("Wages &amp; Salaries", "4,500.00")
+        << row("Total Operating Expenses", "4500.00") << row("GST Movements", "")
+        << row("Net GST Movements", "0") << row("Net Cash Movement", "-3250.00")
+        << "</Table></Worksheet></Workbook>";
+    auto r = RunCli({"ledgers", "--package", "Xero", Path("cash.xml")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Sales & Fees\t-$1,250.00\nWages & Salaries\t$4,500.00\nNet Cash "
+              "Movement\t-$3,250.00\n");
+    r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", Path("cash.xml"),
+                "--year", "0", "--month", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Wages"), std::string::npos) << r.err;  // not listed as unmatched
+    r = RunCli({"values", Path("f.cfa"), "--scenario", "0", "--company", "0"});
+    EXPECT_NE(r.out.find("\n0,0,Sales,actual,125000,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2,0,Wages,actual,450000,"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, ExportWritesAWorkbook) {

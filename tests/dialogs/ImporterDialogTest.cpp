@@ -297,7 +297,7 @@ class ImporterDialogTest : public QObject {
                                  << QStringLiteral("4000 - Sales");
         QTest::newRow("BankLink") << 1 << QStringLiteral("banklink/coding-by-account.csv") << 3
                                   << QStringLiteral("400 Sales");
-        QTest::newRow("Generic") << 2 << QStringLiteral("generic/ledger-amount.csv") << 5
+        QTest::newRow("Generic") << 2 << QStringLiteral("generic/debit-credit.csv") << 3
                                  << QStringLiteral("Sales");
         QTest::newRow("MoneyWorks") << 3 << QStringLiteral("moneyworks/trial-balance.txt") << 4
                                     << QStringLiteral("Cheque Account");
@@ -369,6 +369,66 @@ class ImporterDialogTest : public QObject {
 
     // Every button and box is reached with Tab from the first one, in the order of the form;
     // Escape cancels.
+    // An export with amounts that cannot be read: each such ledger shows the error icon and its
+    // text; Import refuses with the ledgers named and the dialog stays. The Generic layout's
+    // Decimal Comma box (reached by Tab, set with Space) reads the decimal-comma file.
+    void unreadableAmountsAndTheDecimalComma() {
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        state.SelectPackageEntry(2);  // Generic
+        QString file = Fixture("generic/unreadable.csv");
+        QStringList told;
+        Dialog::ImporterPrompts prompts;
+        prompts.openFile = [&](const QString&, const QString&, const QString&) { return file; };
+        prompts.tell = [&](const QString& caption, const QString& text) {
+            told << caption + QStringLiteral(": ") + text;
+        };
+        prompts.ask = [](const QString&, const QString&) { return true; };
+        Dialog::ImporterDialog dialog(state, prompts);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* comma = dialog.findChild<QCheckBox*>(QStringLiteral("decimalComma"));
+        QVERIFY(comma->isEnabled());
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+        QCOMPARE(ledgers->topLevelItemCount(), 4);
+        QCOMPARE(ledgers->topLevelItem(1)->text(0), QStringLiteral("Rent"));
+        QCOMPARE(ledgers->topLevelItem(1)->text(1), QStringLiteral("Cannot read \"1.5E+03\""));
+        QVERIFY(!ledgers->topLevelItem(1)->icon(0).isNull());
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-unreadable.png"));
+        dialog.findChild<QComboBox*>(QStringLiteral("months"))->setCurrentIndex(0);
+        dialog.findChild<QPushButton*>(QStringLiteral("import"))->click();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral(
+                     "Error: The amount of ledger \"Rent\" cannot be read: \"1.5E+03\"\n")),
+                 qPrintable(told[0]));
+        QVERIFY(told[0].contains(QStringLiteral("\"Power\" cannot be read: \"12abc\"")));
+        QVERIFY(dialog.isVisible());
+
+        // A file with decimal commas, first read without the choice: nothing is taken as a
+        // figure. The box from the keyboard (Tab from the tax choice, Space) reads it anew.
+        file = Fixture("generic/decimal-comma.csv");
+        dialog.findChild<QPushButton*>(QStringLiteral("selectFile"))->click();
+        QCOMPARE(ledgers->topLevelItemCount(), 3);
+        QCOMPARE(ledgers->topLevelItem(0)->text(1), QStringLiteral("Cannot read \"-12.500,00\""));
+        dialog.findChild<QRadioButton*>(QStringLiteral("exclusive"))->setFocus();
+        test::Press(Qt::Key_Tab);
+        QCOMPARE(test::Focus()->objectName(), QStringLiteral("decimalComma"));
+        test::Press(Qt::Key_Space);
+        QVERIFY(comma->isChecked());
+        QVERIFY(state.Session().decimalComma);
+        QCOMPARE(ledgers->topLevelItemCount(), 3);
+        QCOMPARE(ledgers->topLevelItem(0)->text(1), QStringLiteral("-$12,500.00"));
+        QCOMPARE(ledgers->topLevelItem(1)->text(1), QStringLiteral("$1,200.00"));
+        test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-decimal-comma.png"));
+
+        // Another layout cannot take the choice.
+        dialog.findChild<QComboBox*>(QStringLiteral("packages"))->setCurrentIndex(7);  // Xero
+        QVERIFY(!comma->isEnabled());
+        QVERIFY(!comma->isChecked());
+        QVERIFY(!state.Session().decimalComma);
+    }
+
     void everyControlIsReachedByTab() {
         auto root = Forecast();
         Doc::ImporterState state(*root, 0, 0, Database::Edition::Standard);

@@ -109,4 +109,46 @@ TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
     }
 }
 
+// An amount text that could not be read refuses the import: nothing is written, the document
+// stays unmodified, and the message names the ledger and its text.
+TEST(EditsTest, ImportMonthRefusesWhileAnAmountCannotBeRead) {
+    const FixedClock clock;
+    Document doc(Edition::Advanced, {}, &clock);
+    ASSERT_EQ(doc.NewDocument(Database::Blank), 0);
+    auto& root = doc.Root();
+    ASSERT_EQ(root.AddItem("Sales", Item::Income), 0);
+    Import::ImportSession session(root, 0, 0, Edition::Advanced);
+    session.ledgers.push_back({BaseStruct::String("Sales"), BaseStruct::Currency(-10'000'000), 0});
+    session.ledgers.push_back(
+        {BaseStruct::String("Rent"), BaseStruct::Currency(), 1, BaseStruct::String("1 2345.00")});
+    session.ledgersLoaded = true;
+    for (const auto& row : session.rows) {
+        if (row.type == Item::Income && row.subRow == 0) {
+            session.Match(BaseStruct::String("Sales"), row);
+            session.Match(BaseStruct::String("Rent"), row);
+        }
+    }
+    const auto month = static_cast<size_t>(root.GetCompany(0, 0, 0).GetYear(0).CalendarMonth(2));
+    EditResult result = doc.Apply(ImportMonth(session, 2));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.messages,
+              (std::vector<Message>{{"Error",
+                                     "The amount of ledger \"Rent\" cannot be read: \"1 2345.00\"\n"
+                                     "Nothing was imported. Correct the export, or ignore the "
+                                     "ledger."}}));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(
+        root.GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CItem>(Item::Income, 0).actual[month],
+        0);
+    EXPECT_TRUE(root.GetCompany(0, -1, 0).importFile.empty());
+
+    // Ignored, the ledger no longer stops the import.
+    session.Ignore(BaseStruct::String("Rent"));
+    result = doc.Apply(ImportMonth(session, 2));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(
+        root.GetCompany(0, 0, 0).GetYear(0).GetItemAs<Item::CItem>(Item::Income, 0).actual[month],
+        100'000);
+}
+
 }  // namespace

@@ -83,8 +83,11 @@ TEST(ImporterStateTest, ListsShowPlaceholdersUntilTheirSourcesExist) {
     // A file the package does not read: the format error in the ledger list, no import.
     state.SelectPackageEntry(7);  // Xero
     EXPECT_FALSE(state.Load(Data("xero/no-table.xml")));
+    // The error keeps its text; a second line says what the layout expected.
     EXPECT_EQ(Lines(state.Ledgers()),
-              std::vector<std::string>{"Importing Error - Invalid File Format#0"});
+              (std::vector<std::string>{"Importing Error - Invalid File Format#0",
+                                        "Expected an XML spreadsheet: a Workbook element holding "
+                                        "a Worksheet holding a Table#0"}));
     EXPECT_FALSE(state.CanImport());
 
     // A year without rows (a forecast without items but the bank still offers the bank's rows).
@@ -117,9 +120,8 @@ TEST(ImporterStateTest, AXeroFileIsMatchedIgnoredSortedAndShownWithIcons) {
     EXPECT_TRUE(state.MatchingsChanged());
 
     // Unmatched ledgers only, in file order; the zero-free ones with the unmatched icon.
-    EXPECT_EQ(Lines(state.Ledgers()),
-              (std::vector<std::string>{"Interest Income|-$35.20#4",
-                                        "Wages &amp; Salaries|$4,500.00#4"}));
+    EXPECT_EQ(Lines(state.Ledgers()), (std::vector<std::string>{"Interest Income|-$35.20#4",
+                                                                "Wages & Salaries|$4,500.00#4"}));
     state.showAll = true;
     EXPECT_EQ(Lines(state.Ledgers()).front(), "Sales|-$12,500.00#1");
     EXPECT_EQ(Lines(state.Ledgers()).size(), 7u);
@@ -244,6 +246,30 @@ TEST(ImporterStateTest, SaveMatchingsIsAnEditThatMarksTheDocument) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].ledgerAccount, "Sales");
     EXPECT_EQ(saved[0].rowName, "Sales");
+}
+
+// An amount the reader could not read is listed with the error icon and its text, never as a
+// figure, and the Import button refuses before it asks for the month.
+TEST(ImporterStateTest, AnUnreadableAmountShowsTheErrorIconAndItsTextAndStopsTheImport) {
+    auto root = Forecast();
+    ImporterState state(*root, 0, 0, Edition::Advanced);
+    state.SelectPackageEntry(2);  // Generic
+    ASSERT_TRUE(state.Load(Data("generic/unreadable.csv")));
+    EXPECT_EQ(Lines(state.Ledgers()),
+              (std::vector<std::string>{"Sales|-$1,150.00#4", "Rent|Cannot read \"1.5E+03\"#2",
+                                        "Wages|Cannot read \"4,50\"#2",
+                                        "Power|Cannot read \"12abc\"#2"}));
+    EXPECT_EQ(state.NextCheck(), ImporterState::Check::Unreadable);
+    // Hide Zeros keeps them: their 0 is no figure.
+    state.hideZeros = true;
+    EXPECT_EQ(state.Ledgers().lines.size(), 4u);
+    state.hideZeros = false;
+    state.Ignore(1);
+    state.Ignore(2);
+    state.Ignore(3);
+    EXPECT_EQ(state.NextCheck(), ImporterState::Check::NoMonth);
+    state.showAll = true;
+    EXPECT_EQ(Lines(state.Ledgers())[1], "Rent|Cannot read \"1.5E+03\"#1");
 }
 
 }  // namespace

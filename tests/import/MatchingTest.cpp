@@ -179,6 +179,75 @@ TEST(ImportSessionTest, LoadReadsTheChosenPackageAndFailureShowsNoLedgers) {
     EXPECT_TRUE(session.ledgers.empty());
 }
 
+// Matchings saved while the Xero names kept their entities ("Wages &amp; Salaries") still match
+// the decoded names the reader gives now; matching anew keeps one matching, under the decoded name.
+TEST(ImportSessionTest, AMatchingSavedWithEntitiesMatchesTheDecodedLedger) {
+    auto root = MakeImportForecast();
+    auto& company = ImportSession::DialogCompany(*root, 0, Edition::Advanced);
+    company.matchingList.matchings = {{"Wages &amp; Salaries", "Rent", Item::Expense, 0, 0},
+                                      {"Tea &#38; Coffee", "", -1, -1, 0}};
+    ImportSession session(*root, 0, 0, Edition::Advanced);
+    session.SelectPackage("Xero");
+    ASSERT_TRUE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/xero/cash-summary.xml"));
+    const auto* wages = session.FindMatching("Wages & Salaries");
+    ASSERT_NE(wages, nullptr);
+    EXPECT_EQ(wages->ledgerAccount, "Wages &amp; Salaries");
+    EXPECT_EQ(RowNamed(session, "Rent").amount.Get(), 45000000);
+    EXPECT_EQ(session.LedgerIcon(session.ledgers[3]), Import::MatchedLedger);
+    // Matched or ignored again: still one matching each, now under the name as read.
+    AddLedger(session, "Tea & Coffee", 100);
+    session.Ignore("Tea & Coffee");
+    session.Match("Wages & Salaries", RowNamed(session, "Rent"));
+    ASSERT_EQ(session.matchings.size(), 2u);
+    EXPECT_EQ(session.matchings[0].ledgerAccount, "Wages & Salaries");
+    EXPECT_EQ(session.matchings[1].ledgerAccount, "Tea & Coffee");
+    EXPECT_TRUE(session.matchings[1].IsIgnored());
+    // Only the entities are decoded: other names compare as they stand.
+    EXPECT_TRUE(Import::SameLedger("A &lt;B&gt;", "A <B>"));
+    EXPECT_FALSE(Import::SameLedger("A &nbsp;B", "A \u00a0B"));
+    EXPECT_FALSE(Import::SameLedger("Wages & Salaries", "Wages &amp; Salaries"));
+}
+
+// A ledger whose amount text cannot be read shows the error icon and stops the import until it
+// is ignored; matching it does not help.
+TEST(ImportSessionTest, AnUnreadableAmountStopsTheImportUntilTheLedgerIsIgnored) {
+    auto root = MakeImportForecast();
+    ImportSession session(*root, 0, 0, Edition::Advanced);
+    session.SelectPackage("Generic");
+    ASSERT_TRUE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/generic/unreadable.csv"));
+    ASSERT_EQ(session.ledgers.size(), 4u);
+    EXPECT_EQ(session.LedgerIcon(session.ledgers[0]), Import::UnmatchedLedger);
+    EXPECT_EQ(session.LedgerIcon(session.ledgers[1]), Import::UnreadableAmount);
+    EXPECT_EQ(session.UnreadableLedgers().size(), 3u);
+    session.Match("Rent", RowNamed(session, "Rent"));
+    EXPECT_EQ(session.LedgerIcon(session.ledgers[1]), Import::UnreadableAmount);
+    EXPECT_EQ(RowNamed(session, "Rent").amount.Get(), 0);
+    session.Ignore("Rent");
+    session.Ignore("Wages");
+    EXPECT_EQ(session.LedgerIcon(session.ledgers[1]), Import::MatchedLedger);  // as ignored ones
+    EXPECT_EQ(session.UnreadableMessage(),
+              "The amount of ledger \"Power\" cannot be read: \"12abc\"\n"
+              "Nothing was imported. Correct the export, or ignore the ledger.");
+    session.Ignore("Power");
+    EXPECT_TRUE(session.UnreadableLedgers().empty());
+    EXPECT_EQ(session.UnreadableMessage(), "");
+
+    // The decimal comma is the user's choice for the Generic layout.
+    session.decimalComma = true;
+    ASSERT_TRUE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/generic/decimal-comma.csv"));
+    EXPECT_EQ(session.ledgers[0].amount.Get(), -125000000);
+    EXPECT_TRUE(session.UnreadableLedgers().empty());
+    session.decimalComma = false;
+    ASSERT_TRUE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/generic/decimal-comma.csv"));
+    // Rent and Power are still ignored: only Sales stops the import.
+    ASSERT_EQ(session.UnreadableLedgers().size(), 1u);
+    EXPECT_EQ(session.UnreadableLedgers()[0]->name, "Sales");
+    EXPECT_EQ(session.UnreadableLedgers()[0]->unreadable, "-12.500,00");
+    // A refused file keeps the reason for the ledger list.
+    EXPECT_FALSE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/generic/short-row.csv"));
+    EXPECT_NE(session.loadProblem.find("line 2 has 2"), std::string::npos) << session.loadProblem;
+}
+
 TEST(ImportSessionTest, RefreshSumsMatchedLedgersPerRowAndListsWhatIsLeft) {
     auto root = MakeImportForecast();
     ImportSession session(*root, 0, 0, Edition::Advanced);

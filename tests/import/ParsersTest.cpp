@@ -146,17 +146,198 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Sales", -125000000},
                      {"Interest Income", -352000},
                      {"Rent", 12000000},
-                     {"Wages &amp; Salaries", 45000000},
+                     {"Wages & Salaries", 45000000},
                      {"Power", -855000},
                      {"GST", -16367000},
                      {"Net Cash Movement", 52840000}}},
         FixtureCase{"xero/no-gst-section.xml", Xero, false, {}},
+        // Exports as the packages and spreadsheets write them today: a UTF-8 byte order mark,
+        // currency marks, spaces, non-breaking spaces and apostrophes between the thousands, a
+        // trailing minus, entities in XML names. Each gives the figures of its plain twin.
+        FixtureCase{"accredo/export-today.txt",
+                    Accredo,
+                    true,
+                    {{"4000 - Sales", -125000000},
+                     {"4100 - Interest Received", -352000},
+                     {"5100 - Purchases", 41000000},
+                     {"6200 - Rent", 12000000},
+                     {"6300 - Wages", 45000000},
+                     {"6400 - Power & Gas", 855000},
+                     {"Net Movement", 26497000}}},
+        FixtureCase{"qb/export-today.txt",
+                    QuickBooksReckon,
+                    true,
+                    {{"Sales", 1500000},
+                     {"Expenses:Rent", 12000000},
+                     {"Expenses:Power", -855000},
+                     {"no accnt", 250000}}},
+        FixtureCase{"banklink/export-today.csv",
+                    BankLink,
+                    true,
+                    {{"400 Sales", -15000000}, {"610 Rent", 12000000}, {"680 Bank Fees", 0}}},
+        FixtureCase{"moneyworks/export-today.txt",
+                    MoneyWorks,
+                    true,
+                    {{"Cheque Account", 52300000},
+                     {"Sales", -125000000},
+                     {"Rent", 12000000},
+                     {"Wages", 45000000}}},
+        FixtureCase{"reckon/export-today.csv",
+                    ReckonOnlineCashbook,
+                    true,
+                    {{"Sales", -125000000},
+                     {"Rent", 12000000},
+                     {"Power, Gas", 855000},
+                     {"Refunds", 60000}}},
+        FixtureCase{"myob/export-today.rtf",
+                    MYOBAccountantsOffice,
+                    true,
+                    {{"4-1000 Sales", -15000000}, {"6-1100 Rent", 12000000}}},
+        FixtureCase{"xero/export-today.xml",
+                    Xero,
+                    true,
+                    {{"Sales", -125000000},
+                     {"Interest & Dividends", -352000},
+                     {"Rent", 12000000},
+                     {"Wages & Salaries", 45000000},
+                     {"Light & Power \u2014 <Head Office>", -855000},
+                     {"GST", -16367000},
+                     {"Net Cash Movement", 52840000}}},
+        FixtureCase{"generic/export-today.csv",
+                    Generic,
+                    true,
+                    {{"Sales", -125000000},
+                     {"Rent", 12000000},
+                     {"Wages", 45000000},
+                     {"Power, Gas", -855000},
+                     {"Drawings", 10000000},
+                     {"Refunds", -6000000},
+                     {"Sundry", 0}}},
+        // Excel's "Unicode text": UTF-16 with its byte order mark is read as text; without the
+        // mark it is refused (its reason names the encoding).
+        FixtureCase{
+            "generic/utf16le.csv", Generic, true, {{"Sales", -125000000}, {"Caf\u00e9", 12000000}}},
+        FixtureCase{
+            "generic/utf16be.csv", Generic, true, {{"Sales", -125000000}, {"Caf\u00e9", 12000000}}},
+        FixtureCase{"generic/utf16-no-mark.csv", Generic, false, {}},
         FixtureCase{"xero/no-table.xml", Xero, false, {}}));
+
+// The ledgers' unreadable texts, by name (empty for an amount that was read).
+std::vector<std::pair<std::string, std::string>> Unreadable(const LedgerList& ledgers) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& l : ledgers)
+        out.emplace_back(l.name.Str(), l.unreadable.Str());
+    return out;
+}
+
+// An amount text that cannot be read wholly is never a figure: its ledger keeps the text and 0.
+TEST(ImportTest, AnAmountThatCannotBeReadIsKeptAsTextNeverAsAFigure) {
+    Import import;
+    ASSERT_TRUE(import.Load(DataPath("generic/unreadable.csv"), Generic));
+    const LedgerList& ledgers = *import.Ledgers();
+    EXPECT_EQ(Flatten(ledgers),
+              (Expected{{"Sales", -11500000}, {"Rent", 0}, {"Wages", 0}, {"Power", 0}}));
+    EXPECT_EQ(Unreadable(ledgers),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Sales", ""}, {"Rent", "1.5E+03"}, {"Wages", "4,50"}, {"Power", "12abc"}}));
+
+    // The Generic fixture's "n/a" (once read as 0 without a word) and the QuickBooks report whose
+    // "n/a" stands in a text cell of the amount column, which is not an amount (as before).
+    ASSERT_TRUE(import.Load(DataPath("generic/ledger-amount.csv"), Generic));
+    EXPECT_EQ(import.Ledgers()->back().unreadable.Str(), "n/a");
+    ASSERT_TRUE(import.Load(DataPath("qb/detail-by-account.txt"), QuickBooksReckon));
+    for (const auto& l : *import.Ledgers())
+        EXPECT_TRUE(l.unreadable.Empty()) << l.name.Str();
+
+    // CR and DR give the side only in a signed Amount column: in a Credit column the text is
+    // refused rather than negated twice.
+    ASSERT_TRUE(import.Load(DataPath("generic/debit-credit-suffix.csv"), Generic));
+    EXPECT_EQ(import.Ledgers()->front().unreadable.Str(), "12500.00 CR");
+    EXPECT_EQ(import.Ledgers()->front().amount.Get(), 0);
+
+    // A sum of an account with one unreadable text is not imported either: QuickBooks, BankLink.
+    const auto qb =
+        Import::Parse("Account\tAmount\nRent\n\t100.00\n\t1 00.00\nTotal Rent\n", QuickBooksReckon);
+    ASSERT_TRUE(qb.has_value());
+    EXPECT_EQ(Flatten(*qb), (Expected{{"Rent", 0}}));
+    EXPECT_EQ(qb->front().unreadable.Str(), "1 00.00");
+    const auto accredo = Import::Parse("4000\tSales\t03/2024\tIncome\t12.500,00\n", Accredo);
+    ASSERT_TRUE(accredo.has_value());
+    EXPECT_EQ(Unreadable(*accredo),
+              (std::vector<std::pair<std::string, std::string>>{{"4000 - Sales", "12.500,00"},
+                                                                {"Net Movement", "12.500,00"}}));
+}
+
+// A decimal comma only where the file says so: the same file is unreadable without the choice.
+TEST(ImportTest, ADecimalCommaIsReadOnlyWhenChosenForTheGenericLayout) {
+    Import import;
+    ReadOptions comma;
+    comma.decimalComma = true;
+    ASSERT_TRUE(import.Load(DataPath("generic/decimal-comma.csv"), Generic, comma));
+    EXPECT_EQ(Flatten(*import.Ledgers()),
+              (Expected{{"Sales", -125000000}, {"Rent", 12000000}, {"Power", 855000}}));
+    for (const auto& l : *import.Ledgers())
+        EXPECT_TRUE(l.unreadable.Empty()) << l.name.Str();
+
+    ASSERT_TRUE(import.Load(DataPath("generic/decimal-comma.csv"), Generic));
+    EXPECT_EQ(Flatten(*import.Ledgers()), (Expected{{"Sales", 0}, {"Rent", 0}, {"Power", 0}}));
+    EXPECT_EQ(Unreadable(*import.Ledgers()),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Sales", "-12.500,00"}, {"Rent", "1 200,00"}, {"Power", "\u20ac85,5"}}));
+    // Other layouts never take the choice.
+    const auto bank = Import::Parse(
+        "Date,Net Amount\n\"400 Sales\"\n1,\"-1.000,00\"\n,,Closing Balance\n", BankLink, comma);
+    ASSERT_TRUE(bank.has_value());
+    EXPECT_EQ(bank->front().unreadable.Str(), "-1.000,00");
+}
+
+// A refused file says what its layout expected and what did not fit.
+TEST(ImportTest, ARefusalSaysWhatTheLayoutExpected) {
+    const struct {
+        const char* file;
+        int package;
+        const char* problem;
+    } cases[] = {
+        {"generic/amount-and-debit.csv", Generic,
+         "Expected a first line of Ledger,Amount or Ledger,LedgerCode,Amount or "
+         "Ledger,Debit,Credit (other columns may stand between); line 1 reads: "
+         "Ledger,Amount,Debit"},
+        {"generic/blank-last-line.csv", Generic, "line 3 has 1 (an empty line)"},
+        {"generic/short-row.csv", Generic,
+         "Expected 3 cells as in the first line; line 2 has 2: Rent,1200"},
+        {"generic/ledger-code-upper.csv", Generic,
+         "Expected the LedgerCode Dr or Cr; line 2 reads: Sales,CR,12,500.00"},
+        {"generic/utf16-no-mark.csv", Generic,
+         "UTF-16 text (little-endian) without a byte order mark"},
+        {"accredo/title-line.txt", Accredo, "Expected five tab-separated cells on every line"},
+        {"qb/unclosed-block.txt", QuickBooksReckon, "Expected the line \"Total "},
+        {"qb/no-amount-column.txt", QuickBooksReckon, "\"Amount\" or \"Paid Amount\""},
+        {"banklink/no-closing-balance.csv", BankLink, "\"Closing Balance\""},
+        {"banklink/no-net-amount.csv", BankLink, "\"Net Amount\" or \"$ Net\""},
+        {"moneyworks/one-debit-column.txt", MoneyWorks, "two \"Debit\" and two \"Credit\""},
+        {"reckon/no-credit-column.csv", ReckonOnlineCashbook,
+         "\"Account\", \"Debit\" and \"Credit\""},
+        {"xero/no-gst-section.xml", Xero, "Expected a row labelled \"GST Movements\""},
+        {"xero/no-table.xml", Xero, "Workbook element holding a Worksheet holding a Table"},
+    };
+    for (const auto& c : cases) {
+        Import import;
+        EXPECT_FALSE(import.Load(DataPath(c.file), c.package)) << c.file;
+        EXPECT_NE(import.Problem().find(c.problem), std::string::npos)
+            << c.file << ": " << import.Problem();
+        std::string problem;
+        EXPECT_FALSE(Import::Parse(ReadBytes(c.file), c.package, {}, &problem)) << c.file;
+        EXPECT_EQ(problem, import.Problem()) << c.file;
+    }
+}
 
 TEST(ImportTest, MissingFileAndUnknownPackageAreRefusedAndKeepTheLastLedgers) {
     Import import;
     EXPECT_FALSE(import.Load(DataPath("generic/none.csv"), Generic));
     EXPECT_EQ(import.Ledgers(), nullptr);
+    EXPECT_EQ(import.Problem(), "The file " + DataPath("generic/none.csv") + " does not exist");
+    EXPECT_FALSE(import.Load(DataPath("generic"), Generic));  // a folder
+    EXPECT_NE(import.Problem().find("cannot be opened"), std::string::npos) << import.Problem();
     ASSERT_TRUE(import.Load(DataPath("generic/ledger-amount.csv"), Generic));
     EXPECT_FALSE(import.Load(DataPath("generic/ledger-amount.csv"), 8));
     EXPECT_FALSE(import.Load(DataPath("generic"), Generic));  // a folder

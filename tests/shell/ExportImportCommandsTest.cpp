@@ -463,7 +463,7 @@ class ExportImportCommandsTest : public QObject {
             QVERIFY(SelectLine(&dialog, "ledgers", LineOf(ledgers, QStringLiteral("GST"))));
             QVERIFY(PressButton(&dialog, "ignore"));
             QCOMPARE(Texts(ledgers, 0), (QStringList{QStringLiteral("Interest Income"),
-                                                     QStringLiteral("Wages &amp; Salaries")}));
+                                                     QStringLiteral("Wages & Salaries")}));
             // Show All lists every ledger again.
             auto* showAll = dialog.findChild<QCheckBox*>(QStringLiteral("showAll"));
             QVERIFY(FocusOn(showAll));

@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/commands/Packages.h"
 #include "document/ImportEdits.h"
+#include "import/parsers/Parsers.h"
 
 namespace Cli {
 namespace {
@@ -112,11 +113,12 @@ class ImportCommand final : public Command {
         : Command(
               {"import",
                R"(  import FILE --package NAME --ledger PATH --year Y --month M [--matchings CSV]
-         [--inclusive|--exclusive] [--edition adv|std] [--company C]
+         [--inclusive|--exclusive] [--edition adv|std] [--company C] [--decimal-comma]
                      import one month of actual figures from a ledger export
 )",
                R"(Usage: quorvel-cli import FILE --package NAME --ledger PATH --year Y --month M
        [--matchings CSV] [--inclusive|--exclusive] [--edition adv|std] [--company C]
+       [--decimal-comma]
 Imports one month of a ledger export into FILE with the company's saved matchings, or
 with the matchings of CSV (lines ledger,type,item,sub; type -1 ignores the ledger),
 which then become the saved matchings. Y is the year's position (0 = first), M the
@@ -125,10 +127,12 @@ default; the consolidated company, -1, takes no import). The Advanced edition (a
 writes Actual figures in every view and scenario, the Standard edition (std) Expected
 figures. --inclusive or --exclusive says whether the ledger amounts include tax
 (default: as last time). Ledgers with an amount and no matching are listed on stderr;
-the import goes on without them. FILE is written atomically.
+the import goes on without them. A ledger whose amount text cannot be read refuses the
+import (exit status 2, FILE unchanged) unless the matchings ignore it. --decimal-comma
+reads Generic amounts written as 1.234,56. FILE is written atomically.
 )",
                {"package", "ledger", "year", "month", "matchings", "edition", "company"},
-               {"inclusive", "exclusive"}}) {}
+               {"inclusive", "exclusive", "decimal-comma"}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -147,6 +151,8 @@ the import goes on without them. FILE is written atomically.
         }
         const Import::PackageEntry* entry = FindPackage(*a.Get("package"));
         if (entry == nullptr) return Usage(c, "unknown package " + Echo(*a.Get("package")));
+        if (a.Has("decimal-comma") && entry->code != QuorvelImportLib::Generic)
+            return Usage(c, "--decimal-comma is for the Generic layout");
         const auto yearIndex = ParseInt(*a.Get("year"));
         const auto company = a.Has("company") ? ParseInt(*a.Get("company")) : 0;
         if (!yearIndex || !company) return Usage(c, "--year and --company take numbers");
@@ -183,6 +189,7 @@ the import goes on without them. FILE is written atomically.
 
         Import::ImportSession session(root, *company, *yearIndex, edition);
         session.SelectPackage(entry->name);
+        session.decimalComma = a.Has("decimal-comma");
         if (a.Has("inclusive")) session.taxInclusive = true;
         if (a.Has("exclusive")) session.taxInclusive = false;
         {
@@ -191,12 +198,20 @@ the import goes on without them. FILE is written atomically.
         }
         if (!session.Load(*a.Get("ledger"))) {
             c.err << kImportError << "\n";
+            if (!session.loadProblem.empty()) c.err << session.loadProblem << "\n";
             return RejectedInput;
         }
         if (!csvMatchings.empty()) {
             if (int status = UseMatchings(session, csvMatchings, c.err)) return status;
         }
         session.Refresh();
+        // An amount that cannot be read refuses the import before anything is written.
+        if (const std::string unreadable = session.UnreadableMessage(); !unreadable.empty()) {
+            std::istringstream lines(unreadable);
+            for (std::string line; std::getline(lines, line);)
+                c.err << "quorvel-cli import: " << line << "\n";
+            return RejectedInput;
+        }
         for (const auto& ledger : session.ledgers) {
             if (ledger.amount.Get() != 0 && session.FindMatching(ledger.name) == nullptr) {
                 c.err << "quorvel-cli import: unmatched ledger " << ledger.name.Str() << " "

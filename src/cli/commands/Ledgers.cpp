@@ -12,16 +12,19 @@ class LedgersCommand final : public Command {
   public:
     LedgersCommand()
         : Command({"ledgers",
-                   R"(  ledgers --package NAME FILE
+                   R"(  ledgers --package NAME FILE [--decimal-comma]
                      print the ledgers an accounting package's export holds
 )",
-                   R"(Usage: quorvel-cli ledgers --package NAME FILE
+                   R"(Usage: quorvel-cli ledgers --package NAME FILE [--decimal-comma]
 Prints the ledgers the package's parser reads from FILE, one per line: the name, a tab
 and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountants
 Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
+--decimal-comma reads Generic amounts written as 1.234,56. A ledger whose amount text
+cannot be read is not printed: it is named on stderr with its text, and the exit status
+is 2.
 )",
                    {"package"},
-                   {}}) {}
+                   {"decimal-comma"}}) {}
 
     int Run(const Context& c) const override {
         if (c.args.positional.size() != 1) return Usage(c, "give one export file");
@@ -29,18 +32,34 @@ Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
         if (package == nullptr) return Usage(c, "give the --package");
         const Import::PackageEntry* entry = FindPackage(*package);
         if (entry == nullptr) return Usage(c, "unknown package " + Echo(*package));
+        QuorvelImportLib::ReadOptions options;
+        if (c.args.Has("decimal-comma")) {
+            if (entry->code != QuorvelImportLib::Generic)
+                return Usage(c, "--decimal-comma is for the Generic layout");
+            options.decimalComma = true;
+        }
         std::vector<std::uint8_t> bytes;
         if (int status = ReadInput(c.args.positional[0], bytes, c.err)) return status;
+        std::string problem;
         const auto ledgers = QuorvelImportLib::Import::Parse(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            entry->code);
+            entry->code, options, &problem);
         if (!ledgers) {
             c.err << kImportError << "\n";
+            if (!problem.empty()) c.err << problem << "\n";
             return RejectedInput;
         }
-        for (const auto& ledger : *ledgers)
+        bool unreadable = false;
+        for (const auto& ledger : *ledgers) {
+            if (!ledger.unreadable.Empty()) {
+                c.err << "quorvel-cli ledgers: the amount of ledger " << ledger.name.Str()
+                      << " cannot be read: \"" << ledger.unreadable.Str() << "\"\n";
+                unreadable = true;
+                continue;
+            }
             c.out << ledger.name.Str() << "\t" << ledger.amount.Format().Str() << "\n";
-        return Success;
+        }
+        return unreadable ? RejectedInput : Success;
     }
 };
 

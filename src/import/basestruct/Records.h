@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "import/basestruct/Currency.h"
 #include "import/basestruct/String.h"
@@ -26,9 +27,12 @@ class Cell {
 };
 
 // One account of a parsed ledger export: debit positive, credit negative.
+// An amount text that could not be read wholly is kept in unreadable (the first such text of the
+// account); the amount is then 0 and is not to be imported as a figure.
 struct Ledger {
     BaseStruct::String name;
     BaseStruct::Currency amount;
+    BaseStruct::String unreadable;
 };
 
 }  // namespace QuorvelImportLib
@@ -40,9 +44,19 @@ BaseStruct::String RowKey(int type, int position, int subRow);
 
 // A ledger of the last load, in the import dialog.
 struct ImportLedger {
+    ImportLedger() = default;
+    ImportLedger(BaseStruct::String name_, BaseStruct::Currency amount_, int index_ = 0,
+                 BaseStruct::String unreadable_ = {})
+        : name(std::move(name_)),
+          amount(amount_),
+          index(index_),
+          unreadable(std::move(unreadable_)) {}
+
     BaseStruct::String name;
     BaseStruct::Currency amount;
     int index = 0;  // position in the parsed file, the display order
+    // The amount text that could not be read; empty when the amount was read.
+    BaseStruct::String unreadable;
 };
 
 // One ledger account of an accounting package matched to a forecast row, or ignored.

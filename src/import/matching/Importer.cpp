@@ -193,19 +193,36 @@ bool ImportSession::Load(const String& path) {
     filePath = path;
     ledgers.clear();
     ledgersLoaded = false;
+    loadProblem.clear();
     QuorvelImportLib::Import import;
-    if (!import.Load(path, PackageCode())) return false;
+    QuorvelImportLib::ReadOptions options;
+    options.decimalComma = decimalComma;
+    if (!import.Load(path, PackageCode(), options)) {
+        loadProblem = import.Problem();
+        return false;
+    }
     int index = 0;
     for (const auto& ledger : *import.Ledgers())
-        ledgers.push_back({ledger.name, ledger.amount, index++});
+        ledgers.push_back({ledger.name, ledger.amount, index++, ledger.unreadable});
     ledgersLoaded = true;
     Refresh();
     return true;
 }
 
+bool SameLedger(const String& matchingLedger, const String& ledger) {
+    if (matchingLedger == ledger) return true;
+    const std::string_view stored = matchingLedger.Str();
+    return stored.find('&') != std::string_view::npos &&
+           QuorvelImportLib::DecodeXmlText(stored) == ledger.Str();
+}
+
 const Matching* ImportSession::FindMatching(const String& ledger) const {
+    // A matching stored as the ledger is written now counts before one that matches once decoded.
     for (const auto& m : matchings) {
         if (m.ledgerAccount == ledger) return &m;
+    }
+    for (const auto& m : matchings) {
+        if (SameLedger(m.ledgerAccount, ledger)) return &m;
     }
     return nullptr;
 }
@@ -224,9 +241,9 @@ void ImportSession::Refresh() {
     for (auto& row : rows)
         row.amount.Set(0);
     for (const auto& ledger : ledgers) {
-        auto m = std::find_if(matchings.begin(), matchings.end(),
-                              [&](const Matching& x) { return x.ledgerAccount == ledger.name; });
-        if (m == matchings.end()) continue;
+        const Matching* found = FindMatching(ledger.name);
+        if (found == nullptr) continue;
+        auto m = matchings.begin() + (found - matchings.data());
         m->amount = ledger.amount;
         if (m->IsIgnored()) continue;
         for (auto& row : rows) {
@@ -240,14 +257,20 @@ void ImportSession::Refresh() {
     }
 }
 
-void ImportSession::Match(const String& ledger, const QuorvelLedger& row) {
-    auto m = std::find_if(matchings.begin(), matchings.end(),
-                          [&](const Matching& x) { return x.ledgerAccount == ledger; });
-    if (m == matchings.end()) {
+Matching& ImportSession::MatchingFor(const String& ledger) {
+    const Matching* found = FindMatching(ledger);
+    if (found == nullptr) {
         matchings.push_back({});
-        m = matchings.end() - 1;
-        m->ledgerAccount = ledger;
+        matchings.back().ledgerAccount = ledger;
+        return matchings.back();
     }
+    Matching& m = matchings[static_cast<size_t>(found - matchings.data())];
+    m.ledgerAccount = ledger;  // a name stored with its entities is kept as the ledger reads now
+    return m;
+}
+
+void ImportSession::Match(const String& ledger, const QuorvelLedger& row) {
+    Matching* m = &MatchingFor(ledger);
     m->rowName = row.name;
     m->type = row.type;
     m->rowPosition = row.rowPosition;
@@ -256,13 +279,7 @@ void ImportSession::Match(const String& ledger, const QuorvelLedger& row) {
 }
 
 void ImportSession::Ignore(const String& ledger) {
-    auto m = std::find_if(matchings.begin(), matchings.end(),
-                          [&](const Matching& x) { return x.ledgerAccount == ledger; });
-    if (m == matchings.end()) {
-        matchings.push_back({});
-        m = matchings.end() - 1;
-        m->ledgerAccount = ledger;
-    }
+    Matching* m = &MatchingFor(ledger);
     m->rowName = String();
     m->type = -1;
     m->rowPosition = -1;
@@ -281,15 +298,40 @@ bool ImportSession::HasUnmatchedAmounts() const {
     });
 }
 
+std::vector<const ImportLedger*> ImportSession::UnreadableLedgers() const {
+    std::vector<const ImportLedger*> result;
+    for (const auto& l : ledgers) {
+        if (l.unreadable.Empty()) continue;
+        const Matching* m = FindMatching(l.name);
+        if (m == nullptr || !m->IsIgnored()) result.push_back(&l);
+    }
+    return result;
+}
+
+std::string ImportSession::UnreadableMessage() const {
+    std::string text;
+    for (const ImportLedger* l : UnreadableLedgers()) {
+        if (!text.empty()) text += "\n";
+        text += "The amount of ledger \"" + l->name.Str() + "\" cannot be read: \"" +
+                l->unreadable.Str() + "\"";
+    }
+    if (!text.empty()) text += "\nNothing was imported. Correct the export, or ignore the ledger.";
+    return text;
+}
+
 int ImportSession::LedgerIcon(const ImportLedger& ledger) const {
-    if (FindMatching(ledger.name) != nullptr) return MatchedLedger;
+    const Matching* m = FindMatching(ledger.name);
+    if (!ledger.unreadable.Empty() && (m == nullptr || !m->IsIgnored())) return UnreadableAmount;
+    if (m != nullptr) return MatchedLedger;
     return ledger.amount.IsZero() ? UnmatchedZeroOrIgnored : UnmatchedLedger;
 }
 
 std::vector<const ImportLedger*> ImportSession::VisibleLedgers(bool showAll, bool hideZeros) const {
     std::vector<const ImportLedger*> result;
     for (const auto& l : ledgers) {
-        if ((!hideZeros || !l.amount.IsZero()) && (showAll || FindMatching(l.name) == nullptr))
+        // An amount that could not be read is 0 but no zero: Hide Zeros keeps it in sight.
+        const bool zero = l.amount.IsZero() && l.unreadable.Empty();
+        if ((!hideZeros || !zero) && (showAll || FindMatching(l.name) == nullptr))
             result.push_back(&l);
     }
     std::stable_sort(

@@ -19,6 +19,7 @@ using Database::Edition;
 // Icons of the import dialog's lists.
 enum ListIcon : int {
     MatchedLedger = 1,
+    UnreadableAmount = 2,  // the error icon: an amount text that could not be read
     MatchingWithRow = 3,
     UnmatchedLedger = 4,
     UnmatchedZeroOrIgnored = 5,
@@ -48,6 +49,10 @@ std::vector<QuorvelLedger> BuildForecastRows(const Database::CYear& year, Editio
 // their tax mode; the result is cut to whole cents toward zero. Exact integer arithmetic.
 void AddImportedAmount(Database::Money& target, bool exclusiveDisplay, Database::Rate rate,
                        std::int64_t amount, bool exclusiveImport);
+
+// A stored matching's ledger name stands for the ledger: equal as stored, or equal once its XML
+// entities are decoded (matchings saved while the Xero names kept "&amp;" as written).
+bool SameLedger(const BaseStruct::String& matchingLedger, const BaseStruct::String& ledger);
 
 // The import's working copy of a matching the company keeps (amount 0), and the record kept for
 // a working matching (its amount is not kept).
@@ -81,7 +86,8 @@ class ImportSession {
     void RebuildRows();
 
     // ---- ledgers and matchings ----
-    // Loads the file with the selected package; on failure no ledgers are shown.
+    // Loads the file with the selected package; on failure no ledgers are shown and loadProblem
+    // says what the layout expected, when it can tell.
     bool Load(const BaseStruct::String& path);
     void Refresh();
     void Match(const BaseStruct::String& ledger, const QuorvelLedger& row);
@@ -91,8 +97,15 @@ class ImportSession {
     bool TargetExists(const Matching& matching) const;
     // An imported ledger with a non-zero amount has no matching.
     bool HasUnmatchedAmounts() const;
+    // The ledgers whose amount text could not be read and that are not ignored: while there is
+    // one, nothing is imported.
+    std::vector<const ImportLedger*> UnreadableLedgers() const;
+    // The message that refuses the import over them: each ledger's name and its text.
+    std::string UnreadableMessage() const;
     // The ledgers the ledger list shows, in file order, and their icons.
     std::vector<const ImportLedger*> VisibleLedgers(bool showAll, bool hideZeros) const;
+    // The error icon for an amount that could not be read (unless the ledger is ignored), then
+    // matched (ignored included), unmatched with an amount, unmatched zero.
     int LedgerIcon(const ImportLedger& ledger) const;
     int MatchingIcon(const Matching& matching) const;
     // Orders matchings by a column of the matching list (0 ledger, 1 row name, 2 type, 3
@@ -110,6 +123,9 @@ class ImportSession {
                       const std::function<void(const std::string&)>& warn);
 
     bool ledgersLoaded = false;
+    // The Generic layout's amounts have a decimal comma (a choice of the user, never guessed).
+    bool decimalComma = false;
+    std::string loadProblem;
     std::vector<ImportLedger> ledgers;
     std::vector<QuorvelLedger> rows;
     std::vector<Matching> matchings;
@@ -129,6 +145,8 @@ class ImportSession {
     void WriteYear(const YearCopy& copy, int month, const std::function<void()>& calculate,
                    const std::function<void(const std::string&)>& warn);
     void UnhideEverywhere(int type, int index);
+    // The matching of a ledger, created (unmatched) when there is none.
+    Matching& MatchingFor(const BaseStruct::String& ledger);
     int PackageCode() const;
 
     Database::CPERT& root_;

@@ -24,11 +24,40 @@ constexpr std::array<const char*, kPackageCount> kPackageNames = {"Accredo",
                                                                   "Reckon Online Cashbook",
                                                                   "MoneyWorks"};
 
-// The amount of a cell text; 0 when the text does not parse.
-Currency AmountOf(const String& text) {
-    Currency amount;
-    amount.Parse(text.Str());
-    return amount;
+// The amount of a cell text; 0 when the text cannot be read wholly, which is then kept in
+// unreadable (unless an earlier text of the same account is kept there).
+Currency AmountOf(const String& text, const BaseStruct::AmountStyle& style, String& unreadable) {
+    if (const auto amount = BaseStruct::ReadAmount(text.Str(), style)) return *amount;
+    if (unreadable.Empty()) unreadable = text;
+    return Currency();
+}
+
+// A cell of an amount column that holds an amount: one of kind number, or a text with a digit in
+// it, which is an amount written in a way the cell kinds do not know ("£12", "1 234.56", "5-").
+bool IsAmountCell(const Row& row, size_t index) {
+    if (index >= row.size()) return false;
+    if (row[index].Kind() == Number) return true;
+    const std::string_view text = row[index].Text().Str();
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A row as the line read, its cells joined by the separator, cut for a message.
+std::string RowText(const Row& row, char separator) {
+    std::string text;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) text.push_back(separator);
+        text += row[i].Text().Str();
+        if (text.size() > 120) {
+            text.resize(120);
+            text += "...";
+            break;
+        }
+    }
+    return text;
+}
+
+std::string LineNumber(size_t index) {
+    return "line " + std::to_string(index + 1);
 }
 
 bool CellIs(const Row& row, size_t index, CellKind kind) {
@@ -119,17 +148,30 @@ std::optional<LedgerList> AccredoImport::Ledgers() const {
     if (overflow_) return std::nullopt;
     LedgerList ledgers;
     Currency total;
-    for (const Row& row : rows_) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
         if (row.size() != 5 || row[0].Kind() != Number || row[1].Kind() != Text ||
-            row[3].Kind() != Text || row[4].Kind() != Number)
-            return std::nullopt;
-        Currency amount = AmountOf(row[4].Text());
+            row[3].Kind() != Text || !IsAmountCell(row, 4))
+            return Refuse(
+                "Expected five tab-separated cells on every line (account code, name, "
+                "any, text, amount); " +
+                LineNumber(r) + " reads: " + RowText(row, ' '));
+        String unreadable;
+        Currency amount = AmountOf(row[4].Text(), style, unreadable);
         amount.Negate();
         if (!total.AddChecked(amount)) return std::nullopt;
-        ledgers.push_back({row[0].Text() + " - " + row[1].Text(), amount});
+        ledgers.push_back({row[0].Text() + " - " + row[1].Text(), amount, unreadable});
     }
     total.Negate();
-    ledgers.push_back({"Net Movement", total});
+    // The movement of the whole file is unknown while an amount cannot be read.
+    String unreadable;
+    for (const Ledger& ledger : ledgers) {
+        if (!ledger.unreadable.Empty()) {
+            unreadable = ledger.unreadable;
+            break;
+        }
+    }
+    ledgers.push_back({"Net Movement", unreadable.Empty() ? total : Currency(), unreadable});
     return ledgers;
 }
 
@@ -139,7 +181,11 @@ std::optional<LedgerList> QBImport::Ledgers() const {
     const int amountColumn = FindColumn(header, {"Amount", "Paid Amount"});
     const int debitColumn = FindColumn(header, {"Debit"});
     const int creditColumn = FindColumn(header, {"Credit"});
-    if (amountColumn < 0 && (debitColumn < 0 || creditColumn < 0)) return std::nullopt;
+    if (amountColumn < 0 && (debitColumn < 0 || creditColumn < 0))
+        return Refuse(
+            "Expected a first line with an \"Amount\" or \"Paid Amount\" column, or "
+            "both \"Debit\" and \"Credit\"; line 1 reads: " +
+            RowText(header, ' '));
 
     // The open account blocks, innermost last: the block nesting is followed with this stack
     // rather than with recursion.
@@ -147,6 +193,7 @@ std::optional<LedgerList> QBImport::Ledgers() const {
         String shortName;
         String fullName;
         Currency sum;
+        String unreadable;
         bool hasSubAccounts = false;
     };
     std::vector<Block> open;
@@ -168,13 +215,19 @@ std::optional<LedgerList> QBImport::Ledgers() const {
         const Row& row = rows_[i];
         const bool startsWithText = CellIs(row, 0, Text);
         if (open.empty()) {
-            if (!startsWithText || !openBlock(row[0].Text())) return std::nullopt;
+            if (!startsWithText)
+                return Refuse("Expected an account name or the TOTAL line between accounts; " +
+                              LineNumber(i) + " reads: " + RowText(row, ' '));
+            if (!openBlock(row[0].Text())) return std::nullopt;
             continue;
         }
         Block& block = open.back();
         if (startsWithText) {
             if (row[0].Text() == "Total " + block.shortName) {
-                if (!block.hasSubAccounts) ledgers.push_back({block.fullName, block.sum});
+                if (!block.hasSubAccounts)
+                    ledgers.push_back({block.fullName,
+                                       block.unreadable.Empty() ? block.sum : Currency(),
+                                       block.unreadable});
                 open.pop_back();
             } else {
                 block.hasSubAccounts = true;
@@ -184,17 +237,23 @@ std::optional<LedgerList> QBImport::Ledgers() const {
         }
         if (row.empty()) continue;  // fits no rule: ignored inside a block
         bool ok = true;
+        const auto amount = [&](int column) {
+            return AmountOf(row[static_cast<size_t>(column)].Text(), style, block.unreadable);
+        };
         if (amountColumn >= 0) {
-            if (CellIs(row, static_cast<size_t>(amountColumn), Number))
-                ok = block.sum.AddChecked(AmountOf(row[static_cast<size_t>(amountColumn)].Text()));
-        } else if (CellIs(row, static_cast<size_t>(debitColumn), Number)) {
-            ok = block.sum.AddChecked(AmountOf(row[static_cast<size_t>(debitColumn)].Text()));
-        } else if (CellIs(row, static_cast<size_t>(creditColumn), Number)) {
-            ok = block.sum.SubtractChecked(AmountOf(row[static_cast<size_t>(creditColumn)].Text()));
+            if (IsAmountCell(row, static_cast<size_t>(amountColumn)))
+                ok = block.sum.AddChecked(amount(amountColumn));
+        } else if (IsAmountCell(row, static_cast<size_t>(debitColumn))) {
+            ok = block.sum.AddChecked(amount(debitColumn));
+        } else if (IsAmountCell(row, static_cast<size_t>(creditColumn))) {
+            ok = block.sum.SubtractChecked(amount(creditColumn));
         }
         if (!ok) return std::nullopt;
     }
-    if (!open.empty()) return std::nullopt;  // a block without its closing row
+    // A block without its closing row.
+    if (!open.empty())
+        return Refuse("Expected the line \"Total " + open.back().shortName.Str() +
+                      "\" to close the account " + open.back().fullName.Str());
     return ledgers;
 }
 
@@ -210,28 +269,40 @@ std::optional<LedgerList> BankLinkImport::Ledgers() const {
             continue;
         rows.push_back(&row);
     }
-    if (rows.empty()) return std::nullopt;
+    if (rows.empty()) return Refuse("Expected a first line with a \"Net Amount\" column");
     const int amountColumn = FindColumn(*rows[0], {"Net Amount", "$ Net"});
-    if (amountColumn < 0) return std::nullopt;
+    if (amountColumn < 0)
+        return Refuse(
+            "Expected a first line with a \"Net Amount\" or \"$ Net\" column; it "
+            "reads: " +
+            RowText(*rows[0], ','));
     const auto column = static_cast<size_t>(amountColumn);
 
     LedgerList ledgers;
     size_t i = 1;
     while (i < rows.size()) {
         const Row& account = *rows[i++];
-        if (account.size() != 1) return std::nullopt;
+        if (account.size() != 1)
+            return Refuse(
+                "Expected an account name alone on the line that opens an account; "
+                "it reads: " +
+                RowText(account, ','));
         Currency sum;
+        String unreadable;
         bool closed = false;
         while (i < rows.size() && !closed) {
             const Row& row = *rows[i++];
             if (CellTextIs(row, 2, "Closing Balance")) {
                 closed = true;
-            } else if (CellIs(row, column, Number)) {
-                if (!sum.AddChecked(AmountOf(row[column].Text()))) return std::nullopt;
+            } else if (IsAmountCell(row, column)) {
+                if (!sum.AddChecked(AmountOf(row[column].Text(), style, unreadable)))
+                    return std::nullopt;
             }
         }
-        if (!closed) return std::nullopt;
-        ledgers.push_back({account[0].Text(), sum});
+        if (!closed)
+            return Refuse("Expected a \"Closing Balance\" line to close the account " +
+                          account[0].Text().Str());
+        ledgers.push_back({account[0].Text(), unreadable.Empty() ? sum : Currency(), unreadable});
     }
     return ledgers;
 }
@@ -252,20 +323,38 @@ std::optional<LedgerList> GenericImport::Ledgers() const {
     const bool withAmount = ledger >= 0 && amountColumn >= 0 && debit < 0 && credit < 0;
     const bool withDebitCredit =
         ledger >= 0 && debit >= 0 && credit >= 0 && amountColumn < 0 && code < 0;
-    if (!withAmount && !withDebitCredit) return std::nullopt;
+    if (!withAmount && !withDebitCredit)
+        return Refuse(
+            "Expected a first line of Ledger,Amount or Ledger,LedgerCode,Amount or "
+            "Ledger,Debit,Credit (other columns may stand between); line 1 reads: " +
+            RowText(header, ','));
     const size_t width =
         static_cast<size_t>(std::max({ledger, code, amountColumn, debit, credit})) + 1;
+    // CR and DR after an amount give its side only in a signed Amount column without a LedgerCode;
+    // in Debit and Credit columns, or beside a LedgerCode, the side is already given.
+    BaseStruct::AmountStyle amountStyle = style;
+    amountStyle.creditDebitSuffix = style.creditDebitSuffix && code < 0;
+    BaseStruct::AmountStyle sideStyle = style;
+    sideStyle.creditDebitSuffix = false;
 
     LedgerList ledgers;
     for (size_t r = 1; r < rows_.size(); ++r) {
         const Row& row = rows_[r];
-        if (row.size() < width) return std::nullopt;
+        if (row.size() < width)
+            return Refuse("Expected " + std::to_string(width) + " cells as in the first line; " +
+                          LineNumber(r) + " has " + std::to_string(row.size()) +
+                          (row.size() == 1 && row[0].Text().Empty() ? " (an empty line)"
+                                                                    : ": " + RowText(row, ',')));
         Currency amount;
-        if (amountColumn >= 0) amount = AmountOf(row[static_cast<size_t>(amountColumn)].Text());
+        String unreadable;
+        const auto read = [&](int column, const BaseStruct::AmountStyle& columnStyle) {
+            return AmountOf(row[static_cast<size_t>(column)].Text(), columnStyle, unreadable);
+        };
+        if (amountColumn >= 0) amount = read(amountColumn, amountStyle);
         if (debit >= 0 && !row[static_cast<size_t>(debit)].Text().Empty())
-            amount = AmountOf(row[static_cast<size_t>(debit)].Text());
+            amount = read(debit, sideStyle);
         if (credit >= 0 && !row[static_cast<size_t>(credit)].Text().Empty()) {
-            amount = AmountOf(row[static_cast<size_t>(credit)].Text());
+            amount = read(credit, sideStyle);
             amount.Negate();
         }
         if (code >= 0) {
@@ -273,21 +362,30 @@ std::optional<LedgerList> GenericImport::Ledgers() const {
             if (text == "Cr") {
                 amount.Negate();
             } else if (!(text == "Dr")) {
-                return std::nullopt;
+                return Refuse("Expected the LedgerCode Dr or Cr; " + LineNumber(r) +
+                              " reads: " + RowText(row, ','));
             }
         }
-        ledgers.push_back({row[static_cast<size_t>(ledger)].Text(), amount});
+        if (!unreadable.Empty()) amount = Currency();
+        ledgers.push_back({row[static_cast<size_t>(ledger)].Text(), amount, unreadable});
     }
     return ledgers;
 }
 
 std::optional<LedgerList> MoneyWorksImport::Ledgers() const {
-    if (overflow_ || rows_.size() < 6) return std::nullopt;
+    if (overflow_) return std::nullopt;
+    if (rows_.size() < 6)
+        return Refuse("Expected the column headings on line 6; the file has " +
+                      std::to_string(rows_.size()) + " lines");
     const Row& header = rows_[5];
     const int account = FindColumn(header, {"Account"});
     const auto debits = FindColumns(header, "Debit");
     const auto credits = FindColumns(header, "Credit");
-    if (account < 0 || debits.size() < 2 || credits.size() < 2) return std::nullopt;
+    if (account < 0 || debits.size() < 2 || credits.size() < 2)
+        return Refuse(
+            "Expected on line 6 an \"Account\" column and two \"Debit\" and two "
+            "\"Credit\" columns; it reads: " +
+            RowText(header, ' '));
     const auto codeColumn = static_cast<size_t>(account);
     const size_t nameColumn = codeColumn + 1;
     const auto debit = static_cast<size_t>(debits[1]);
@@ -298,18 +396,23 @@ std::optional<LedgerList> MoneyWorksImport::Ledgers() const {
     for (size_t r = 6; r < rows_.size(); ++r) {
         const Row& row = rows_[r];
         if (row.size() < width || row[codeColumn].Text().Empty()) continue;
-        Currency amount = AmountOf(row[debit].Text());
+        String unreadable;
+        Currency amount = AmountOf(row[debit].Text(), style, unreadable);
         if (amount.IsZero()) {
-            amount = AmountOf(row[credit].Text());
+            amount = AmountOf(row[credit].Text(), style, unreadable);
             amount.Negate();
         }
-        ledgers.push_back({row[nameColumn].Text(), amount});
+        if (!unreadable.Empty()) amount = Currency();
+        ledgers.push_back({row[nameColumn].Text(), amount, unreadable});
     }
     return ledgers;
 }
 
 std::optional<LedgerList> ReckonOnlineCashbookImport::Ledgers() const {
-    if (overflow_ || rows_.size() < 6) return std::nullopt;
+    if (overflow_) return std::nullopt;
+    if (rows_.size() < 6)
+        return Refuse("Expected the column headings on line 6; the file has " +
+                      std::to_string(rows_.size()) + " lines");
     const Row& header = rows_[5];
     const auto last = [&](const char* name) {
         const auto columns = FindColumns(header, name);
@@ -318,7 +421,11 @@ std::optional<LedgerList> ReckonOnlineCashbookImport::Ledgers() const {
     const int account = last("Account");
     const int debitColumn = last("Debit");
     const int creditColumn = last("Credit");
-    if (account < 0 || debitColumn < 0 || creditColumn < 0) return std::nullopt;
+    if (account < 0 || debitColumn < 0 || creditColumn < 0)
+        return Refuse(
+            "Expected on line 6 the columns \"Account\", \"Debit\" and \"Credit\"; "
+            "it reads: " +
+            RowText(header, ','));
     const size_t nameColumn = static_cast<size_t>(account) + 1;
     const auto debit = static_cast<size_t>(debitColumn);
     const auto credit = static_cast<size_t>(creditColumn);
@@ -329,10 +436,14 @@ std::optional<LedgerList> ReckonOnlineCashbookImport::Ledgers() const {
         const Row& row = rows_[r];
         if (row.size() < width || row.size() <= nameColumn) continue;
         Currency amount;
-        if (!row[debit].Text().Empty()) amount = AmountOf(row[debit].Text());
-        if (!row[credit].Text().Empty() && !amount.SubtractChecked(AmountOf(row[credit].Text())))
+        String unreadable;
+        if (!row[debit].Text().Empty()) amount = AmountOf(row[debit].Text(), style, unreadable);
+        if (!row[credit].Text().Empty() &&
+            !amount.SubtractChecked(AmountOf(row[credit].Text(), style, unreadable)))
             return std::nullopt;
-        if (!row[nameColumn].Text().Empty()) ledgers.push_back({row[nameColumn].Text(), amount});
+        if (!unreadable.Empty()) amount = Currency();
+        if (!row[nameColumn].Text().Empty())
+            ledgers.push_back({row[nameColumn].Text(), amount, unreadable});
     }
     return ledgers;
 }
@@ -373,16 +484,19 @@ std::optional<LedgerList> MYOBImport::Ledgers() const {
     for (size_t i = 0; i < tokens_.size(); ++i) {
         const String& token = tokens_[i];
         if (token.Substring(0, 11) == "Account No.") {
-            current = {token.Substring(12, token.Length()), Currency()};
+            current = {token.Substring(12, token.Length()), Currency(), String()};
             accountOpen = true;
         } else if (token == "*** TOTALS ***") {
             // Two tokens skipped, then the debit total and the credit total.
             if (i + 4 >= tokens_.size()) break;
-            Currency amount = AmountOf(tokens_[i + 3]);
-            if (!amount.SubtractChecked(AmountOf(tokens_[i + 4]))) return std::nullopt;
+            String unreadable;
+            Currency amount = AmountOf(tokens_[i + 3], style, unreadable);
+            if (!amount.SubtractChecked(AmountOf(tokens_[i + 4], style, unreadable)))
+                return std::nullopt;
             i += 4;
+            if (!unreadable.Empty()) amount = Currency();
             // Totals without an account give no ledger: a nameless account matches no row.
-            if (accountOpen) ledgers.push_back({current.name, amount});
+            if (accountOpen) ledgers.push_back({current.name, amount, unreadable});
             accountOpen = false;
         }
     }
@@ -418,7 +532,10 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
     const XmlTree* workbook = FirstChild(root, "Workbook");
     const XmlTree* worksheet = workbook != nullptr ? FirstChild(*workbook, "Worksheet") : nullptr;
     const XmlTree* table = worksheet != nullptr ? FirstChild(*worksheet, "Table") : nullptr;
-    if (table == nullptr) return std::nullopt;
+    if (table == nullptr)
+        return Refuse(
+            "Expected an XML spreadsheet: a Workbook element holding a Worksheet "
+            "holding a Table");
 
     struct RowText {
         String label;
@@ -444,23 +561,29 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
         size_t i = 0;
         while (i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.start))
             ++i;
-        if (i == rows.size()) return std::nullopt;
+        if (i == rows.size())
+            return Refuse(std::string("Expected a row labelled \"") + pass.start + "\"");
         for (++i; i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.end); ++i) {
-            Currency amount = AmountOf(rows[i].amount);
+            String unreadable;
+            Currency amount = AmountOf(rows[i].amount, {}, unreadable);
             if (pass.negate) amount.Negate();
-            ledgers.push_back({rows[i].label, amount});
+            ledgers.push_back({rows[i].label, amount, unreadable});
         }
-        if (i == rows.size()) return std::nullopt;
+        if (i == rows.size())
+            return Refuse(std::string("Expected a row labelled \"") + pass.end + "\" after \"" +
+                          pass.start + "\"");
     }
     const auto net = std::find_if(rows.begin(), rows.end(), [](const RowText& row) {
         return row.label.EqualsIgnoreCase("Net Cash Movement");
     });
-    if (net == rows.end()) return std::nullopt;
-    ledgers.push_back({net->label, AmountOf(net->amount)});
+    if (net == rows.end()) return Refuse("Expected a row labelled \"Net Cash Movement\"");
+    String unreadable;
+    const Currency amount = AmountOf(net->amount, {}, unreadable);
+    ledgers.push_back({net->label, amount, unreadable});
     return ledgers;
 }
 
-LedgerReader::LedgerReader(int packageCode) : code_(packageCode) {
+LedgerReader::LedgerReader(int packageCode, ReadOptions options) : code_(packageCode) {
     switch (packageCode) {
         case Accredo:
             parser_ = std::make_unique<AccredoImport>();
@@ -488,6 +611,13 @@ LedgerReader::LedgerReader(int packageCode) : code_(packageCode) {
         default:
             failed_ = true;
     }
+    if (parser_) {
+        // The decimal comma only where the file says so: the Generic layout lets the user say it.
+        parser_->style.decimalComma = packageCode == Generic && options.decimalComma;
+        // A signed amount column may mark credits and debits with CR and DR: the Generic layout's
+        // Amount column (the parser leaves it off where a column or a LedgerCode gives the side).
+        parser_->style.creditDebitSuffix = packageCode == Generic;
+    }
 }
 
 bool LedgerReader::Feed(std::string_view line) {
@@ -507,9 +637,12 @@ std::optional<LedgerList> LedgerReader::Finish() {
     if (code_ == Xero) {
         XmlParser xml;
         xml.Parse(String(std::move(xmlText_)));  // the tree read so far counts, whatever the result
-        ledgers = XeroImport().Ledgers(xml.Root());
+        XeroImport xero;
+        ledgers = xero.Ledgers(xml.Root());
+        problem_ = xero.Problem();
     } else {
         ledgers = parser_->Ledgers();
+        problem_ = parser_->Problem();
     }
     // Amounts whose magnitudes add up beyond the largest amount a figure may be entered with
     // (99,999,999,999.99, model/Money.h) would overflow the sums of the matching step or enter
@@ -540,32 +673,80 @@ LedgerList WithUtf8Names(LedgerList ledgers) {
     return ledgers;
 }
 
+// The text of an export as UTF-8 bytes: a UTF-8 byte order mark is skipped, UTF-16 with its byte
+// order mark (Excel's "Unicode text") is converted. UTF-16 without one is refused with a reason,
+// as its bytes would otherwise be read as lines of stray characters.
+std::optional<std::string> TextOf(std::string_view bytes, std::string& problem) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE")) return Persistence::Utf16LeToUtf8(bytes.substr(2));
+    if (bytes.starts_with("\xFE\xFF")) {
+        std::string swapped(bytes.substr(2));
+        for (size_t i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        return Persistence::Utf16LeToUtf8(swapped);
+    }
+    if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
+        problem = std::string("The file is UTF-16 text (") +
+                  (bytes[1] == '\0' ? "little-endian" : "big-endian") +
+                  ") without a byte order mark: save it as UTF-8 or as Unicode text";
+        return std::nullopt;
+    }
+    return std::string(bytes);
+}
+
 }  // namespace
 
-bool Import::Load(const String& path, int packageCode) {
+bool Import::Load(const String& path, int packageCode, ReadOptions options) {
+    problem_.clear();
     BaseStruct::File file(path);
-    if (!file.Exists() || file.Size() > kMaxFileBytes || !file.OpenRead()) return false;
-    LedgerReader reader(packageCode);
-    String line;
-    bool ok = true;
-    while (ok && file.ReadLine(line))
-        ok = reader.Feed(line.Str());
+    if (!file.Exists()) {
+        problem_ = "The file " + path.Str() + " does not exist";
+        return false;
+    }
+    if (!file.OpenRead()) {
+        problem_ = "The file " + path.Str() + " cannot be opened for reading";
+        return false;
+    }
+    if (file.Size() > kMaxFileBytes) {
+        problem_ =
+            "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (int n = file.Read(buffer, sizeof buffer); n > 0; n = file.Read(buffer, sizeof buffer)) {
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+            problem_ =
+                "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
+            return false;
+        }
+    }
     file.Close();
-    auto ledgers = reader.Finish();
-    if (!ok || !ledgers) return false;
-    ledgers_ = std::make_shared<const LedgerList>(WithUtf8Names(std::move(*ledgers)));
+    auto ledgers = Parse(bytes, packageCode, options, &problem_);
+    if (!ledgers) return false;
+    ledgers_ = std::make_shared<const LedgerList>(std::move(*ledgers));
     return true;
 }
 
-std::optional<LedgerList> Import::Parse(std::string_view bytes, int packageCode) {
-    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
-    LedgerReader reader(packageCode);
+std::optional<LedgerList> Import::Parse(std::string_view raw, int packageCode, ReadOptions options,
+                                        std::string* problem) {
+    std::string reason;
+    const auto finish = [&](std::optional<LedgerList> result) {
+        if (problem != nullptr) *problem = result ? std::string() : reason;
+        return result;
+    };
+    if (raw.size() > static_cast<size_t>(kMaxFileBytes)) return finish(std::nullopt);
+    const auto text = TextOf(raw, reason);
+    if (!text) return finish(std::nullopt);
+    const std::string_view bytes = *text;
+    LedgerReader reader(packageCode, options);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = start;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
-        if (!reader.Feed(bytes.substr(start, end - start))) return std::nullopt;
+        if (!reader.Feed(bytes.substr(start, end - start))) return finish(std::nullopt);
         start = end;
         if (start < bytes.size()) {
             if (bytes[start] == '\r' && start + 1 < bytes.size() && bytes[start + 1] == '\n')
@@ -574,8 +755,9 @@ std::optional<LedgerList> Import::Parse(std::string_view bytes, int packageCode)
         }
     }
     auto ledgers = reader.Finish();
-    if (!ledgers) return std::nullopt;
-    return WithUtf8Names(std::move(*ledgers));
+    reason = reader.Problem();
+    if (!ledgers) return finish(std::nullopt);
+    return finish(WithUtf8Names(std::move(*ledgers)));
 }
 
 }  // namespace QuorvelImportLib

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/basestruct/AmountText.h"
 #include "import/basestruct/Records.h"
 #include "import/parsers/XmlParser.h"
 
@@ -56,9 +58,20 @@ class LineParser {
     virtual bool AddLine(std::string_view line);
     // The ledgers, or nullopt when the file is rejected.
     virtual std::optional<LedgerList> Ledgers() const = 0;
+    // Why the last Ledgers refused the file: what the layout expects and what did not fit.
+    const std::string& Problem() const { return problem_; }
+
+    // How the file writes its amounts.
+    BaseStruct::AmountStyle style;
 
   protected:
     virtual std::optional<Row> Split(std::string_view line) const = 0;
+    // Keeps the reason and refuses the file.
+    std::optional<LedgerList> Refuse(std::string problem) const {
+        problem_ = std::move(problem);
+        return std::nullopt;
+    }
+    mutable std::string problem_;
     std::vector<Row> rows_;
     size_t cells_ = 0;
     bool overflow_ = false;
@@ -139,20 +152,37 @@ class MYOBImport final : public LineParser {
 class XeroImport final {
   public:
     std::optional<LedgerList> Ledgers(const XmlTree& root) const;
+    const std::string& Problem() const { return problem_; }
+
+  private:
+    std::optional<LedgerList> Refuse(std::string problem) const {
+        problem_ = std::move(problem);
+        return std::nullopt;
+    }
+    mutable std::string problem_;
+};
+
+// What a file says about itself beyond its package's layout.
+struct ReadOptions {
+    // The Generic layout's amounts have a decimal comma ("1.234,56").
+    bool decimalComma = false;
 };
 
 // Feeds the lines of one file to the parser of a package and gives its ledgers.
 class LedgerReader {
   public:
-    explicit LedgerReader(int packageCode);
+    explicit LedgerReader(int packageCode, ReadOptions options = {});
     // False once the file is rejected (a bound exceeded or an unknown package).
     bool Feed(std::string_view line);
     std::optional<LedgerList> Finish();
+    // Why the file was rejected, when the layout can tell.
+    const std::string& Problem() const { return problem_; }
 
   private:
     int code_;
     std::unique_ptr<LineParser> parser_;
     std::string xmlText_;
+    std::string problem_;
     bool failed_ = false;
 };
 
@@ -161,16 +191,22 @@ class Import {
   public:
     // True when the file exists, can be read and the parser produced a ledger list (possibly
     // empty); the list is then available from Ledgers.
-    bool Load(const BaseStruct::String& path, int packageCode);
+    bool Load(const BaseStruct::String& path, int packageCode, ReadOptions options = {});
     // The ledgers of the last successful load, or null.
     std::shared_ptr<const LedgerList> Ledgers() const { return ledgers_; }
+    // Why the last load failed: what the layout expected, or the encoding that cannot be read.
+    const std::string& Problem() const { return problem_; }
 
     // The same reading over bytes in memory, split into lines as a file is read (line feed,
-    // carriage return, or both).
-    static std::optional<LedgerList> Parse(std::string_view bytes, int packageCode);
+    // carriage return, or both). A UTF-8 byte order mark is skipped; UTF-16 text with its byte
+    // order mark is read as UTF-8. problem (when given) receives the reason of a refusal.
+    static std::optional<LedgerList> Parse(std::string_view bytes, int packageCode,
+                                           ReadOptions options = {},
+                                           std::string* problem = nullptr);
 
   private:
     std::shared_ptr<const LedgerList> ledgers_;
+    std::string problem_;
 };
 
 }  // namespace QuorvelImportLib

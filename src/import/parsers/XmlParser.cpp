@@ -39,7 +39,78 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The character a reference names ("amp", "#38", "#x26"), or -1 when it names none that is
+// decoded.
+long ReferencedCharacter(std::string_view name) {
+    if (name == "amp") return '&';
+    if (name == "lt") return '<';
+    if (name == "gt") return '>';
+    if (name == "quot") return '"';
+    if (name == "apos") return '\'';
+    if (name.size() < 2 || name[0] != '#') return -1;
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return -1;
+    long value = 0;
+    for (const char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0) return -1;
+        value = value * (hex ? 16 : 10) + d;
+    }
+    // The characters XML allows.
+    const bool allowed =
+        value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+        (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+    return allowed ? value : -1;
+}
+
+void AppendUtf8(std::string& out, long c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 }  // namespace
+
+std::string DecodeXmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t amp = text.find('&', pos);
+        if (amp == std::string_view::npos) break;
+        out.append(text.substr(pos, amp - pos));
+        // A reference is at most "&#x10FFFF;" or "&#1114111;" long.
+        const size_t semicolon = text.substr(amp, 12).find(';');
+        const long c = semicolon == std::string_view::npos
+                           ? -1
+                           : ReferencedCharacter(text.substr(amp + 1, semicolon - 1));
+        if (c < 0) {
+            out.push_back('&');
+            pos = amp + 1;
+        } else {
+            AppendUtf8(out, c);
+            pos = amp + semicolon + 1;
+        }
+    }
+    out.append(text.substr(pos));
+    return out;
+}
 
 bool XmlText::EqualsIgnoreCase(std::string_view other) const {
     return EqualIgnoringCase(text_, other);
@@ -125,7 +196,7 @@ int XmlParser::ReadAttribute() {
     const void* close = std::memchr(data_ + pos_, '"', size_ - pos_);
     if (close == nullptr) return Error;
     const size_t end = static_cast<size_t>(static_cast<const char*>(close) - data_);
-    const std::string_view value(data_ + pos_, end - pos_);
+    const std::string_view value = Decoded(std::string_view(data_ + pos_, end - pos_));
     pos_ = end + 1;
     if (tagAttributes_ >= static_cast<std::uint32_t>(kMaxAttributes)) return Error;
     ++tagAttributes_;
@@ -224,7 +295,7 @@ int XmlParser::ParseNode() {
             const void* found = std::memchr(data_ + pos_, '<', size_ - pos_);
             if (found == nullptr) return Error;
             const size_t open = static_cast<size_t>(static_cast<const char*>(found) - data_);
-            const std::string_view value(data_ + pos_, open - pos_);
+            const std::string_view value = Decoded(std::string_view(data_ + pos_, open - pos_));
             pos_ = open;
             std::string_view endName;
             if (ReadMarkup(end) != Success || end != Markup::EndTagStart) return Error;
@@ -238,6 +309,15 @@ int XmlParser::ParseNode() {
             return Success;  // a stray end where a node is expected is ignored
     }
     return Error;
+}
+
+std::string_view XmlParser::Decoded(std::string_view value) {
+    if (value.find('&') == std::string_view::npos) return value;
+    const std::string decoded = DecodeXmlText(value);
+    // The value lies in the parser's own text, behind the read position: it is overwritten.
+    char* start = store_->text.data() + (value.data() - data_);
+    std::copy(decoded.begin(), decoded.end(), start);
+    return std::string_view(start, decoded.size());
 }
 
 void XmlParser::Finish() {

@@ -106,9 +106,16 @@ class XmlTree {
     std::int32_t childCount_ = 0;
 };
 
+// Decodes the five predefined entities (&amp; &lt; &gt; &quot; &apos;) and numeric character
+// references (&#38; &#x26;) of characters XML allows. Any other "&" (an external or user-defined
+// entity, a reference to a character XML does not allow, a lone "&") stays as written. The result
+// is never longer than the text.
+std::string DecodeXmlText(std::string_view text);
+
 // A small, forgiving reader of the XML that spreadsheet exports use: a declaration and processing
 // instructions, nested elements, attributes with double-quoted values and leaf elements holding
-// text. It decodes no entities and knows no comments, CDATA sections or document types. Element
+// text. Text and attribute values are decoded as DecodeXmlText does; no other entity is defined,
+// and it knows no comments, CDATA sections or document types. Element
 // nesting is followed without recursion and bounded, as is the number of tags, so hostile input
 // ends in an error rather than exhausting memory or the stack. The tags are kept in one array,
 // their names and values as views into the text, which the parser keeps.
@@ -145,6 +152,8 @@ class XmlParser {
     // -1 when the tag limit is reached.
     std::int32_t AddTag(std::string_view name, std::string_view value,
                         std::uint32_t firstAttribute);
+    // Decodes the value in place (the decoded text is never longer) and gives the decoded part.
+    std::string_view Decoded(std::string_view value);
     // Points every tag at its attributes once the array no longer grows.
     void Finish();
 
