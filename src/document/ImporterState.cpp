@@ -10,9 +10,13 @@ std::vector<std::string> ImportFileFilters(std::string_view package) {
     const std::string csv = "Comma Separated Files (*.csv)";
     const std::string text = "Text Files (*.txt)";
     const std::string all = "All Files (*.*)";
-    if (package == "BankLink" || package == "Reckon Online Cashbook") return {csv, text, all};
-    if (package == "Xero") return {"XML Files (*.xml)", all};
+    // The packages whose layout is a table are read from .xlsx workbooks too.
+    const std::string workbook = "Excel Workbooks (*.xlsx)";
+    if (package == "BankLink") return {csv, text, all};
+    if (package == "Reckon Online Cashbook") return {csv, text, workbook, all};
+    if (package == "Xero") return {"XML Files (*.xml)", workbook, all};
     if (package == "MYOB Accountants Office") return {"Text Files (*.rtf)", all};
+    if (package == "Generic" || package == "QuickBooks/Reckon") return {text, csv, workbook, all};
     return {text, csv, all};
 }
 

@@ -438,9 +438,10 @@ class ExportImportCommandsTest : public QObject {
             Key(Qt::Key_End);  // Xero
             QCOMPARE(packages->currentText(), QStringLiteral("Xero"));
             QVERIFY(PressButton(&dialog, "selectFile"));
-            QCOMPARE(prompts_.fileDialogs,
-                     QStringList{
-                         QStringLiteral("Select Import File|XML Files (*.xml);;All Files (*.*)")});
+            QCOMPARE(
+                prompts_.fileDialogs,
+                QStringList{QStringLiteral("Select Import File|XML Files (*.xml);;Excel Workbooks "
+                                           "(*.xlsx);;All Files (*.*)")});
             QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("file"))->text(),
                      prompts_.openFile);
             QCOMPARE(ledgers->topLevelItemCount(), 7);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "import/basestruct/File.h"
+#include "import/parsers/XlsxReader.h"
 #include "persistence/TextCodec.h"
 
 namespace QuorvelImportLib {
@@ -111,6 +112,19 @@ bool LineParser::AddLine(std::string_view line) {
     }
     cells_ += row->size();
     rows_.push_back(std::move(*row));
+    return true;
+}
+
+bool LineParser::AddRow(Row row) {
+    if (overflow_) return false;
+    if (row.size() > kMaxCellsPerRow || rows_.size() >= kMaxRows ||
+        cells_ + row.size() > kMaxCells) {
+        overflow_ = true;
+        rows_.clear();
+        return false;
+    }
+    cells_ += row.size();
+    rows_.push_back(std::move(row));
     return true;
 }
 
@@ -413,22 +427,44 @@ String CellData(const XmlTree& row, int n) {
 
 }  // namespace
 
+namespace {
+
+struct RowText {
+    String label;
+    String amount;
+};
+
+std::optional<LedgerList> CashSummaryLedgers(const std::vector<RowText>& rows);
+
+}  // namespace
+
 std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
     const XmlTree* workbook = FirstChild(root, "Workbook");
     const XmlTree* worksheet = workbook != nullptr ? FirstChild(*workbook, "Worksheet") : nullptr;
     const XmlTree* table = worksheet != nullptr ? FirstChild(*worksheet, "Table") : nullptr;
     if (table == nullptr) return std::nullopt;
 
-    struct RowText {
-        String label;
-        String amount;
-    };
     std::vector<RowText> rows;
     for (const auto& child : *table) {
         if (child->Payload() != nullptr && child->Payload()->name.EqualsIgnoreCase("Row"))
             rows.push_back({CellData(*child, 0), CellData(*child, 1)});
     }
+    return CashSummaryLedgers(rows);
+}
 
+std::optional<LedgerList> XeroImport::Ledgers(const std::vector<Row>& rows) const {
+    std::vector<RowText> texts;
+    texts.reserve(rows.size());
+    for (const Row& row : rows) {
+        texts.push_back(
+            {row.size() > 0 ? row[0].Text() : String(), row.size() > 1 ? row[1].Text() : String()});
+    }
+    return CashSummaryLedgers(texts);
+}
+
+namespace {
+
+std::optional<LedgerList> CashSummaryLedgers(const std::vector<RowText>& rows) {
     struct Pass {
         const char* start;
         const char* end;
@@ -458,6 +494,24 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
     ledgers.push_back({net->label, AmountOf(net->amount)});
     return ledgers;
 }
+
+}  // namespace
+
+namespace {
+
+// Amounts whose magnitudes add up beyond the range would overflow the sums of the matching step:
+// such a file is refused.
+bool WithinRange(const LedgerList& ledgers) {
+    Currency magnitude;
+    for (const Ledger& ledger : ledgers) {
+        Currency part = ledger.amount;
+        if (part.IsNegative()) part.Negate();
+        if (!magnitude.AddChecked(part)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 LedgerReader::LedgerReader(int packageCode) : code_(packageCode) {
     switch (packageCode) {
@@ -510,16 +564,7 @@ std::optional<LedgerList> LedgerReader::Finish() {
     } else {
         ledgers = parser_->Ledgers();
     }
-    // Amounts whose magnitudes add up beyond the range would overflow the sums of the matching
-    // step: such a file is refused.
-    if (ledgers) {
-        Currency magnitude;
-        for (const Ledger& ledger : *ledgers) {
-            Currency part = ledger.amount;
-            if (part.IsNegative()) part.Negate();
-            if (!magnitude.AddChecked(part)) return std::nullopt;
-        }
-    }
+    if (ledgers && !WithinRange(*ledgers)) return std::nullopt;
     return ledgers;
 }
 
@@ -538,9 +583,88 @@ LedgerList WithUtf8Names(LedgerList ledgers) {
 
 }  // namespace
 
-bool Import::Load(const String& path, int packageCode) {
+bool Import::ReadsWorkbooks(int packageCode) {
+    return packageCode == Xero || packageCode == Generic || packageCode == QuickBooksReckon ||
+           packageCode == ReckonOnlineCashbook;
+}
+
+std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int packageCode,
+                                                std::string_view sheet, std::string* problem) {
+    const auto fail = [&](std::string why) -> std::optional<LedgerList> {
+        if (problem != nullptr) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (!ReadsWorkbooks(packageCode))
+        return fail(std::string("a ") + PackageName(packageCode) +
+                    " export cannot be read from an .xlsx workbook");
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return fail("the file is too large");
+    std::string error;
+    auto sheetRows = ReadXlsxSheet(bytes, sheet, &error);
+    if (!sheetRows) return fail(error);
+
+    // The rows as the package's text export gives them: the comma-separated layouts have a cell
+    // for every column of the sheet (as a spreadsheet saves them), the tab-separated one ends a
+    // row at its last cell with text.
+    size_t width = 0;
+    for (const auto& row : *sheetRows)
+        width = std::max(width, row.size());
+    std::vector<Row> rows;
+    rows.reserve(sheetRows->size());
+    for (auto& texts : *sheetRows) {
+        const bool blank = std::all_of(texts.begin(), texts.end(),
+                                       [](const std::string& text) { return text.empty(); });
+        if (packageCode == Generic && blank) continue;  // a row between figures holds no ledger
+        if (packageCode == Generic || packageCode == ReckonOnlineCashbook) texts.resize(width);
+        Row row;
+        row.reserve(texts.size());
+        for (auto& text : texts)
+            row.emplace_back(String(std::move(text)));
+        rows.push_back(std::move(row));
+    }
+
+    std::optional<LedgerList> ledgers;
+    if (packageCode == Xero) {
+        ledgers = XeroImport().Ledgers(rows);
+    } else {
+        std::unique_ptr<LineParser> parser;
+        if (packageCode == Generic) parser = std::make_unique<GenericImport>();
+        if (packageCode == QuickBooksReckon) parser = std::make_unique<QBImport>();
+        if (packageCode == ReckonOnlineCashbook)
+            parser = std::make_unique<ReckonOnlineCashbookImport>();
+        for (auto& row : rows) {
+            if (!parser->AddRow(std::move(row))) return fail("the sheet is too large");
+        }
+        ledgers = parser->Ledgers();
+    }
+    if (!ledgers || !WithinRange(*ledgers))
+        return fail(std::string("the sheet does not have the layout of a ") +
+                    PackageName(packageCode) + " export");
+    return WithUtf8Names(std::move(*ledgers));
+}
+
+bool Import::Load(const String& path, int packageCode, std::string_view sheet) {
+    problem_.clear();
     BaseStruct::File file(path);
     if (!file.Exists() || file.Size() > kMaxFileBytes || !file.OpenRead()) return false;
+    {
+        // A workbook is told by its first bytes and read whole.
+        char head[4] = {};
+        const int n = file.Read(head, 4);
+        if (n == 4 && LooksLikeZip(std::string_view(head, 4))) {
+            std::string bytes(head, 4);
+            char buffer[64 * 1024];
+            for (int got; (got = file.Read(buffer, sizeof buffer)) > 0;) {
+                bytes.append(buffer, static_cast<size_t>(got));
+                if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return false;
+            }
+            file.Close();
+            auto ledgers = ParseWorkbook(bytes, packageCode, sheet, &problem_);
+            if (!ledgers) return false;
+            ledgers_ = std::make_shared<const LedgerList>(std::move(*ledgers));
+            return true;
+        }
+        if (!file.Seek(0)) return false;
+    }
     LedgerReader reader(packageCode);
     String line;
     bool ok = true;
@@ -555,6 +679,7 @@ bool Import::Load(const String& path, int packageCode) {
 
 std::optional<LedgerList> Import::Parse(std::string_view bytes, int packageCode) {
     if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
+    if (LooksLikeZip(bytes)) return ParseWorkbook(bytes, packageCode);
     LedgerReader reader(packageCode);
     size_t start = 0;
     while (start < bytes.size()) {

@@ -54,6 +54,8 @@ class LineParser {
     virtual ~LineParser() = default;
     // Splits one line into a row and keeps it; false (and the file rejected) beyond the bounds.
     virtual bool AddLine(std::string_view line);
+    // Keeps a row already split (a sheet's row); false (and the file rejected) beyond the bounds.
+    bool AddRow(Row row);
     // The ledgers, or nullopt when the file is rejected.
     virtual std::optional<LedgerList> Ledgers() const = 0;
 
@@ -139,6 +141,9 @@ class MYOBImport final : public LineParser {
 class XeroImport final {
   public:
     std::optional<LedgerList> Ledgers(const XmlTree& root) const;
+    // The same report saved as a workbook: the label in the first cell of a row, the amount in
+    // the second.
+    std::optional<LedgerList> Ledgers(const std::vector<Row>& rows) const;
 };
 
 // Feeds the lines of one file to the parser of a package and gives its ledgers.
@@ -161,7 +166,9 @@ class Import {
   public:
     // True when the file exists, can be read and the parser produced a ledger list (possibly
     // empty); the list is then available from Ledgers.
-    bool Load(const BaseStruct::String& path, int packageCode);
+    // A workbook saved as .xlsx (told by its content, not its name) is read from its first sheet
+    // or the sheet named (or numbered from 1) by sheet, for the packages whose layout is a table.
+    bool Load(const BaseStruct::String& path, int packageCode, std::string_view sheet = {});
     // The ledgers of the last successful load, or null.
     std::shared_ptr<const LedgerList> Ledgers() const { return ledgers_; }
 
@@ -169,8 +176,19 @@ class Import {
     // carriage return, or both).
     static std::optional<LedgerList> Parse(std::string_view bytes, int packageCode);
 
+    // The ledgers of one sheet of an .xlsx workbook; nullopt when the workbook cannot be read or
+    // its rows do not fit the package's layout; problem then says why when it can be told.
+    static std::optional<LedgerList> ParseWorkbook(std::string_view bytes, int packageCode,
+                                                   std::string_view sheet = {},
+                                                   std::string* problem = nullptr);
+    // True for the packages whose exports can be read from a workbook.
+    static bool ReadsWorkbooks(int packageCode);
+    // Why the last load failed, when more can be told than that the format is wrong; else "".
+    const std::string& Problem() const { return problem_; }
+
   private:
     std::shared_ptr<const LedgerList> ledgers_;
+    std::string problem_;
 };
 
 }  // namespace QuorvelImportLib
