@@ -11,7 +11,8 @@
 //   ...the expected errors...
 //
 // Arguments are split at spaces; "double quotes" keep spaces. $TMP is a private empty folder and
-// $CASES the cases folder; the temporary folder's path in the output reads $TMP. "Now" is
+// $CASES the cases folder; the temporary folder's path in the output reads $TMP, the cases
+// folder's $CASES. "Now" is
 // 2025-12-06 05:46:40 UTC and "today" 2026-12-14. QUORVEL_UPDATE_GOLDEN=1 rewrites the expected
 // parts of every case from what the tool does (review the difference before committing it).
 
@@ -143,8 +144,8 @@ TEST_P(GoldenTest, RunsAsTheCaseExpects) {
             continue;
         }
         actual.status = status;
-        actual.out = ReplaceAll(out.str(), tmp, "$TMP");
-        actual.err = ReplaceAll(err.str(), tmp, "$TMP");
+        actual.out = ReplaceAll(ReplaceAll(out.str(), tmp, "$TMP"), QUORVEL_CLI_CASES, "$CASES");
+        actual.err = ReplaceAll(ReplaceAll(err.str(), tmp, "$TMP"), QUORVEL_CLI_CASES, "$CASES");
     }
     if (std::getenv("QUORVEL_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(file, std::ios::binary) << Format(actual);

@@ -189,8 +189,12 @@ bool ImportSession::Load(const String& path) {
     filePath = path;
     ledgers.clear();
     ledgersLoaded = false;
+    loadProblem.clear();
     QuorvelImportLib::Import import;
-    if (!import.Load(path, PackageCode())) return false;
+    if (!import.Load(path, PackageCode(), workbookSheet)) {
+        loadProblem = import.Problem();
+        return false;
+    }
     int index = 0;
     for (const auto& ledger : *import.Ledgers())
         ledgers.push_back({ledger.name, ledger.amount, index++});

@@ -81,7 +81,8 @@ class ImportSession {
     void RebuildRows();
 
     // ---- ledgers and matchings ----
-    // Loads the file with the selected package; on failure no ledgers are shown.
+    // Loads the file with the selected package (a workbook from workbookSheet, its first sheet
+    // when empty); on failure no ledgers are shown and loadProblem says why when it can be told.
     bool Load(const BaseStruct::String& path);
     void Refresh();
     void Match(const BaseStruct::String& ledger, const QuorvelLedger& row);
@@ -117,6 +118,8 @@ class ImportSession {
     BaseStruct::String packageName;
     bool taxInclusive = false;
     int yearIndex = 0;
+    std::string workbookSheet;
+    std::string loadProblem;
 
   private:
     struct YearCopy {
