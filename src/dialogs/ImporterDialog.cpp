@@ -207,7 +207,24 @@ void ImporterDialog::Build() {
     periodRow->addSpacing(12);
     periodRow->addWidget(monthLabel);
     periodRow->addWidget(months_);
+    addMonth_ = MakeButton(QStringLiteral("&Add Month"), "addMonth", importBox);
+    addMonth_->setToolTip(QStringLiteral(
+        "Lists the loaded file for the chosen month; load the next month's file and add it too, "
+        "then Import imports every listed month as one change"));
+    periodRow->addWidget(addMonth_);
     grid->addLayout(periodRow, 2, 0, 1, 5);
+    // The months to import, one file each (shown once a month is added).
+    monthList_ = MakeList("monthList", importBox);
+    monthList_->setMinimumHeight(60);
+    monthList_->setMaximumHeight(110);
+    removeMonth_ = MakeButton(QStringLiteral("Remo&ve Month"), "removeMonth", importBox);
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(monthList_, 1);
+    auto* monthButtons = new QVBoxLayout;
+    monthButtons->addWidget(removeMonth_);
+    monthButtons->addStretch();
+    monthRow->addLayout(monthButtons);
+    grid->addLayout(monthRow, 3, 0, 1, 5);
     grid->setColumnStretch(2, 1);
 
     // ---- Ledgers ----
@@ -275,7 +292,10 @@ void ImporterDialog::Build() {
     setTabOrder(inclusive_, exclusive_);
     setTabOrder(exclusive_, years_);
     setTabOrder(years_, months_);
-    setTabOrder(months_, ledgers_);
+    setTabOrder(months_, addMonth_);
+    setTabOrder(addMonth_, monthList_);
+    setTabOrder(monthList_, removeMonth_);
+    setTabOrder(removeMonth_, ledgers_);
     setTabOrder(ledgers_, rows_);
     setTabOrder(rows_, match_);
     setTabOrder(match_, ignore_);
@@ -304,6 +324,12 @@ void ImporterDialog::Build() {
     connect(months_, &QComboBox::currentIndexChanged, this, [this](int month) {
         if (!filling_) state_.month = month;
     });
+    connect(addMonth_, &QPushButton::clicked, this, &ImporterDialog::AddMonth);
+    connect(removeMonth_, &QPushButton::clicked, this, [this] {
+        state_.RemoveMonth(SelectedSource(monthList_));
+        Refresh();
+    });
+    connect(monthList_, &QTreeWidget::itemSelectionChanged, this, &ImporterDialog::UpdateButtons);
     connect(ignore_, &QPushButton::clicked, this, &ImporterDialog::Ignore);
     connect(match_, &QPushButton::clicked, this, &ImporterDialog::Match);
     connect(addItem_, &QPushButton::clicked, this, &ImporterDialog::AddItem);
@@ -366,7 +392,30 @@ void ImporterDialog::Refresh() {
     Fill(ledgers_, state_.Ledgers(), {1}, {0});
     Fill(rows_, state_.Rows(), {2}, {0});
     Fill(matchings_, state_.Matchings(), {3}, {0, 1});
+    Fill(monthList_, state_.MonthList(), {}, {2});
+    const bool several = state_.MonthCount() > 0;
+    monthList_->setVisible(several);
+    removeMonth_->setVisible(several);
     UpdateButtons();
+}
+
+void ImporterDialog::AddMonth() {
+    switch (state_.AddMonth()) {
+        case Doc::ImporterState::AddResult::NoMonth:
+            if (prompts_.tell)
+                prompts_.tell(QStringLiteral("Error"), QString::fromLatin1(Doc::kSelectMonth));
+            months_->setFocus();
+            return;
+        case Doc::ImporterState::AddResult::NoFile:
+            return;
+        case Doc::ImporterState::AddResult::Added:
+        case Doc::ImporterState::AddResult::Replaced:
+            break;
+    }
+    Refresh();
+    // The next month's file comes next.
+    file_->setFocus();
+    file_->selectAll();
 }
 
 int ImporterDialog::SelectedSource(const QTreeWidget* list) {
@@ -388,6 +437,8 @@ void ImporterDialog::UpdateButtons() {
     match_->setEnabled(Doc::ImporterState::CanMatch(ledgers, SelectedCount(rows_)));
     unMatch_->setEnabled(Doc::ImporterState::CanUnMatch(SelectedCount(matchings_)));
     saveMatchings_->setEnabled(state_.MatchingsChanged());
+    addMonth_->setEnabled(state_.Session().ledgersLoaded);
+    removeMonth_->setEnabled(SelectedCount(monthList_) == 1);
     import_->setEnabled(state_.CanImport());
 }
 
@@ -441,6 +492,15 @@ void ImporterDialog::SaveMatchings() {
 
 void ImporterDialog::accept() {
     if (!state_.CanImport()) return;
+    if (state_.MonthCount() > 0) {
+        // Every listed file is read again before anything is asked or written.
+        const std::string problem = state_.PrepareMonths();
+        if (!problem.empty()) {
+            if (prompts_.tell) prompts_.tell(QStringLiteral("Error"), FromStd(problem));
+            monthList_->setFocus();
+            return;
+        }
+    }
     for (;;) {
         switch (state_.NextCheck()) {
             case Doc::ImporterState::Check::NoMonth:
