@@ -161,12 +161,14 @@ TEST(XlsxImport, PackagesWithoutATableLayoutRefuseAWorkbookSayingSo) {
     for (int package : {Accredo, BankLink, MYOBAccountantsOffice, MoneyWorks}) {
         Import import;
         EXPECT_FALSE(import.Load(DataPath("xlsx/generic-ledger-amount.xlsx"), package));
-        EXPECT_NE(import.Problem().find(".xlsx"), std::string::npos) << import.Problem();
+        EXPECT_EQ(import.Problem(),
+                  std::string(PackageName(package)) + " exports are not read from .xlsx workbooks");
     }
     // A workbook whose sheet is not the package's layout.
     Import import;
     EXPECT_FALSE(import.Load(DataPath("xlsx/qb-debit-credit.xlsx"), Generic));
-    EXPECT_NE(import.Problem().find("layout of a Generic export"), std::string::npos);
+    EXPECT_NE(import.Problem().find("the sheet does not have the Generic layout"),
+              std::string::npos);
 }
 
 // Writes a Generic export with libxlsxwriter; constant memory mode writes inline strings.

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/commands/Packages.h"
 #include "import/parsers/Parsers.h"
+#include "import/parsers/XlsxReader.h"
 
 namespace Cli {
 namespace {
@@ -19,8 +20,11 @@ class LedgersCommand final : public Command {
 Prints the ledgers the package's parser reads from FILE, one per line: the name, a tab
 and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountants
 Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
+An export saved as an .xlsx workbook (QuickBooks/Reckon, Reckon Online Cashbook,
+Xero, Generic) is read from its first sheet, or with --sheet S from the sheet S names
+(or numbers from 1).
 )",
-                   {"package"},
+                   {"package", "sheet"},
                    {}}) {}
 
     int Run(const Context& c) const override {
@@ -31,11 +35,16 @@ Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
         if (entry == nullptr) return Usage(c, "unknown package " + Echo(*package));
         std::vector<std::uint8_t> bytes;
         if (int status = ReadInput(c.args.positional[0], bytes, c.err)) return status;
-        const auto ledgers = QuorvelImportLib::Import::Parse(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            entry->code);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string problem;
+        const std::string* sheet = c.args.Get("sheet");
+        const auto ledgers = QuorvelImportLib::LooksLikeZip(text)
+                                 ? QuorvelImportLib::Import::ParseWorkbook(
+                                       text, entry->code, sheet != nullptr ? *sheet : "", &problem)
+                                 : QuorvelImportLib::Import::Parse(text, entry->code);
         if (!ledgers) {
             c.err << kImportError << "\n";
+            if (!problem.empty()) c.err << "quorvel-cli ledgers: " << problem << "\n";
             return RejectedInput;
         }
         for (const auto& ledger : *ledgers)

@@ -595,8 +595,8 @@ std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int pack
         return std::nullopt;
     };
     if (!ReadsWorkbooks(packageCode))
-        return fail(std::string("a ") + PackageName(packageCode) +
-                    " export cannot be read from an .xlsx workbook");
+        return fail(std::string(PackageName(packageCode)) +
+                    " exports are not read from .xlsx workbooks");
     if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return fail("the file is too large");
     std::string error;
     auto sheetRows = ReadXlsxSheet(bytes, sheet, &error);
@@ -637,8 +637,8 @@ std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int pack
         ledgers = parser->Ledgers();
     }
     if (!ledgers || !WithinRange(*ledgers))
-        return fail(std::string("the sheet does not have the layout of a ") +
-                    PackageName(packageCode) + " export");
+        return fail(std::string("the sheet does not have the ") + PackageName(packageCode) +
+                    " layout");
     return WithUtf8Names(std::move(*ledgers));
 }
 
