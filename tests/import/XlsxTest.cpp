@@ -237,8 +237,15 @@ TEST_P(XlsxWriterWorkbooks, ReadCellByCellFromTheChosenSheet) {
         {"Café", 100000000000},
         {"Rounding", -100}};
     EXPECT_EQ(Figures(*import.Ledgers()), figures);
-    // The first sheet is no Generic export.
-    EXPECT_FALSE(import.Load(path, Generic));
+    // Without a chosen sheet, the first one with the layout: the notes are passed over.
+    ASSERT_TRUE(import.Load(path, Generic)) << import.Problem();
+    EXPECT_EQ(Figures(*import.Ledgers()), figures);
+    // A chosen sheet without the layout is refused, saying so.
+    EXPECT_FALSE(import.Load(path, Generic, "Notes"));
+    EXPECT_EQ(import.Problem(), "the sheet does not have the Generic layout");
+    // With no sheet of the layout, the first sheet's problem is told.
+    EXPECT_FALSE(import.Load(path, QuickBooksReckon));
+    EXPECT_EQ(import.Problem(), "the sheet does not have the QuickBooks/Reckon layout");
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedAndInlineStrings, XlsxWriterWorkbooks, ::testing::Bool());

@@ -588,29 +588,21 @@ bool Import::ReadsWorkbooks(int packageCode) {
            packageCode == ReckonOnlineCashbook;
 }
 
-std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int packageCode,
-                                                std::string_view sheet, std::string* problem) {
-    const auto fail = [&](std::string why) -> std::optional<LedgerList> {
-        if (problem != nullptr) *problem = std::move(why);
-        return std::nullopt;
-    };
-    if (!ReadsWorkbooks(packageCode))
-        return fail(std::string(PackageName(packageCode)) +
-                    " exports are not read from .xlsx workbooks");
-    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return fail("the file is too large");
-    std::string error;
-    auto sheetRows = ReadXlsxSheet(bytes, sheet, &error);
-    if (!sheetRows) return fail(error);
+namespace {
 
+// The ledgers of a sheet's rows read with a package's layout; nullopt (problem set) when they do
+// not fit it.
+std::optional<LedgerList> SheetLedgers(std::vector<XlsxRow> sheetRows, int packageCode,
+                                       std::string& problem) {
     // The rows as the package's text export gives them: the comma-separated layouts have a cell
     // for every column of the sheet (as a spreadsheet saves them), the tab-separated one ends a
     // row at its last cell with text.
     size_t width = 0;
-    for (const auto& row : *sheetRows)
+    for (const auto& row : sheetRows)
         width = std::max(width, row.size());
     std::vector<Row> rows;
-    rows.reserve(sheetRows->size());
-    for (auto& texts : *sheetRows) {
+    rows.reserve(sheetRows.size());
+    for (auto& texts : sheetRows) {
         const bool blank = std::all_of(texts.begin(), texts.end(),
                                        [](const std::string& text) { return text.empty(); });
         if (packageCode == Generic && blank) continue;  // a row between figures holds no ledger
@@ -632,14 +624,55 @@ std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int pack
         if (packageCode == ReckonOnlineCashbook)
             parser = std::make_unique<ReckonOnlineCashbookImport>();
         for (auto& row : rows) {
-            if (!parser->AddRow(std::move(row))) return fail("the sheet is too large");
+            if (!parser->AddRow(std::move(row))) {
+                problem = "the sheet is too large";
+                return std::nullopt;
+            }
         }
         ledgers = parser->Ledgers();
     }
-    if (!ledgers || !WithinRange(*ledgers))
-        return fail(std::string("the sheet does not have the ") + PackageName(packageCode) +
-                    " layout");
-    return WithUtf8Names(std::move(*ledgers));
+    if (!ledgers || !WithinRange(*ledgers)) {
+        problem =
+            std::string("the sheet does not have the ") + PackageName(packageCode) + " layout";
+        return std::nullopt;
+    }
+    return ledgers;
+}
+
+// Sheets tried in turn when none is chosen (a report after a sheet of notes or tips).
+constexpr size_t kMaxSheetsTried = 16;
+
+}  // namespace
+
+std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int packageCode,
+                                                std::string_view sheet, std::string* problem) {
+    const auto fail = [&](std::string why) -> std::optional<LedgerList> {
+        if (problem != nullptr) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (!ReadsWorkbooks(packageCode))
+        return fail(std::string(PackageName(packageCode)) +
+                    " exports are not read from .xlsx workbooks");
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return fail("the file is too large");
+    std::string error;
+    if (!sheet.empty()) {
+        auto rows = ReadXlsxSheet(bytes, sheet, &error);
+        if (!rows) return fail(error);
+        auto ledgers = SheetLedgers(std::move(*rows), packageCode, error);
+        if (!ledgers) return fail(error);
+        return WithUtf8Names(std::move(*ledgers));
+    }
+    // No sheet chosen: the first sheet that has the package's layout, its problem when none has.
+    std::string first;
+    for (size_t position = 0; position < kMaxSheetsTried; ++position) {
+        auto rows = ReadXlsxSheetAt(bytes, position, &error);
+        if (!rows && position > 0 && error.starts_with("the workbook has no sheet")) break;
+        std::optional<LedgerList> ledgers;
+        if (rows) ledgers = SheetLedgers(std::move(*rows), packageCode, error);
+        if (ledgers) return WithUtf8Names(std::move(*ledgers));
+        if (position == 0) first = error;
+    }
+    return fail(first);
 }
 
 bool Import::Load(const String& path, int packageCode, std::string_view sheet) {

@@ -168,6 +168,7 @@ class Import {
     // empty); the list is then available from Ledgers.
     // A workbook saved as .xlsx (told by its content, not its name) is read from its first sheet
     // or the sheet named (or numbered from 1) by sheet, for the packages whose layout is a table.
+    // Without a chosen sheet the first of the first 16 sheets that has the layout is read.
     bool Load(const BaseStruct::String& path, int packageCode, std::string_view sheet = {});
     // The ledgers of the last successful load, or null.
     std::shared_ptr<const LedgerList> Ledgers() const { return ledgers_; }

@@ -429,8 +429,47 @@ std::optional<std::vector<std::string>> XlsxSheetNames(std::string_view bytes, s
     return names;
 }
 
+namespace {
+
+// The rows of the sheet choose picks from the workbook's sheets (null: none fits, with error).
+std::optional<std::vector<XlsxRow>> ReadChosenSheet(
+    std::string_view bytes, std::string* error, const XlsxBounds& bounds,
+    const std::function<const SheetEntry*(const std::vector<SheetEntry>&, std::string&)>& choose);
+
+}  // namespace
+
+std::optional<std::vector<XlsxRow>> ReadXlsxSheetAt(std::string_view bytes, size_t position,
+                                                    std::string* error, const XlsxBounds& bounds) {
+    return ReadChosenSheet(
+        bytes, error, bounds,
+        [&](const std::vector<SheetEntry>& sheets, std::string& why) -> const SheetEntry* {
+            if (position < sheets.size()) return &sheets[position];
+            why = "the workbook has no sheet " + std::to_string(position + 1);
+            return nullptr;
+        });
+}
+
 std::optional<std::vector<XlsxRow>> ReadXlsxSheet(std::string_view bytes, std::string_view sheet,
                                                   std::string* error, const XlsxBounds& bounds) {
+    return ReadChosenSheet(
+        bytes, error, bounds,
+        [&](const std::vector<SheetEntry>& sheets, std::string& why) -> const SheetEntry* {
+            if (sheet.empty()) return &sheets.front();
+            const auto named = std::find_if(sheets.begin(), sheets.end(),
+                                            [&](const SheetEntry& s) { return s.name == sheet; });
+            if (named != sheets.end()) return &*named;
+            const size_t position = NumberOf(sheet);
+            if (position >= 1 && position <= sheets.size()) return &sheets[position - 1];
+            why = "the workbook has no sheet " + std::string(sheet);
+            return nullptr;
+        });
+}
+
+namespace {
+
+std::optional<std::vector<XlsxRow>> ReadChosenSheet(
+    std::string_view bytes, std::string* error, const XlsxBounds& bounds,
+    const std::function<const SheetEntry*(const std::vector<SheetEntry>&, std::string&)>& choose) {
     Archive archive(bytes, bounds);
     std::string problem = archive.Problem();
     WorkbookIndex index;
@@ -443,19 +482,10 @@ std::optional<std::vector<XlsxRow>> ReadXlsxSheet(std::string_view bytes, std::s
         SetError(error, "the workbook has no sheet");
         return std::nullopt;
     }
-    const SheetEntry* chosen = &index.sheets.front();
-    if (!sheet.empty()) {
-        const auto named = std::find_if(index.sheets.begin(), index.sheets.end(),
-                                        [&](const SheetEntry& s) { return s.name == sheet; });
-        const size_t position = NumberOf(sheet);
-        if (named != index.sheets.end()) {
-            chosen = &*named;
-        } else if (position >= 1 && position <= index.sheets.size()) {
-            chosen = &index.sheets[position - 1];
-        } else {
-            SetError(error, "the workbook has no sheet " + std::string(sheet));
-            return std::nullopt;
-        }
+    const SheetEntry* chosen = choose(index.sheets, problem);
+    if (chosen == nullptr) {
+        SetError(error, problem);
+        return std::nullopt;
     }
     std::string sheetPart;
     std::string stringsPart;
@@ -480,6 +510,8 @@ std::optional<std::vector<XlsxRow>> ReadXlsxSheet(std::string_view bytes, std::s
     }
     return std::move(handler.rows);
 }
+
+}  // namespace
 
 std::string XlsxNumberText(std::string_view text) {
     size_t pos = 0;

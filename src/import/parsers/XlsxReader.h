@@ -43,6 +43,11 @@ std::optional<std::vector<XlsxRow>> ReadXlsxSheet(std::string_view bytes, std::s
                                                   std::string* error = nullptr,
                                                   const XlsxBounds& bounds = {});
 
+// The rows of the sheet at a position (from 0) in workbook order; nullopt as above.
+std::optional<std::vector<XlsxRow>> ReadXlsxSheetAt(std::string_view bytes, std::size_t position,
+                                                    std::string* error = nullptr,
+                                                    const XlsxBounds& bounds = {});
+
 // The names of the worksheets in workbook order; nullopt as above.
 std::optional<std::vector<std::string>> XlsxSheetNames(std::string_view bytes,
                                                        std::string* error = nullptr,
