@@ -319,6 +319,20 @@ TEST(XlsxReader, HostileArchivesAreRefusedWithinTheBounds) {
     EXPECT_EQ(error, "the workbook unpacks to more than the import reads");
     EXPECT_TRUE(ReadXlsxSheet(packed, "", &error)) << error;  // within the ordinary bounds
 
+    // Reads that share a counter share the bound on the total: the sheets tried in turn.
+    const std::string twoMegabytes =
+        MakeZip(dir, WorkbookParts("<row r=\"1\"/>" + std::string(2 << 20, ' ')));
+    std::int64_t unpacked = 0;
+    XlsxBounds shared;
+    shared.maxTotalBytes = 3 << 20;
+    shared.sharedUnpacked = &unpacked;
+    EXPECT_TRUE(ReadXlsxSheetAt(twoMegabytes, 0, &error, shared)) << error;
+    EXPECT_GT(unpacked, 2 << 20);
+    EXPECT_FALSE(ReadXlsxSheetAt(twoMegabytes, 0, &error, shared));
+    EXPECT_EQ(error, "the workbook unpacks to more than the import reads");
+    EXPECT_FALSE(ReadXlsxSheetAt(twoMegabytes, 1, &error));
+    EXPECT_EQ(error, "the workbook has no sheet 2");
+
     // Too many parts.
     auto parts = WorkbookParts("");
     for (int i = 0; i < 20; ++i)

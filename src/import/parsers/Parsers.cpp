@@ -664,8 +664,15 @@ std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int pack
     }
     // No sheet chosen: the first sheet that has the package's layout, its problem when none has.
     std::string first;
+    std::int64_t unpacked = 0;  // the sheets tried share one bound on what they unpack
+    XlsxBounds bounds;
+    bounds.sharedUnpacked = &unpacked;
     for (size_t position = 0; position < kMaxSheetsTried; ++position) {
-        auto rows = ReadXlsxSheetAt(bytes, position, &error);
+        auto rows = ReadXlsxSheetAt(bytes, position, &error, bounds);
+        if (!rows && error == "the workbook unpacks to more than the import reads") {
+            if (position == 0) first = error;
+            break;
+        }
         if (!rows && position > 0 && error.starts_with("the workbook has no sheet")) break;
         std::optional<LedgerList> ledgers;
         if (rows) ledgers = SheetLedgers(std::move(*rows), packageCode, error);

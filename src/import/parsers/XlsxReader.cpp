@@ -141,7 +141,10 @@ bool Archive::Parse(const std::string& name, XmlHandler& handler, std::string& e
         }
         partBytes += n;
         unpacked_ += n;
-        if (partBytes > bounds_.maxPartBytes || unpacked_ > bounds_.maxTotalBytes) {
+        if (bounds_.sharedUnpacked != nullptr) *bounds_.sharedUnpacked += n;
+        const std::int64_t total =
+            bounds_.sharedUnpacked != nullptr ? *bounds_.sharedUnpacked : unpacked_;
+        if (partBytes > bounds_.maxPartBytes || total > bounds_.maxTotalBytes) {
             error = "the workbook unpacks to more than the import reads";
             return false;
         }

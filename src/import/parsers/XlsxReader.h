@@ -28,6 +28,9 @@ struct XlsxBounds {
     std::size_t maxColumns = 4096;
     std::size_t maxCells = 2'000'000;
     std::size_t maxSharedStrings = 2'000'000;
+    // When set, the bytes unpacked are counted here too and maxTotalBytes bounds the sum over
+    // every read that shares the counter (several sheets of one workbook tried in turn).
+    std::int64_t* sharedUnpacked = nullptr;
 };
 
 using XlsxRow = std::vector<std::string>;
