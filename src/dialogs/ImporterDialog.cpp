@@ -207,24 +207,23 @@ void ImporterDialog::Build() {
     periodRow->addSpacing(12);
     periodRow->addWidget(monthLabel);
     periodRow->addWidget(months_);
+    grid->addLayout(periodRow, 2, 0, 1, 5);
+    // The months to import, one file each (the list shows once a month is added), with their
+    // buttons under Load.
     addMonth_ = MakeButton(QStringLiteral("&Add Month"), "addMonth", importBox);
     addMonth_->setToolTip(QStringLiteral(
         "Lists the loaded file for the chosen month; load the next month's file and add it too, "
         "then Import imports every listed month as one change"));
-    periodRow->addWidget(addMonth_);
-    grid->addLayout(periodRow, 2, 0, 1, 5);
-    // The months to import, one file each (shown once a month is added).
     monthList_ = MakeList("monthList", importBox);
     monthList_->setMinimumHeight(60);
     monthList_->setMaximumHeight(110);
     removeMonth_ = MakeButton(QStringLiteral("Remo&ve Month"), "removeMonth", importBox);
-    auto* monthRow = new QHBoxLayout;
-    monthRow->addWidget(monthList_, 1);
     auto* monthButtons = new QVBoxLayout;
+    monthButtons->addWidget(addMonth_);
     monthButtons->addWidget(removeMonth_);
     monthButtons->addStretch();
-    monthRow->addLayout(monthButtons);
-    grid->addLayout(monthRow, 3, 0, 1, 5);
+    grid->addWidget(monthList_, 3, 0, 1, 4);
+    grid->addLayout(monthButtons, 3, 4);
     grid->setColumnStretch(2, 1);
 
     // ---- Ledgers ----

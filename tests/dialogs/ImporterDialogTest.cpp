@@ -427,6 +427,27 @@ class ImporterDialogTest : public QObject {
                 QCOMPARE(monthList->topLevelItem(0)->text(0),
                          QString::fromStdString(state.Session().MonthNames().at(0)));
                 test::Shoot(d, ShotFolder() + QStringLiteral("/importer-several-months.png"));
+                // At the minimum size with the month list shown, every button still fits whole
+                // and the lists keep a usable height.
+                const QSize before = d->size();
+                d->resize(d->minimumSize());
+                QTest::qWait(50);
+                for (QPushButton* button : d->findChildren<QPushButton*>()) {
+                    QVERIFY2(button->width() >= button->sizeHint().width() - 2,
+                             qPrintable(button->text()));
+                    QVERIFY2(d->rect().contains(button->geometry().translated(
+                                 button->parentWidget()->mapTo(d, QPoint(0, 0)))),
+                             qPrintable(button->text()));
+                }
+                for (const char* name : {"inclusive", "exclusive"}) {
+                    auto* radio = d->findChild<QRadioButton*>(QString::fromLatin1(name));
+                    QVERIFY2(radio->width() >= radio->sizeHint().width(), name);
+                }
+                QVERIFY(monthList->height() >= 60);
+                QVERIFY(ledgers->height() >= 60);
+                test::Shoot(d,
+                            ShotFolder() + QStringLiteral("/importer-several-months-minimum.png"));
+                d->resize(before);
 
                 // The first month's file no longer reads: nothing is asked, the dialog stays.
                 {
