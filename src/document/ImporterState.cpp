@@ -172,7 +172,7 @@ ImporterState::AddResult ImporterState::AddMonth() {
     if (month < 0 || month >= static_cast<int>(session_.MonthNames().size()))
         return AddResult::NoMonth;
     QueuedMonth queued{
-        session_.yearIndex, month, session_.filePath.Str(),
+        session_.yearIndex, month, session_.filePath.Str(), session_.packageName,
         std::make_unique<ImportSession>(root_, company_, session_.yearIndex, edition_)};
     const auto same = std::find_if(queued_.begin(), queued_.end(), [&](const QueuedMonth& q) {
         return q.year == queued.year && q.month == queued.month;
@@ -214,7 +214,7 @@ ListContent ImporterState::MonthList() const {
 std::string ImporterState::PrepareMonths() {
     for (QueuedMonth& q : queued_) {
         ImportSession& session = *q.session;
-        session.SelectPackage(session_.packageName);
+        session.SelectPackage(q.package);  // the package the file was listed with
         session.taxInclusive = session_.taxInclusive;
         session.workbookSheet = session_.workbookSheet;
         if (!session.Load(q.path)) {

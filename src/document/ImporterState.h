@@ -114,9 +114,9 @@ class ImporterState {
     int MonthCount() const { return static_cast<int>(queued_.size()); }
     // Columns "Month", "Year" and "File", a line per listed month in year and month order.
     ListContent MonthList() const;
-    // Before the checks of Import: every listed file is read again with the package, tax
-    // choice and matchings as they now stand. Empty when all loaded, else the error to show
-    // (naming the file); nothing is imported then.
+    // Before the checks of Import: every listed file is read again with the package it was
+    // listed with and the tax choice and matchings as they now stand. Empty when all loaded, else
+    // the error to show (naming the file); nothing is imported then.
     std::string PrepareMonths();
     // The parts of the import of the listed months (valid while the state lives).
     std::vector<ImportMonths::Part> MonthParts() const;
@@ -133,6 +133,7 @@ class ImporterState {
         int year;
         int month;
         std::string path;
+        BaseStruct::String package;
         std::unique_ptr<Import::ImportSession> session;
     };
     std::vector<QueuedMonth> queued_;

@@ -3,6 +3,7 @@
 // given twice) leaving the forecast as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "document/Document.h"
 #include "document/ImportEdits.h"
+#include "document/ImporterState.h"
 #include "import/matching/Importer.h"
 #include "model/Items.h"
 #include "persistence/DataFile.h"
@@ -154,6 +156,63 @@ TEST_F(ImportMonthsTest, ARefusedFileOrAMonthGivenTwiceChangesNothing) {
     EXPECT_EQ(result.messages[0].text.rfind("Choose one file for each month: ", 0), 0u);
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(doc_->CanUndo());
+}
+
+// The importer's month list: a month needs a loaded file and a chosen month, a month listed again
+// takes the new file, the list is in month order, each file is read again with the package it was
+// listed with, and a file that no longer reads is named before anything is written.
+TEST_F(ImportMonthsTest, TheImportersMonthListFeedsOneChange) {
+    ImporterState state(doc_->Root(), 0, 0, Edition::Advanced);
+    const auto entry = [&](const char* name) {
+        const auto names = ImporterState::PackageNames();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    state.SelectPackageEntry(entry("Generic"));
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::NoFile);
+    const std::string may = Write("may.csv", "Ledger,Amount\nSales,-2000.00\n");
+    const std::string april = Write("april.csv", "Ledger,Amount\nSales,-1000.00\n");
+    ASSERT_TRUE(state.Load(may));
+    for (const auto& row : state.Session().rows) {
+        if (row.type == Item::Income && row.subRow == 0)
+            state.Session().Match(BaseStruct::String("Sales"), row);
+    }
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::NoMonth);
+    state.month = 1;
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::Added);
+    ASSERT_TRUE(state.Load(april));
+    state.month = 1;
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::Replaced);  // May now has April's file
+    state.month = 0;
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::Added);
+    ASSERT_TRUE(state.Load(may));
+    state.month = 1;
+    EXPECT_EQ(state.AddMonth(), ImporterState::AddResult::Replaced);  // and May's again
+    const auto names = state.Session().MonthNames();
+    const auto list = state.MonthList();
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].cells,
+              (std::vector<std::string>{names[0], state.YearTexts()[0], april}));
+    EXPECT_EQ(list.lines[1].cells, (std::vector<std::string>{names[1], state.YearTexts()[0], may}));
+
+    // Another package chosen afterwards: the listed files are still read as Generic exports.
+    state.SelectPackageEntry(entry("Xero"));
+    ASSERT_EQ(state.PrepareMonths(), "");
+    EXPECT_EQ(state.NextCheck(), ImporterState::Check::Confirm);
+    const auto before = Bytes();
+    ASSERT_TRUE(doc_->Apply(ImportMonths(state.MonthParts())).ok);
+    EXPECT_EQ(doc_->UndoName(), "Import " + names[0] + " to " + names[1]);
+    EXPECT_EQ(Actual(Item::Income, 0), (std::vector<Database::Money>{100'000, 100'000}));
+    EXPECT_EQ(Actual(Item::Income, 1), (std::vector<Database::Money>{200'000, 200'000}));
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(Bytes(), before);
+
+    // April's file no longer reads: the error names it, and nothing is imported.
+    Write("april.csv", "Account,Value\n");
+    const std::string problem = state.PrepareMonths();
+    EXPECT_EQ(problem.rfind(std::string(kInvalidFormat) + "\n" + april, 0), 0u) << problem;
+    state.RemoveMonth(0);
+    EXPECT_EQ(state.MonthCount(), 1);
+    EXPECT_EQ(state.PrepareMonths(), "");
 }
 
 }  // namespace
