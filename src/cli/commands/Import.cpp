@@ -130,13 +130,14 @@ in the year (1..12) or its name, C the company's (0 = first, the default; the
 consolidated company, -1, takes no import). Every file is read and checked before
 anything is written; the months are then imported as one change. A ledger export
 saved as an .xlsx workbook (Xero, Generic, QuickBooks/Reckon, Reckon Online Cashbook)
-is read from its first sheet, or from the sheet S names (or numbers from 1; one --sheet
-serves every ledger, or one is given for each). The Advanced edition (adv, default)
-writes Actual figures in every view and scenario, the Standard edition (std) Expected
-figures. --inclusive or --exclusive says whether the ledger amounts include tax
-(default: as last time). Ledgers with an amount and no matching are listed on stderr;
-the import goes on without them. --dry-run lists each month's ledgers, where each
-goes and the matched total, and writes nothing. FILE is written atomically.
+is read from the first of its sheets with the package's layout, or from the sheet S
+names (or numbers from 1; one --sheet serves every ledger, or one is given for each).
+The Advanced edition (adv, default) writes Actual figures in every view and scenario,
+the Standard edition (std) Expected figures. --inclusive or --exclusive says whether
+the ledger amounts include tax (default: as last time). Ledgers with an amount and no
+matching are listed on stderr; the import goes on without them. --dry-run lists each
+month's ledgers, where each goes and the matched total, and writes nothing. FILE is
+written atomically.
 )",
                {"package", "ledger", "year", "month", "matchings", "edition", "company", "sheet"},
                {"inclusive", "exclusive", "dry-run"}}) {}

@@ -21,8 +21,8 @@ Prints the ledgers the package's parser reads from FILE, one per line: the name,
 and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountants
 Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
 An export saved as an .xlsx workbook (QuickBooks/Reckon, Reckon Online Cashbook,
-Xero, Generic) is read from its first sheet, or with --sheet S from the sheet S names
-(or numbers from 1).
+Xero, Generic) is read from the first of its sheets with the package's layout, or with
+--sheet S from the sheet S names (or numbers from 1).
 )",
                    {"package", "sheet"},
                    {}}) {}
