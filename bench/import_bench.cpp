@@ -1,10 +1,15 @@
 // Reading speed of the ledger import, in MB/s: every package's reader on a generated export of
 // about 8 MB in its own layout (many accounts, each with the lines the package writes for it), so
 // that the figure is the reading itself and not the fixed cost of a small file; and the XML reader
-// alone on the Xero file. Every file is checked first: its parser must accept it and find one
-// ledger per generated account.
+// alone on the Xero file; and a Generic export saved as an .xlsx workbook (written by
+// libxlsxwriter) through the workbook reader. Every file is checked first: its parser must accept
+// it and find one ledger per generated account.
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "import/parsers/Parsers.h"
@@ -75,16 +80,16 @@ Generated MakeBankLink() {
 Generated MakeGenericCsv() {
     return Build([] { return std::string("Ledger,LedgerCode,Amount\r\n"); },
                  [](int i) {
-                     return std::string("\"") + std::to_string(4000 + i) + " Account, " + std::to_string(i) +
-                            "\"," + (i % 3 == 0 ? "Cr," : "Dr,") + "\"" + Amount(i) + "\"\r\n";
+                     return std::string("\"") + std::to_string(4000 + i) + " Account, " +
+                            std::to_string(i) + "\"," + (i % 3 == 0 ? "Cr," : "Dr,") + "\"" +
+                            Amount(i) + "\"\r\n";
                  },
                  [] { return std::string(); });
 }
 
 std::string XeroRow(const std::string& label, const std::string& amount) {
     std::string row = "   <Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell>";
-    if (!amount.empty())
-        row += "<Cell><Data ss:Type=\"Number\">" + amount + "</Data></Cell>";
+    if (!amount.empty()) row += "<Cell><Data ss:Type=\"Number\">" + amount + "</Data></Cell>";
     return row + "</Row>\r\n";
 }
 
@@ -160,8 +165,8 @@ Generated MakeMoneyWorks() {
                 "Account\tDescription\tDebit\tCredit\tDebit\tCredit\r\n");
         },
         [](int i) {
-            return std::to_string(1000 + i) + "\tAccount " + std::to_string(i) + "\t" +
-                   Amount(i) + "\t0.00\t" + Amount(i + 1) + "\t0.00\r\n";
+            return std::to_string(1000 + i) + "\tAccount " + std::to_string(i) + "\t" + Amount(i) +
+                   "\t0.00\t" + Amount(i + 1) + "\t0.00\r\n";
         },
         [] { return std::string("\tTotals\t0.00\t0.00\t0.00\t0.00\r\n"); });
 }
@@ -228,6 +233,47 @@ void BM_XmlReader(benchmark::State& state) {
     SetBytes(state, file.text);
 }
 BENCHMARK(BM_XmlReader)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// A Generic export of 100,000 ledgers saved as an .xlsx workbook: shared strings for the names,
+// numbers for the amounts. Reported per byte of the workbook file and per ledger.
+void BM_WorkbookReader(benchmark::State& state) {
+    constexpr int kLedgers = 100'000;
+    const auto path = std::filesystem::temp_directory_path() / "quorvel-import-bench.xlsx";
+    lxw_workbook* book = workbook_new(path.string().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Ledger", nullptr);
+    worksheet_write_string(sheet, 0, 1, "Amount", nullptr);
+    for (int i = 0; i < kLedgers; ++i) {
+        const std::string name = std::to_string(4000 + i) + " Account " + std::to_string(i);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(i + 1), 0, name.c_str(), nullptr);
+        worksheet_write_number(sheet, static_cast<lxw_row_t>(i + 1), 1,
+                               (i % 7 == 0 ? -1 : 1) * (100 + i % 900) + (i % 100) / 100.0,
+                               nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        state.SkipWithError("libxlsxwriter could not write the workbook");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string file = bytes.str();
+    std::filesystem::remove(path);
+    const auto first = QuorvelImportLib::Import::Parse(file, Generic);
+    if (!first || first->size() != static_cast<size_t>(kLedgers)) {
+        state.SkipWithError("the workbook does not read as one ledger a row");
+        return;
+    }
+    for (auto _ : state) {
+        auto ledgers = QuorvelImportLib::Import::Parse(file, Generic);
+        benchmark::DoNotOptimize(ledgers);
+    }
+    state.counters["ledgers_per_s"] =
+        benchmark::Counter(static_cast<double>(kLedgers) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    SetBytes(state, file);
+}
+BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 

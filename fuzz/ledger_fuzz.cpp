@@ -1,14 +1,18 @@
 // Fuzz target of the ledger import: the first byte chooses the package, the month and the decimal
-// comma, the rest is the file. An amount that cannot be read must come with a zero amount. Ledgers
-// that parse go on through the matching and import step of both editions that import: every ledger
-// is matched to a row of a new forecast (every fifth one ignored), the matchings are saved and the
-// figures written; the forecast must then still be whole and open again from its file.
+// comma, the rest is the file; an input that is itself a zip archive (an .xlsx workbook, such as
+// the workbooks under tests/import/data/xlsx) is read whole as a workbook, with a package whose
+// layout is a table chosen by its size. An amount that cannot be read must come with a zero
+// amount. Ledgers that parse go on through the matching and import step of both editions that
+// import: every ledger is matched to a row of a new forecast (every fifth one ignored), the
+// matchings are saved and the figures written; the forecast must then still be whole and open
+// again from its file.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "import/matching/Importer.h"
 #include "import/parsers/Parsers.h"
+#include "import/parsers/XlsxReader.h"
 #include "model/NewForecast.h"
 #include "model/Shape.h"
 #include "persistence/DataFile.h"
@@ -53,11 +57,18 @@ void ImportInto(Database::CPERT& root, const QuorvelImportLib::LedgerList& ledge
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int package = data[0] % QuorvelImportLib::kPackageCount;
-    const int month = data[0] / QuorvelImportLib::kPackageCount % 12;
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string_view whole(reinterpret_cast<const char*>(data), size);
+    const bool workbook = QuorvelImportLib::LooksLikeZip(whole);
+    constexpr int kWorkbookPackages[] = {QuorvelImportLib::Generic, QuorvelImportLib::Xero,
+                                         QuorvelImportLib::QuickBooksReckon,
+                                         QuorvelImportLib::ReckonOnlineCashbook};
+    const int package =
+        workbook ? kWorkbookPackages[size % 4] : data[0] % QuorvelImportLib::kPackageCount;
+    const int month =
+        workbook ? static_cast<int>(size / 4 % 12) : data[0] / QuorvelImportLib::kPackageCount % 12;
+    const std::string_view bytes = workbook ? whole : whole.substr(1);
     QuorvelImportLib::ReadOptions options;
-    options.decimalComma = data[0] / (QuorvelImportLib::kPackageCount * 12) == 1;
+    options.decimalComma = !workbook && data[0] / (QuorvelImportLib::kPackageCount * 12) == 1;
     const auto ledgers = QuorvelImportLib::Import::Parse(bytes, package, options);
     if (!ledgers) return 0;
     for (const auto& ledger : *ledgers) {

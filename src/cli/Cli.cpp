@@ -63,6 +63,7 @@ bool ParseArguments(const std::vector<std::string>& args, const Command::Spec& s
                 value = args[++i];
             }
             parsed.options[name] = *value;
+            parsed.sequence.emplace_back(name, *value);
         } else {
             parsed.positional.push_back(arg);
         }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -17,9 +18,20 @@ namespace Cli {
 // The arguments of a command: options that take a value, flags (stored with an empty value),
 // and the positional arguments.
 struct Arguments {
-    std::map<std::string, std::string> options;
+    std::map<std::string, std::string> options;  // the last value of each option
     std::vector<std::string> positional;
+    // Every value of the value options in the order given (for options that may repeat).
+    std::vector<std::pair<std::string, std::string>> sequence;
     bool help = false;
+
+    // Every value given for the option, in order.
+    std::vector<std::string> All(const std::string& name) const {
+        std::vector<std::string> values;
+        for (const auto& [option, value] : sequence) {
+            if (option == name) values.push_back(value);
+        }
+        return values;
+    }
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
     // The option's value, or nullptr when it was not given.

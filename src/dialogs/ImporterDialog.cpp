@@ -212,6 +212,9 @@ void ImporterDialog::Build() {
     auto* grid = new QGridLayout(importBox);
     grid->addWidget(companyLabel, 0, 0);
     grid->addWidget(company_, 0, 1, 1, 3);
+    // Decimal Comma beside the company, so that the tax choice, the year and the month keep one
+    // line at the dialog's smallest width.
+    grid->addWidget(decimalComma_, 0, 4);
     grid->addWidget(packages_, 1, 0, 1, 2);
     grid->addWidget(file_, 1, 2);
     grid->addWidget(selectFile_, 1, 3);
@@ -220,8 +223,6 @@ void ImporterDialog::Build() {
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(inclusive_);
     periodRow->addWidget(exclusive_);
-    periodRow->addSpacing(12);
-    periodRow->addWidget(decimalComma_);
     periodRow->addStretch();
     periodRow->addWidget(yearLabel);
     periodRow->addWidget(years_);
@@ -229,6 +230,22 @@ void ImporterDialog::Build() {
     periodRow->addWidget(monthLabel);
     periodRow->addWidget(months_);
     grid->addLayout(periodRow, 2, 0, 1, 5);
+    // The months to import, one file each (the list shows once a month is added), with their
+    // buttons under Load.
+    addMonth_ = MakeButton(QStringLiteral("&Add Month"), "addMonth", importBox);
+    addMonth_->setToolTip(QStringLiteral(
+        "Lists the loaded file for the chosen month; load the next month's file and add it too, "
+        "then Import imports every listed month as one change"));
+    monthList_ = MakeList("monthList", importBox);
+    monthList_->setMinimumHeight(60);
+    monthList_->setMaximumHeight(110);
+    removeMonth_ = MakeButton(QStringLiteral("Remo&ve Month"), "removeMonth", importBox);
+    auto* monthButtons = new QVBoxLayout;
+    monthButtons->addWidget(addMonth_);
+    monthButtons->addWidget(removeMonth_);
+    monthButtons->addStretch();
+    grid->addWidget(monthList_, 3, 0, 1, 4);
+    grid->addLayout(monthButtons, 3, 4);
     grid->setColumnStretch(2, 1);
 
     // ---- Ledgers ----
@@ -297,7 +314,10 @@ void ImporterDialog::Build() {
     setTabOrder(exclusive_, decimalComma_);
     setTabOrder(decimalComma_, years_);
     setTabOrder(years_, months_);
-    setTabOrder(months_, ledgers_);
+    setTabOrder(months_, addMonth_);
+    setTabOrder(addMonth_, monthList_);
+    setTabOrder(monthList_, removeMonth_);
+    setTabOrder(removeMonth_, ledgers_);
     setTabOrder(ledgers_, rows_);
     setTabOrder(rows_, match_);
     setTabOrder(match_, ignore_);
@@ -332,6 +352,12 @@ void ImporterDialog::Build() {
     connect(months_, &QComboBox::currentIndexChanged, this, [this](int month) {
         if (!filling_) state_.month = month;
     });
+    connect(addMonth_, &QPushButton::clicked, this, &ImporterDialog::AddMonth);
+    connect(removeMonth_, &QPushButton::clicked, this, [this] {
+        state_.RemoveMonth(SelectedSource(monthList_));
+        Refresh();
+    });
+    connect(monthList_, &QTreeWidget::itemSelectionChanged, this, &ImporterDialog::UpdateButtons);
     connect(ignore_, &QPushButton::clicked, this, &ImporterDialog::Ignore);
     connect(match_, &QPushButton::clicked, this, &ImporterDialog::Match);
     connect(addItem_, &QPushButton::clicked, this, &ImporterDialog::AddItem);
@@ -403,7 +429,30 @@ void ImporterDialog::Refresh() {
     Fill(ledgers_, state_.Ledgers(), {1}, {0});
     Fill(rows_, state_.Rows(), {2}, {0});
     Fill(matchings_, state_.Matchings(), {3}, {0, 1});
+    Fill(monthList_, state_.MonthList(), {}, {2});
+    const bool several = state_.MonthCount() > 0;
+    monthList_->setVisible(several);
+    removeMonth_->setVisible(several);
     UpdateButtons();
+}
+
+void ImporterDialog::AddMonth() {
+    switch (state_.AddMonth()) {
+        case Doc::ImporterState::AddResult::NoMonth:
+            if (prompts_.tell)
+                prompts_.tell(QStringLiteral("Error"), QString::fromLatin1(Doc::kSelectMonth));
+            months_->setFocus();
+            return;
+        case Doc::ImporterState::AddResult::NoFile:
+            return;
+        case Doc::ImporterState::AddResult::Added:
+        case Doc::ImporterState::AddResult::Replaced:
+            break;
+    }
+    Refresh();
+    // The next month's file comes next.
+    file_->setFocus();
+    file_->selectAll();
 }
 
 int ImporterDialog::SelectedSource(const QTreeWidget* list) {
@@ -425,6 +474,8 @@ void ImporterDialog::UpdateButtons() {
     match_->setEnabled(Doc::ImporterState::CanMatch(ledgers, SelectedCount(rows_)));
     unMatch_->setEnabled(Doc::ImporterState::CanUnMatch(SelectedCount(matchings_)));
     saveMatchings_->setEnabled(state_.MatchingsChanged());
+    addMonth_->setEnabled(state_.Session().ledgersLoaded);
+    removeMonth_->setEnabled(SelectedCount(monthList_) == 1);
     import_->setEnabled(state_.CanImport());
 }
 
@@ -478,6 +529,15 @@ void ImporterDialog::SaveMatchings() {
 
 void ImporterDialog::accept() {
     if (!state_.CanImport()) return;
+    if (state_.MonthCount() > 0) {
+        // Every listed file is read again before anything is asked or written.
+        const std::string problem = state_.PrepareMonths();
+        if (!problem.empty()) {
+            if (prompts_.tell) prompts_.tell(QStringLiteral("Error"), FromStd(problem));
+            monthList_->setFocus();
+            return;
+        }
+    }
     for (;;) {
         switch (state_.NextCheck()) {
             case Doc::ImporterState::Check::Unreadable:

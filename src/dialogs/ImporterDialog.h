@@ -29,7 +29,8 @@ struct ImporterPrompts {
 };
 
 // "Quorvel Importer": the "Import" box (company, package, file with "&Select File" and "&Load",
-// "Tax Inclusive"/"Tax Exclusive", year and month), the "Ledgers" box (the ledger list and the
+// "Tax Inclusive"/"Tax Exclusive", year and month, "&Add Month" and the list of months to import
+// with "Remo&ve Month"), the "Ledgers" box (the ledger list and the
 // forecast row list with "&Ignore", "&Match", "Add Item", "&Show All", "&Hide Zeros"), the
 // "Matching" box (the matching list, sortable by its headers, with "&UnMatch" and "&Save
 // Matchings"), and "&Import" (OK) and "&Cancel". Resizable down to 575 x 510; the lists grow.
@@ -46,8 +47,10 @@ class ImporterDialog final : public QDialog {
     // "&Save Matchings": writes the session's matchings to the company (an edit).
     std::function<void()> onSaveMatchings;
 
-    // The month to import into (after OK).
+    // The month to import into (after OK), when no months are listed.
     int Month() const { return state_.month; }
+    // After OK: the listed months are imported (Doc::ImportMonths over the state's parts).
+    bool ImportsSeveralMonths() const { return state_.MonthCount() > 0; }
 
   public slots:
     void accept() override;  // "&Import"
@@ -67,6 +70,7 @@ class ImporterDialog final : public QDialog {
     void UnMatch();
     void AddItem();
     void SaveMatchings();
+    void AddMonth();
     // The source of the selected line of a list, or -1.
     static int SelectedSource(const QTreeWidget* list);
     static int SelectedCount(const QTreeWidget* list);
@@ -85,6 +89,9 @@ class ImporterDialog final : public QDialog {
     QCheckBox* decimalComma_ = nullptr;  // the Generic layout's amounts are written 1.234,56
     QComboBox* years_ = nullptr;
     QComboBox* months_ = nullptr;
+    QPushButton* addMonth_ = nullptr;
+    QTreeWidget* monthList_ = nullptr;
+    QPushButton* removeMonth_ = nullptr;
     QTreeWidget* ledgers_ = nullptr;
     QTreeWidget* rows_ = nullptr;
     QTreeWidget* matchings_ = nullptr;

@@ -29,6 +29,63 @@ EditResult ImportMonth::Apply(Document& document) const {
     return result;
 }
 
+namespace {
+
+std::string MonthName(const Import::ImportSession& session, int month) {
+    const auto months = session.MonthNames();
+    return month >= 0 && month < static_cast<int>(months.size())
+               ? months[static_cast<size_t>(month)]
+               : std::string();
+}
+
+}  // namespace
+
+std::string ImportMonths::Name() const {
+    if (parts_.empty()) return "Import";
+    if (parts_.size() == 1)
+        return ImportMonth(*parts_.front().session, parts_.front().month).Name();
+    const std::string first = MonthName(*parts_.front().session, parts_.front().month);
+    const std::string last = MonthName(*parts_.back().session, parts_.back().month);
+    if (first.empty() || last.empty()) return "Import";
+    return "Import " + first + " to " + last;
+}
+
+EditResult ImportMonths::Apply(Document& document) const {
+    EditResult result;
+    // Every file must have loaded, and no month may be given twice: else nothing is written.
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        const Part& part = parts_[k];
+        if (!part.session->ledgersLoaded) {
+            result.ok = false;
+            result.messages.push_back(
+                {"Error",
+                 "Importing Error - Invalid File Format\n" + part.session->filePath.Str() +
+                     (part.session->loadProblem.empty() ? std::string()
+                                                        : ": " + part.session->loadProblem)});
+            return result;
+        }
+        for (size_t j = 0; j < k; ++j) {
+            if (parts_[j].session->yearIndex == part.session->yearIndex &&
+                parts_[j].month == part.month) {
+                result.ok = false;
+                result.messages.push_back({"Error", "Choose one file for each month: " +
+                                                        MonthName(*part.session, part.month) +
+                                                        " has two"});
+                return result;
+            }
+        }
+    }
+    result.changed = true;
+    for (const Part& part : parts_) {
+        part.session->WriteFigures(
+            part.month, [&] { document.Calculate(); },
+            [&](const std::string& warning) {
+                result.messages.push_back({"Warning", warning});
+            });
+    }
+    return result;
+}
+
 EditResult SaveImportMatchings::Apply(Document&) const {
     session_.SaveMatchings();
     EditResult result;

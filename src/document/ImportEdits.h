@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "document/Edit.h"
 #include "import/matching/Importer.h"
 
@@ -18,6 +20,24 @@ class ImportMonth final : public Edit {
   private:
     Import::ImportSession& session_;
     int month_;
+};
+
+// Several months imported as one change ("Import April to June"): each part's session writes its
+// month as ImportMonth does, in the order given. Every file is loaded and checked before the edit
+// runs, so that a refused file changes nothing.
+class ImportMonths final : public Edit {
+  public:
+    struct Part {
+        Import::ImportSession* session;
+        int month;
+    };
+    explicit ImportMonths(std::vector<Part> parts) : parts_(std::move(parts)) {}
+
+    std::string Name() const override;
+    EditResult Apply(Document& document) const override;
+
+  private:
+    std::vector<Part> parts_;
 };
 
 // "&Save Matchings": the dialog company's saved matchings become copies of the session's.

@@ -1,5 +1,7 @@
 #include "document/ImporterState.h"
 
+#include <algorithm>
+
 #include "model/ModelError.h"
 
 namespace Doc {
@@ -10,9 +12,13 @@ std::vector<std::string> ImportFileFilters(std::string_view package) {
     const std::string csv = "Comma Separated Files (*.csv)";
     const std::string text = "Text Files (*.txt)";
     const std::string all = "All Files (*.*)";
-    if (package == "BankLink" || package == "Reckon Online Cashbook") return {csv, text, all};
-    if (package == "Xero") return {"XML Files (*.xml)", all};
+    // The packages whose layout is a table are read from .xlsx workbooks too.
+    const std::string workbook = "Excel Workbooks (*.xlsx)";
+    if (package == "BankLink") return {csv, text, all};
+    if (package == "Reckon Online Cashbook") return {csv, text, workbook, all};
+    if (package == "Xero") return {"XML Files (*.xml)", workbook, all};
     if (package == "MYOB Accountants Office") return {"Text Files (*.rtf)", all};
+    if (package == "Generic" || package == "QuickBooks/Reckon") return {text, csv, workbook, all};
     return {text, csv, all};
 }
 
@@ -158,9 +164,85 @@ void ImporterState::UnMatch(int matching) {
 
 ImporterState::Check ImporterState::NextCheck() const {
     if (!session_.UnreadableLedgers().empty()) return Check::Unreadable;
+    if (!queued_.empty()) {
+        const bool unmatched = std::any_of(
+            queued_.begin(), queued_.end(),
+            [](const QueuedMonth& queued) { return queued.session->HasUnmatchedAmounts(); });
+        if (!unmatchedAccepted_ && unmatched) return Check::Unmatched;
+        return Check::Confirm;
+    }
     if (month < 0 || month >= static_cast<int>(session_.MonthNames().size())) return Check::NoMonth;
     if (!unmatchedAccepted_ && session_.HasUnmatchedAmounts()) return Check::Unmatched;
     return Check::Confirm;
+}
+
+ImporterState::AddResult ImporterState::AddMonth() {
+    if (!session_.ledgersLoaded) return AddResult::NoFile;
+    if (month < 0 || month >= static_cast<int>(session_.MonthNames().size()))
+        return AddResult::NoMonth;
+    QueuedMonth queued{
+        session_.yearIndex, month, session_.filePath.Str(), session_.packageName,
+        std::make_unique<ImportSession>(root_, company_, session_.yearIndex, edition_)};
+    const auto same = std::find_if(queued_.begin(), queued_.end(), [&](const QueuedMonth& q) {
+        return q.year == queued.year && q.month == queued.month;
+    });
+    const AddResult result = same != queued_.end() ? AddResult::Replaced : AddResult::Added;
+    if (same != queued_.end()) queued_.erase(same);
+    const auto at = std::find_if(queued_.begin(), queued_.end(), [&](const QueuedMonth& q) {
+        return q.year > queued.year || (q.year == queued.year && q.month > queued.month);
+    });
+    queued_.insert(at, std::move(queued));
+    unmatchedAccepted_ = false;
+    return result;
+}
+
+void ImporterState::RemoveMonth(int index) {
+    if (index < 0 || index >= static_cast<int>(queued_.size())) return;
+    queued_.erase(queued_.begin() + index);
+}
+
+ListContent ImporterState::MonthList() const {
+    ListContent content;
+    content.columns = {"Month", "Year", "File"};
+    const auto years = YearTexts();
+    for (size_t i = 0; i < queued_.size(); ++i) {
+        const QueuedMonth& q = queued_[i];
+        const auto names = q.session->MonthNames();
+        content.lines.push_back(
+            {{q.month < static_cast<int>(names.size()) ? names[static_cast<size_t>(q.month)]
+                                                       : std::string(),
+              q.year < static_cast<int>(years.size()) ? years[static_cast<size_t>(q.year)]
+                                                      : std::string(),
+              q.path},
+             0,
+             static_cast<int>(i)});
+    }
+    return content;
+}
+
+std::string ImporterState::PrepareMonths() {
+    for (QueuedMonth& q : queued_) {
+        ImportSession& session = *q.session;
+        session.SelectPackage(q.package);  // the package the file was listed with
+        session.taxInclusive = session_.taxInclusive;
+        session.workbookSheet = session_.workbookSheet;
+        if (!session.Load(q.path)) {
+            std::string text = std::string(kInvalidFormat) + "\n" + q.path;
+            if (!session.loadProblem.empty()) text += ": " + session.loadProblem;
+            return text;
+        }
+        // The matchings as the dialog now holds them serve every month.
+        session.matchings = session_.matchings;
+        session.Refresh();
+    }
+    return {};
+}
+
+std::vector<ImportMonths::Part> ImporterState::MonthParts() const {
+    std::vector<ImportMonths::Part> parts;
+    for (const QueuedMonth& q : queued_)
+        parts.push_back({q.session.get(), q.month});
+    return parts;
 }
 
 }  // namespace Doc

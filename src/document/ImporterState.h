@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/ImportEdits.h"
 #include "import/matching/Importer.h"
 
 namespace Doc {
@@ -73,8 +75,8 @@ class ImporterState {
     // Loads the file with the chosen package. Failure leaves no ledgers and the ledger list
     // shows the format error.
     bool Load(const std::string& path);
-    // A file has been loaded: the import can run.
-    bool CanImport() const { return session_.ledgersLoaded; }
+    // A file has been loaded, or months are listed: the import can run.
+    bool CanImport() const { return session_.ledgersLoaded || !queued_.empty(); }
 
     // ---- the lists ----
     bool showAll = false;
@@ -102,6 +104,23 @@ class ImporterState {
     // After Add Item: the rows of the year anew.
     void RebuildRows() { session_.RebuildRows(); }
 
+    // ---- several months ----
+    // The months to import, one file each: "Add to &List" puts the loaded file with the chosen
+    // month of the chosen year there (a month listed already takes the new file). While the list
+    // holds months, Import imports them (as one change) rather than the single month.
+    enum class AddResult { Added, Replaced, NoMonth, NoFile };
+    AddResult AddMonth();
+    void RemoveMonth(int index);
+    int MonthCount() const { return static_cast<int>(queued_.size()); }
+    // Columns "Month", "Year" and "File", a line per listed month in year and month order.
+    ListContent MonthList() const;
+    // Before the checks of Import: every listed file is read again with the package it was
+    // listed with and the tax choice and matchings as they now stand. Empty when all loaded, else
+    // the error to show (naming the file); nothing is imported then.
+    std::string PrepareMonths();
+    // The parts of the import of the listed months (valid while the state lives).
+    std::vector<ImportMonths::Part> MonthParts() const;
+
     // ---- the Import button ----
     // What the Import button asks next: an amount that cannot be read (of a ledger not ignored)
     // refuses the import (Session().UnreadableMessage() says which); a missing month is an error;
@@ -111,6 +130,15 @@ class ImporterState {
     void AcceptUnmatched() { unmatchedAccepted_ = true; }
 
   private:
+    struct QueuedMonth {
+        int year;
+        int month;
+        std::string path;
+        BaseStruct::String package;
+        std::unique_ptr<Import::ImportSession> session;
+    };
+    std::vector<QueuedMonth> queued_;
+
     Import::ImportSession session_;
     Database::CPERT& root_;
     int company_;

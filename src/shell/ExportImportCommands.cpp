@@ -153,7 +153,11 @@ void ExportImportCommands::Import() {
     };
     dialog.onSaveMatchings = [this, &state] { Apply(Doc::SaveImportMatchings(state.Session())); };
     if (Dialog::Run(dialog) != QDialog::Accepted) return;
-    Apply(Doc::ImportMonth(state.Session(), dialog.Month()));
+    if (dialog.ImportsSeveralMonths()) {
+        Apply(Doc::ImportMonths(state.MonthParts()));
+    } else {
+        Apply(Doc::ImportMonth(state.Session(), dialog.Month()));
+    }
 }
 
 }  // namespace Shell

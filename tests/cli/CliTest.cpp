@@ -488,4 +488,65 @@ TEST_F(CliTest, YearsAddedAndOffsetStayConsecutive) {
         << r.out;
 }
 
+// Several months in one run: a refused export among them and a dry run leave the forecast's bytes
+// as they were; the months imported together are the months imported one by one.
+TEST_F(CliTest, SeveralMonthsAreImportedTogetherOrNotAtAll) {
+    const std::string cases = QUORVEL_CLI_CASES;
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto file = Path("shop.cfa");
+    ASSERT_EQ(RunCli({"build", cases + "/inputs/shop.json", file}).status, 0);
+    const std::string before = bytes(file);
+    const std::vector<std::string> importThree = {"import",      file,
+                                                  "--package",   "Generic",
+                                                  "--year",      "0",
+                                                  "--matchings", cases + "/data/matchings.csv",
+                                                  "--ledger",    cases + "/data/april.csv",
+                                                  "--month",     "Apr",
+                                                  "--ledger",    cases + "/data/may.csv",
+                                                  "--month",     "May",
+                                                  "--ledger",    cases + "/data/june.csv",
+                                                  "--month",     "Jun"};
+
+    auto refused = importThree;
+    refused[13] = cases + "/data/matchings.csv";  // May's export is no Generic export
+    auto r = RunCli(refused);
+    EXPECT_EQ(r.status, 2);
+    // Which file, what its layout expected, and that nothing is imported.
+    EXPECT_NE(r.err.find("data/matchings.csv: Expected a first line of Ledger,Amount"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("; nothing is imported"), std::string::npos) << r.err;
+    EXPECT_EQ(bytes(file), before);
+
+    auto dry = importThree;
+    dry.push_back("--dry-run");
+    r = RunCli(dry);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("would import 8 ledgers into month 2 of year 0 (May)"), std::string::npos);
+    EXPECT_EQ(bytes(file), before);
+
+    ASSERT_EQ(RunCli(importThree).status, 0);
+    const auto together = RunCli({"values", file, "--scenario", "0", "--company", "0"});
+    ASSERT_EQ(together.status, 0);
+
+    const auto single = Path("single.cfa");
+    ASSERT_EQ(RunCli({"build", cases + "/inputs/shop.json", single}).status, 0);
+    for (const auto& [ledger, month] : std::vector<std::pair<std::string, std::string>>{
+             {"april.csv", "Apr"}, {"may.csv", "May"}, {"june.csv", "Jun"}}) {
+        r = RunCli({"import", single, "--package", "Generic", "--year", "0", "--matchings",
+                    cases + "/data/matchings.csv", "--ledger", cases + "/data/" + ledger, "--month",
+                    month});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const auto oneByOne = RunCli({"values", single, "--scenario", "0", "--company", "0"});
+    EXPECT_EQ(together.out, oneByOne.out);
+    EXPECT_NE(together.out.find("0,0,Sales,actual,1200000,1260050,1380000,0,"), std::string::npos)
+        << together.out;
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -488,6 +491,156 @@ class ImporterDialogTest : public QObject {
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             QVERIFY(!list->topLevelItem(i)->icon(0).isNull());
         test::Shoot(&dialog, ShotFolder() + QStringLiteral("/importer-matchings-to-no-row.png"));
+    }
+
+    // Several months by keyboard: a file loaded and its month chosen goes to the month list with
+    // "Add Month"; the next file is typed over the selected path; a month added again takes the
+    // new file. Import reads every listed file again: one that no longer reads keeps the dialog
+    // open with the error naming it; otherwise the usual questions come and the listed months are
+    // what the import writes, each with the matchings the dialog holds.
+    void severalMonthsAreListedAndImportedTogether() {
+        auto root = Forecast();
+        Doc::ImporterState state(*root, 0, 0, Database::Edition::Advanced);
+        const QString scratch =
+            QDir::tempPath() +
+            QStringLiteral("/quorvel-months-%1.csv").arg(QCoreApplication::applicationPid());
+        {
+            QFile file(scratch);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Ledger,Amount\nSales,-300.00\nRent,50.00\n");
+        }
+        QStringList asked, told;
+        Dialog::ImporterPrompts prompts;
+        prompts.ask = [&](const QString&, const QString& text) {
+            asked << text;
+            return true;
+        };
+        prompts.tell = [&](const QString&, const QString& text) { told << text; };
+        Dialog::ImporterDialog dialog(state, prompts);
+        bool failed = false;
+        const auto load = [](QDialog* d, const QString& path) {
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("file"));
+            file->setFocus();
+            file->selectAll();
+            test::Type(path);
+            d->findChild<QPushButton*>(QStringLiteral("load"))->setFocus();
+            test::Press(Qt::Key_Space);
+        };
+        const auto chooseMonth = [](QDialog* d, int downs) {
+            d->findChild<QComboBox*>(QStringLiteral("months"))->setFocus();
+            test::Press(Qt::Key_Home);
+            for (int i = 0; i < downs; ++i)
+                test::Press(Qt::Key_Down);
+        };
+        const auto addMonth = [](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("addMonth"))->setFocus();
+            test::Press(Qt::Key_Space);
+        };
+        const int result = test::Drive(
+            dialog,
+            [&](QDialog* d) {
+                auto* monthList = d->findChild<QTreeWidget*>(QStringLiteral("monthList"));
+                QVERIFY(!monthList->isVisible());
+                QVERIFY(!d->findChild<QPushButton*>(QStringLiteral("addMonth"))->isEnabled());
+                d->findChild<QComboBox*>(QStringLiteral("packages"))->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Down);
+                test::Press(Qt::Key_Down);  // Generic
+                load(d, Fixture("generic/debit-credit.csv"));
+                auto* ledgers = d->findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+                Choose(ledgers, QStringLiteral("Sales"));
+                Choose(d->findChild<QTreeWidget*>(QStringLiteral("rows")), QStringLiteral("Sales"));
+                d->findChild<QPushButton*>(QStringLiteral("match"))->click();
+
+                addMonth(d);  // no month chosen yet
+                QCOMPARE(told, QStringList{QString::fromLatin1(Doc::kSelectMonth)});
+                QCOMPARE(state.MonthCount(), 0);
+                chooseMonth(d, 0);
+                addMonth(d);
+                QVERIFY(monthList->isVisible());
+                QCOMPARE(monthList->topLevelItemCount(), 1);
+                QCOMPARE(test::Focus()->objectName(), QStringLiteral("file"));
+
+                load(d, Fixture("xlsx/generic-ledger-amount.xlsx"));
+                QCOMPARE(ledgers->topLevelItemCount() > 0, true);
+                chooseMonth(d, 2);
+                addMonth(d);
+                load(d, scratch);
+                chooseMonth(d, 0);
+                addMonth(d);  // the first month again: the new file replaces the old one
+                QCOMPARE(monthList->topLevelItemCount(), 2);
+                QCOMPARE(monthList->topLevelItem(0)->text(2), scratch);
+                QCOMPARE(monthList->topLevelItem(1)->text(2),
+                         Fixture("xlsx/generic-ledger-amount.xlsx"));
+                QCOMPARE(monthList->topLevelItem(0)->text(0),
+                         QString::fromStdString(state.Session().MonthNames().at(0)));
+                test::Shoot(d, ShotFolder() + QStringLiteral("/importer-several-months.png"));
+                // At the minimum size with the month list shown, every button still fits whole
+                // and the lists keep a usable height.
+                const QSize before = d->size();
+                d->resize(d->minimumSize());
+                QTest::qWait(50);
+                for (QPushButton* button : d->findChildren<QPushButton*>()) {
+                    QVERIFY2(button->width() >= button->sizeHint().width() - 2,
+                             qPrintable(button->text()));
+                    QVERIFY2(d->rect().contains(button->geometry().translated(
+                                 button->parentWidget()->mapTo(d, QPoint(0, 0)))),
+                             qPrintable(button->text()));
+                }
+                for (const char* name : {"inclusive", "exclusive"}) {
+                    auto* radio = d->findChild<QRadioButton*>(QString::fromLatin1(name));
+                    QVERIFY2(radio->width() >= radio->sizeHint().width(), name);
+                }
+                QVERIFY(monthList->height() >= 60);
+                QVERIFY(ledgers->height() >= 60);
+                test::Shoot(d,
+                            ShotFolder() + QStringLiteral("/importer-several-months-minimum.png"));
+                d->resize(before);
+
+                // The first month's file no longer reads: nothing is asked, the dialog stays.
+                {
+                    QFile file(scratch);
+                    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    file.write("Account,Value\n");
+                }
+                told.clear();
+                d->findChild<QPushButton*>(QStringLiteral("import"))->setFocus();
+                test::Press(Qt::Key_Space);
+                QCOMPARE(told.size(), 1);
+                QVERIFY2(told.front().startsWith(QString::fromLatin1(Doc::kInvalidFormat)) &&
+                             told.front().contains(scratch),
+                         qPrintable(told.front()));
+                QVERIFY(asked.isEmpty());
+                QVERIFY(d->isVisible());
+
+                // Removed from the list, the others import.
+                monthList->setFocus();
+                test::Press(Qt::Key_Home);
+                test::Press(Qt::Key_Space);
+                d->findChild<QPushButton*>(QStringLiteral("removeMonth"))->setFocus();
+                test::Press(Qt::Key_Space);
+                QCOMPARE(monthList->topLevelItemCount(), 1);
+                d->findChild<QPushButton*>(QStringLiteral("import"))->setFocus();
+                test::Press(Qt::Key_Space);
+            },
+            &failed);
+        QFile::remove(scratch);
+        QVERIFY(!failed);
+        QCOMPARE(result, int{QDialog::Accepted});
+        QVERIFY(dialog.ImportsSeveralMonths());
+        QCOMPARE(asked, (QStringList{QString::fromLatin1(Doc::kUnmatchedQuestion),
+                                     QString::fromLatin1(Doc::kConfirmImport)}));
+        const auto parts = state.MonthParts();
+        QCOMPARE(parts.size(), size_t{1});
+        QCOMPARE(parts[0].month, 2);
+        const auto& session = *parts[0].session;
+        QVERIFY(session.ledgersLoaded);
+        QCOMPARE(session.packageName.Str(), std::string("Generic"));
+        // The matching made in the dialog serves the listed month: Sales carries its amount.
+        const auto* sales = session.FindMatching(BaseStruct::String("Sales"));
+        QVERIFY(sales != nullptr && !sales->IsIgnored());
+        QCOMPARE(session.rows.front().name.Str(), std::string("Sales"));
+        QCOMPARE(session.rows.front().amount.Get(), std::int64_t{-125000000});
     }
 };
 

@@ -104,7 +104,8 @@ TEST(ImporterStateTest, AXeroFileIsMatchedIgnoredSortedAndShownWithIcons) {
     state.SelectPackageEntry(7);
     EXPECT_EQ(state.PackageName(), "Xero");
     EXPECT_EQ(state.FileFilters(),
-              (std::vector<std::string>{"XML Files (*.xml)", "All Files (*.*)"}));
+              (std::vector<std::string>{"XML Files (*.xml)", "Excel Workbooks (*.xlsx)",
+                                        "All Files (*.*)"}));
     ASSERT_TRUE(state.Load(Data("xero/cash-summary.xml")));
     EXPECT_TRUE(state.CanImport());
     EXPECT_EQ(state.Ledgers().columns, (std::vector<std::string>{"Ledger", "Amount"}));
@@ -189,10 +190,16 @@ TEST(ImporterStateTest, PackagesYearsAndMonths) {
     } filters[] = {
         {"BankLink", {"Comma Separated Files (*.csv)", "Text Files (*.txt)", "All Files (*.*)"}},
         {"Reckon Online Cashbook",
-         {"Comma Separated Files (*.csv)", "Text Files (*.txt)", "All Files (*.*)"}},
+         {"Comma Separated Files (*.csv)", "Text Files (*.txt)", "Excel Workbooks (*.xlsx)",
+          "All Files (*.*)"}},
         {"MYOB Accountants Office", {"Text Files (*.rtf)", "All Files (*.*)"}},
         {"Accredo", {"Text Files (*.txt)", "Comma Separated Files (*.csv)", "All Files (*.*)"}},
-        {"Generic", {"Text Files (*.txt)", "Comma Separated Files (*.csv)", "All Files (*.*)"}},
+        {"Generic",
+         {"Text Files (*.txt)", "Comma Separated Files (*.csv)", "Excel Workbooks (*.xlsx)",
+          "All Files (*.*)"}},
+        {"QuickBooks/Reckon",
+         {"Text Files (*.txt)", "Comma Separated Files (*.csv)", "Excel Workbooks (*.xlsx)",
+          "All Files (*.*)"}},
     };
     for (const auto& c : filters)
         EXPECT_EQ(Doc::ImportFileFilters(c.package), c.filters) << c.package;

@@ -438,9 +438,10 @@ class ExportImportCommandsTest : public QObject {
             Key(Qt::Key_End);  // Xero
             QCOMPARE(packages->currentText(), QStringLiteral("Xero"));
             QVERIFY(PressButton(&dialog, "selectFile"));
-            QCOMPARE(prompts_.fileDialogs,
-                     QStringList{
-                         QStringLiteral("Select Import File|XML Files (*.xml);;All Files (*.*)")});
+            QCOMPARE(
+                prompts_.fileDialogs,
+                QStringList{QStringLiteral("Select Import File|XML Files (*.xml);;Excel Workbooks "
+                                           "(*.xlsx);;All Files (*.*)")});
             QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("file"))->text(),
                      prompts_.openFile);
             QCOMPARE(ledgers->topLevelItemCount(), 7);
@@ -552,6 +553,64 @@ class ExportImportCommandsTest : public QObject {
         QCOMPARE(QString::fromStdString(company.importFile), prompts_.openFile);
         QCOMPARE(company.matchingList.matchings.size(), size_t{5});
         QCOMPARE(matchingNames.size(), 5);
+    }
+
+    // Two months from the keyboard in one go: the Xero report for April and the same report
+    // saved as an .xlsx workbook for May, each added to the month list; one Import writes both
+    // months and one Undo ("Import April to May") takes both back.
+    void twoMonthsAreImportedAsOneUndoStep() {
+        auto frame = Open(Edition::Advanced);
+        QVERIFY(frame);
+        prompts_.openFile = Fixture("xero/cash-summary.xml");
+        KeyboardDriver driver;
+        driver.steps.push_back([&](QDialog& dialog) {
+            auto* packages = dialog.findChild<QComboBox*>(QStringLiteral("packages"));
+            auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
+            auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
+            auto* months = dialog.findChild<QComboBox*>(QStringLiteral("months"));
+            QVERIFY(FocusOn(packages));
+            Key(Qt::Key_End);  // Xero
+            QVERIFY(PressButton(&dialog, "selectFile"));
+            QVERIFY(SelectLine(&dialog, "ledgers", LineOf(ledgers, QStringLiteral("Sales"))));
+            QVERIFY(SelectLine(&dialog, "rows", LineOf(rows, QStringLiteral("Sales"))));
+            QVERIFY(PressButton(&dialog, "match"));
+            QVERIFY(FocusOn(months));
+            Key(Qt::Key_Home);  // April
+            QVERIFY(PressButton(&dialog, "addMonth"));
+            // The file box has the focus with its text selected: the next name replaces it.
+            QCOMPARE(Focus()->objectName(), QStringLiteral("file"));
+            QTest::keyClicks(Focus(), Fixture("xlsx/xero-cash-summary.xlsx"));
+            QVERIFY(PressButton(&dialog, "load"));
+            QVERIFY(FocusOn(months));
+            Key(Qt::Key_Home);
+            Key(Qt::Key_Down);  // May
+            QVERIFY(PressButton(&dialog, "addMonth"));
+            QCOMPARE(
+                dialog.findChild<QTreeWidget*>(QStringLiteral("monthList"))->topLevelItemCount(),
+                2);
+            prompts_.answers = {Answer::Yes, Answer::Yes};
+            QVERIFY(PressButton(&dialog, "import"));
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(PressAlt(frame.get(), Qt::Key_I));
+        QCOMPARE(prompts_.told.size(), 0);
+
+        Doc::Document& document = frame->Document();
+        QCOMPARE(document.UndoName(), std::string("Import April to May"));
+        const auto sales = [&](int month) {
+            return document.Calculated()
+                .GetCompany(0, 0, 0)
+                .GetYear(0)
+                .GetItemAs<Item::CItem>(Item::Income, 0)
+                .actual[static_cast<size_t>(month)];
+        };
+        const int april = 3, may = 4;  // calendar months of an April year
+        QCOMPARE(sales(april), Database::Money{1'250'000});
+        QCOMPARE(sales(may), Database::Money{1'250'000});
+        QVERIFY(document.Undo());
+        QCOMPARE(sales(april), Database::Money{0});
+        QCOMPARE(sales(may), Database::Money{0});
+        QVERIFY(!document.CanUndo());
     }
 };
 

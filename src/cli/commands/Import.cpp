@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -112,27 +114,38 @@ class ImportCommand final : public Command {
     ImportCommand()
         : Command(
               {"import",
-               R"(  import FILE --package NAME --ledger PATH --year Y --month M [--matchings CSV]
-         [--inclusive|--exclusive] [--edition adv|std] [--company C] [--decimal-comma]
-                     import one month of actual figures from a ledger export
+               R"(  import FILE --package NAME --ledger PATH --year Y --month M [--ledger PATH --month M]...
+         [--matchings CSV] [--sheet S] [--inclusive|--exclusive] [--edition adv|std]
+         [--company C] [--decimal-comma] [--dry-run]
+                     import months of actual figures from ledger exports
 )",
                R"(Usage: quorvel-cli import FILE --package NAME --ledger PATH --year Y --month M
-       [--matchings CSV] [--inclusive|--exclusive] [--edition adv|std] [--company C]
-       [--decimal-comma]
-Imports one month of a ledger export into FILE with the company's saved matchings, or
+       [--ledger PATH --month M [--year Y]]... [--matchings CSV] [--sheet S]
+       [--inclusive|--exclusive] [--edition adv|std] [--company C] [--decimal-comma]
+       [--dry-run]
+Imports months of ledger exports into FILE with the company's saved matchings, or
 with the matchings of CSV (lines ledger,type,item,sub; type -1 ignores the ledger),
-which then become the saved matchings. Y is the year's position (0 = first), M the
-month's position in the year (1..12) or its name, C the company's (0 = first, the
-default; the consolidated company, -1, takes no import). The Advanced edition (adv, default)
-writes Actual figures in every view and scenario, the Standard edition (std) Expected
-figures. --inclusive or --exclusive says whether the ledger amounts include tax
-(default: as last time). Ledgers with an amount and no matching are listed on stderr;
-the import goes on without them. A ledger whose amount text cannot be read refuses the
-import (exit status 2, FILE unchanged) unless the matchings ignore it. --decimal-comma
-reads Generic amounts written as 1.234,56. FILE is written atomically.
+which then become the saved matchings. Each --ledger goes with the --month given in
+the same position (one month per ledger export); one --year serves every ledger, or
+one is given for each. Y is the year's position (0 = first), M the month's position
+in the year (1..12) or its name, C the company's (0 = first, the default; the
+consolidated company, -1, takes no import). Every file is read and checked before
+anything is written; the months are then imported as one change. A ledger export
+saved as an .xlsx workbook (Xero, Generic, QuickBooks/Reckon, Reckon Online Cashbook)
+is read from the first of its sheets with the package's layout, or from the sheet S
+names (or numbers from 1; one --sheet serves every ledger, or one is given for each).
+The Advanced edition (adv, default) writes Actual figures in every view and scenario,
+the Standard edition (std) Expected figures. --inclusive or --exclusive says whether
+the ledger amounts include tax (default: as last time). Ledgers with an amount and no
+matching are listed on stderr; the import goes on without them. A ledger whose amount
+text cannot be read refuses the import (exit status 2, FILE unchanged) unless the
+matchings ignore it. --decimal-comma reads Generic amounts written as 1.234,56. --dry-run
+lists each
+month's ledgers, where each goes and the matched total, and writes nothing. FILE is
+written atomically.
 )",
-               {"package", "ledger", "year", "month", "matchings", "edition", "company"},
-               {"inclusive", "exclusive", "decimal-comma"}}) {}
+               {"package", "ledger", "year", "month", "matchings", "edition", "company", "sheet"},
+               {"inclusive", "exclusive", "decimal-comma", "dry-run"}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -142,6 +155,22 @@ reads Generic amounts written as 1.234,56. FILE is written atomically.
         }
         if (a.Has("inclusive") && a.Has("exclusive"))
             return Usage(c, "give --inclusive or --exclusive, not both");
+        const std::vector<std::string> ledgerPaths = a.All("ledger");
+        std::vector<std::string> monthTexts = a.All("month");
+        std::vector<std::string> yearTexts = a.All("year");
+        std::vector<std::string> sheets = a.All("sheet");
+        const size_t count = ledgerPaths.size();
+        if (count == 1) {
+            // One export: as every option, a repeated --month, --year or --sheet takes the last.
+            monthTexts = {*a.Get("month")};
+            yearTexts = {*a.Get("year")};
+            if (!sheets.empty()) sheets = {*a.Get("sheet")};
+        }
+        if (monthTexts.size() != count) return Usage(c, "give one --month for each --ledger");
+        if (yearTexts.size() != 1 && yearTexts.size() != count)
+            return Usage(c, "give one --year, or one for each --ledger");
+        if (sheets.size() > 1 && sheets.size() != count)
+            return Usage(c, "give one --sheet, or one for each --ledger");
         auto edition = Database::Edition::Advanced;
         if (const std::string* text = a.Get("edition")) {
             const auto parsed = ParseEdition(*text);
@@ -153,16 +182,21 @@ reads Generic amounts written as 1.234,56. FILE is written atomically.
         if (entry == nullptr) return Usage(c, "unknown package " + Echo(*a.Get("package")));
         if (a.Has("decimal-comma") && entry->code != QuorvelImportLib::Generic)
             return Usage(c, "--decimal-comma is for the Generic layout");
-        const auto yearIndex = ParseInt(*a.Get("year"));
+        std::vector<int> yearIndexes;
+        for (const std::string& text : yearTexts) {
+            const auto year = ParseInt(text);
+            if (!year) return Usage(c, "--year and --company take numbers");
+            yearIndexes.push_back(*year);
+        }
         const auto company = a.Has("company") ? ParseInt(*a.Get("company")) : 0;
-        if (!yearIndex || !company) return Usage(c, "--year and --company take numbers");
+        if (!company) return Usage(c, "--year and --company take numbers");
         // The consolidated company (-1) only adds up the others: nothing is imported into it.
         if (*company == -1)
             return Reject(c,
                           "--company -1 is the consolidated company, which only adds up the "
                           "others: import into one of them (0 is the first)");
         {
-            std::vector<std::string> inputs{*a.Get("ledger")};
+            std::vector<std::string> inputs = ledgerPaths;
             if (const std::string* path = a.Get("matchings")) inputs.push_back(*path);
             if (int status = RefuseOwnInput(c, Name(), a.positional[0], inputs)) return status;
         }
@@ -181,50 +215,121 @@ reads Generic amounts written as 1.234,56. FILE is written atomically.
                 : nullptr;
         const auto* companyEntity =
             dialogCompany != nullptr ? dialogCompany->FindCompany(*company) : nullptr;
-        const auto* year =
-            companyEntity != nullptr ? companyEntity->years.Find(*yearIndex) : nullptr;
-        if (year == nullptr) return Usage(c, "no such company or year");
-        const auto month = FiscalMonth(*a.Get("month"), *year);
-        if (!month) return Usage(c, "no such month in the year: " + Echo(*a.Get("month")));
 
-        Import::ImportSession session(root, *company, *yearIndex, edition);
-        session.SelectPackage(entry->name);
-        session.decimalComma = a.Has("decimal-comma");
-        if (a.Has("inclusive")) session.taxInclusive = true;
-        if (a.Has("exclusive")) session.taxInclusive = false;
-        {
-            std::vector<std::uint8_t> bytes;
-            if (int status = ReadInput(*a.Get("ledger"), bytes, c.err)) return status;
+        // Each ledger export with its year and month, in the order of the months.
+        struct Part {
+            std::string path;
+            int year = 0;
+            int month = 0;
+            std::string sheet;
+        };
+        std::vector<Part> parts;
+        for (size_t k = 0; k < count; ++k) {
+            const int yearIndex = yearIndexes[yearIndexes.size() == 1 ? 0 : k];
+            const auto* year =
+                companyEntity != nullptr ? companyEntity->years.Find(yearIndex) : nullptr;
+            if (year == nullptr) return Usage(c, "no such company or year");
+            const auto month = FiscalMonth(monthTexts[k], *year);
+            if (!month) return Usage(c, "no such month in the year: " + Echo(monthTexts[k]));
+            for (const Part& other : parts) {
+                if (other.year == yearIndex && other.month == *month)
+                    return Usage(c, "month " + Echo(monthTexts[k]) + " of year " +
+                                        std::to_string(yearIndex) + " is given twice");
+            }
+            parts.push_back({ledgerPaths[k], yearIndex, *month,
+                             sheets.empty() ? std::string() : sheets[sheets.size() == 1 ? 0 : k]});
         }
-        if (!session.Load(*a.Get("ledger"))) {
-            c.err << kImportError << "\n";
-            if (!session.loadProblem.empty()) c.err << session.loadProblem << "\n";
-            return RejectedInput;
+        std::stable_sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) {
+            return x.year != y.year ? x.year < y.year : x.month < y.month;
+        });
+
+        // Every file is read and checked before anything is written.
+        std::vector<std::unique_ptr<Import::ImportSession>> sessions;
+        for (const Part& part : parts) {
+            auto session =
+                std::make_unique<Import::ImportSession>(root, *company, part.year, edition);
+            session->SelectPackage(entry->name);
+            if (a.Has("inclusive")) session->taxInclusive = true;
+            if (a.Has("exclusive")) session->taxInclusive = false;
+            session->workbookSheet = part.sheet;
+            session->decimalComma = a.Has("decimal-comma");
+            {
+                std::vector<std::uint8_t> bytes;
+                if (int status = ReadInput(part.path, bytes, c.err)) return status;
+            }
+            if (!session->Load(part.path)) {
+                c.err << kImportError << "\n";
+                // The second line says what was expected; of several files, which one.
+                if (count > 1) {
+                    c.err << "quorvel-cli import: " << part.path << ": "
+                          << (session->loadProblem.empty()
+                                  ? "not a " + std::string(entry->name) + " export"
+                                  : session->loadProblem)
+                          << "; nothing is imported\n";
+                } else if (!session->loadProblem.empty()) {
+                    c.err << session->loadProblem << "\n";
+                }
+                return RejectedInput;
+            }
+            if (!csvMatchings.empty()) {
+                if (int status = UseMatchings(*session, csvMatchings, c.err)) return status;
+            }
+            session->Refresh();
+            // An amount that cannot be read refuses the import before anything is written.
+            if (const std::string unreadable = session->UnreadableMessage(); !unreadable.empty()) {
+                std::istringstream lines(unreadable);
+                for (std::string line; std::getline(lines, line);) {
+                    c.err << "quorvel-cli import: " << line;
+                    if (count > 1) c.err << " (" << part.path << ")";
+                    c.err << "\n";
+                }
+                return RejectedInput;
+            }
+            sessions.push_back(std::move(session));
         }
-        if (!csvMatchings.empty()) {
-            if (int status = UseMatchings(session, csvMatchings, c.err)) return status;
-        }
-        session.Refresh();
-        // An amount that cannot be read refuses the import before anything is written.
-        if (const std::string unreadable = session.UnreadableMessage(); !unreadable.empty()) {
-            std::istringstream lines(unreadable);
-            for (std::string line; std::getline(lines, line);)
-                c.err << "quorvel-cli import: " << line << "\n";
-            return RejectedInput;
-        }
-        for (const auto& ledger : session.ledgers) {
-            if (ledger.amount.Get() != 0 && session.FindMatching(ledger.name) == nullptr) {
-                c.err << "quorvel-cli import: unmatched ledger " << ledger.name.Str() << " "
-                      << ledger.amount.Format().Str() << " is not imported\n";
+        for (size_t k = 0; k < parts.size(); ++k) {
+            for (const auto& ledger : sessions[k]->ledgers) {
+                if (ledger.amount.Get() != 0 && sessions[k]->FindMatching(ledger.name) == nullptr) {
+                    c.err << "quorvel-cli import: unmatched ledger " << ledger.name.Str() << " "
+                          << ledger.amount.Format().Str() << " is not imported";
+                    if (count > 1) c.err << " (" << parts[k].path << ")";
+                    c.err << "\n";
+                }
             }
         }
-        const Doc::EditResult result = document.Apply(Doc::ImportMonth(session, *month));
+
+        std::vector<Doc::ImportMonths::Part> editParts;
+        for (size_t k = 0; k < parts.size(); ++k)
+            editParts.push_back({sessions[k].get(), parts[k].month});
+        const bool dryRun = a.Has("dry-run");
+        if (dryRun) {
+            for (size_t k = 0; k < parts.size(); ++k)
+                ListMonth(c, *sessions[k], parts[k].path, parts[k].year, parts[k].month);
+        }
+        const Doc::EditResult result = document.Apply(Doc::ImportMonths(std::move(editParts)));
         for (const auto& message : result.messages)
             c.err << "quorvel-cli import: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
+        if (dryRun) {
+            c.out << "dry run: " << a.positional[0] << " is not written\n";
+            return Success;
+        }
         if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
-        c.out << "imported " << session.ledgers.size() << " ledgers into month " << *month + 1
-              << " of year " << *yearIndex << "\n";
+        if (parts.size() == 1) {
+            c.out << "imported " << sessions[0]->ledgers.size() << " ledgers into month "
+                  << parts[0].month + 1 << " of year " << parts[0].year << "\n";
+            return Success;
+        }
+        size_t ledgerCount = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            c.out << "imported " << sessions[k]->ledgers.size() << " ledgers into month "
+                  << parts[k].month + 1 << " of year " << parts[k].year << " ("
+                  << MonthName(*sessions[k], parts[k].month) << ") from " << parts[k].path
+                  << ": matched total " << MatchedTotal(*sessions[k]).Format().Str() << "\n";
+            ledgerCount += sessions[k]->ledgers.size();
+        }
+        c.out << "imported " << parts.size() << " months (" << ledgerCount
+              << " ledgers) as one change\n";
         return Success;
     }
 
@@ -232,6 +337,43 @@ reads Generic amounts written as 1.234,56. FILE is written atomically.
     static int Reject(const Context& c, const std::string& problem) {
         c.err << "quorvel-cli import: " << problem << "\n";
         return RejectedInput;
+    }
+
+    static std::string MonthName(const Import::ImportSession& session, int month) {
+        const auto names = session.MonthNames();
+        return month >= 0 && month < static_cast<int>(names.size())
+                   ? names[static_cast<size_t>(month)]
+                   : std::string();
+    }
+
+    // The sum of the amounts of the ledgers that have a forecast row.
+    static BaseStruct::Currency MatchedTotal(const Import::ImportSession& session) {
+        BaseStruct::Currency total;
+        for (const auto& ledger : session.ledgers) {
+            const auto* matching = session.FindMatching(ledger.name);
+            if (matching != nullptr && !matching->IsIgnored()) total.AddChecked(ledger.amount);
+        }
+        return total;
+    }
+
+    // What a dry run shows of one month: each ledger, its amount and where it goes.
+    static void ListMonth(const Context& c, const Import::ImportSession& session,
+                          const std::string& path, int year, int month) {
+        c.out << "would import " << session.ledgers.size() << " ledgers into month " << month + 1
+              << " of year " << year << " (" << MonthName(session, month) << ") from " << path
+              << ":\n";
+        for (const auto& ledger : session.ledgers) {
+            const auto* matching = session.FindMatching(ledger.name);
+            c.out << "  " << ledger.name.Str() << " " << ledger.amount.Format().Str() << " ";
+            if (matching == nullptr) {
+                c.out << "unmatched\n";
+            } else if (matching->IsIgnored()) {
+                c.out << "ignored\n";
+            } else {
+                c.out << "-> " << matching->rowName.Str() << "\n";
+            }
+        }
+        c.out << "  matched total " << MatchedTotal(session).Format().Str() << "\n";
     }
 };
 

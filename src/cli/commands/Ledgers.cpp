@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/commands/Packages.h"
 #include "import/parsers/Parsers.h"
+#include "import/parsers/XlsxReader.h"
 
 namespace Cli {
 namespace {
@@ -21,9 +22,11 @@ and the amount. Packages: Accredo, BankLink, Generic, MoneyWorks, MYOB Accountan
 Office, QuickBooks/Reckon, Reckon Online Cashbook, Xero (letter case ignored).
 --decimal-comma reads Generic amounts written as 1.234,56. A ledger whose amount text
 cannot be read is not printed: it is named on stderr with its text, and the exit status
-is 2.
+is 2. An export saved as an .xlsx workbook (QuickBooks/Reckon, Reckon Online Cashbook,
+Xero, Generic) is read from the first of its sheets with the package's layout, or with
+--sheet S from the sheet S names (or numbers from 1).
 )",
-                   {"package"},
+                   {"package", "sheet"},
                    {"decimal-comma"}}) {}
 
     int Run(const Context& c) const override {
@@ -41,6 +44,7 @@ is 2.
         std::vector<std::uint8_t> bytes;
         if (int status = ReadInput(c.args.positional[0], bytes, c.err)) return status;
         std::string problem;
+        if (const std::string* sheet = c.args.Get("sheet")) options.sheet = *sheet;
         const auto ledgers = QuorvelImportLib::Import::Parse(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
             entry->code, options, &problem);

@@ -197,6 +197,7 @@ bool ImportSession::Load(const String& path) {
     QuorvelImportLib::Import import;
     QuorvelImportLib::ReadOptions options;
     options.decimalComma = decimalComma;
+    options.sheet = workbookSheet;
     if (!import.Load(path, PackageCode(), options)) {
         loadProblem = import.Problem();
         return false;

@@ -86,8 +86,8 @@ class ImportSession {
     void RebuildRows();
 
     // ---- ledgers and matchings ----
-    // Loads the file with the selected package; on failure no ledgers are shown and loadProblem
-    // says what the layout expected, when it can tell.
+    // Loads the file with the selected package (a workbook from workbookSheet, its first sheet
+    // when empty); on failure no ledgers are shown and loadProblem says why when it can be told.
     bool Load(const BaseStruct::String& path);
     void Refresh();
     void Match(const BaseStruct::String& ledger, const QuorvelLedger& row);
@@ -133,6 +133,8 @@ class ImportSession {
     BaseStruct::String packageName;
     bool taxInclusive = false;
     int yearIndex = 0;
+    // The sheet of a workbook to read (empty: the first with the package's layout).
+    std::string workbookSheet;
 
   private:
     struct YearCopy {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "import/basestruct/File.h"
+#include "import/parsers/XlsxReader.h"
 #include "model/Money.h"
 #include "persistence/TextCodec.h"
 
@@ -141,6 +142,19 @@ bool LineParser::AddLine(std::string_view line) {
     }
     cells_ += row->size();
     rows_.push_back(std::move(*row));
+    return true;
+}
+
+bool LineParser::AddRow(Row row) {
+    if (overflow_) return false;
+    if (row.size() > kMaxCellsPerRow || rows_.size() >= kMaxRows ||
+        cells_ + row.size() > kMaxCells) {
+        overflow_ = true;
+        rows_.clear();
+        return false;
+    }
+    cells_ += row.size();
+    rows_.push_back(std::move(row));
     return true;
 }
 
@@ -528,6 +542,18 @@ String CellData(const XmlTree& row, int n) {
 
 }  // namespace
 
+namespace {
+
+struct SummaryRow {
+    String label;
+    String amount;
+};
+
+std::optional<LedgerList> CashSummaryLedgers(const std::vector<SummaryRow>& rows,
+                                             std::string& problem);
+
+}  // namespace
+
 std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
     const XmlTree* workbook = FirstChild(root, "Workbook");
     const XmlTree* worksheet = workbook != nullptr ? FirstChild(*workbook, "Worksheet") : nullptr;
@@ -537,16 +563,38 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
             "Expected an XML spreadsheet: a Workbook element holding a Worksheet "
             "holding a Table");
 
-    struct RowText {
-        String label;
-        String amount;
-    };
-    std::vector<RowText> rows;
+    std::vector<SummaryRow> rows;
     for (const auto& child : *table) {
         if (child->Payload() != nullptr && child->Payload()->name.EqualsIgnoreCase("Row"))
             rows.push_back({CellData(*child, 0), CellData(*child, 1)});
     }
+    std::string problem;
+    auto ledgers = CashSummaryLedgers(rows, problem);
+    if (!ledgers) return Refuse(std::move(problem));
+    return ledgers;
+}
 
+std::optional<LedgerList> XeroImport::Ledgers(const std::vector<Row>& rows) const {
+    std::vector<SummaryRow> texts;
+    texts.reserve(rows.size());
+    for (const Row& row : rows) {
+        texts.push_back(
+            {row.size() > 0 ? row[0].Text() : String(), row.size() > 1 ? row[1].Text() : String()});
+    }
+    std::string problem;
+    auto ledgers = CashSummaryLedgers(texts, problem);
+    if (!ledgers) return Refuse(std::move(problem));
+    return ledgers;
+}
+
+namespace {
+
+std::optional<LedgerList> CashSummaryLedgers(const std::vector<SummaryRow>& rows,
+                                             std::string& problem) {
+    const auto refuse = [&](std::string why) -> std::optional<LedgerList> {
+        problem = std::move(why);
+        return std::nullopt;
+    };
     struct Pass {
         const char* start;
         const char* end;
@@ -562,7 +610,7 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
         while (i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.start))
             ++i;
         if (i == rows.size())
-            return Refuse(std::string("Expected a row labelled \"") + pass.start + "\"");
+            return refuse(std::string("Expected a row labelled \"") + pass.start + "\"");
         for (++i; i < rows.size() && !rows[i].label.EqualsIgnoreCase(pass.end); ++i) {
             String unreadable;
             Currency amount = AmountOf(rows[i].amount, {}, unreadable);
@@ -570,18 +618,38 @@ std::optional<LedgerList> XeroImport::Ledgers(const XmlTree& root) const {
             ledgers.push_back({rows[i].label, amount, unreadable});
         }
         if (i == rows.size())
-            return Refuse(std::string("Expected a row labelled \"") + pass.end + "\" after \"" +
+            return refuse(std::string("Expected a row labelled \"") + pass.end + "\" after \"" +
                           pass.start + "\"");
     }
-    const auto net = std::find_if(rows.begin(), rows.end(), [](const RowText& row) {
+    const auto net = std::find_if(rows.begin(), rows.end(), [](const SummaryRow& row) {
         return row.label.EqualsIgnoreCase("Net Cash Movement");
     });
-    if (net == rows.end()) return Refuse("Expected a row labelled \"Net Cash Movement\"");
+    if (net == rows.end()) return refuse("Expected a row labelled \"Net Cash Movement\"");
     String unreadable;
     const Currency amount = AmountOf(net->amount, {}, unreadable);
     ledgers.push_back({net->label, amount, unreadable});
     return ledgers;
 }
+
+}  // namespace
+
+namespace {
+
+// Amounts whose magnitudes add up beyond the largest amount a figure may be entered with
+// (99,999,999,999.99, model/Money.h) would overflow the sums of the matching step or enter
+// figures the calculation cannot keep: such a file is refused.
+bool WithinRange(const LedgerList& ledgers) {
+    Currency magnitude;
+    for (const Ledger& ledger : ledgers) {
+        Currency part = ledger.amount;
+        if (part.IsNegative()) part.Negate();
+        if (!magnitude.AddChecked(part)) return false;
+    }
+    // Ten-thousandths: 100 per cent.
+    return magnitude.Get() <= Database::kLargestAmount * 100;
+}
+
+}  // namespace
 
 LedgerReader::LedgerReader(int packageCode, ReadOptions options) : code_(packageCode) {
     switch (packageCode) {
@@ -644,19 +712,7 @@ std::optional<LedgerList> LedgerReader::Finish() {
         ledgers = parser_->Ledgers();
         problem_ = parser_->Problem();
     }
-    // Amounts whose magnitudes add up beyond the largest amount a figure may be entered with
-    // (99,999,999,999.99, model/Money.h) would overflow the sums of the matching step or enter
-    // figures the calculation cannot keep: such a file is refused.
-    if (ledgers) {
-        Currency magnitude;
-        for (const Ledger& ledger : *ledgers) {
-            Currency part = ledger.amount;
-            if (part.IsNegative()) part.Negate();
-            if (!magnitude.AddChecked(part)) return std::nullopt;
-        }
-        // Ten-thousandths: 100 per cent.
-        if (magnitude.Get() > Database::kLargestAmount * 100) return std::nullopt;
-    }
+    if (ledgers && !WithinRange(*ledgers)) return std::nullopt;
     return ledgers;
 }
 
@@ -695,6 +751,109 @@ std::optional<std::string> TextOf(std::string_view bytes, std::string& problem) 
 }
 
 }  // namespace
+
+bool Import::ReadsWorkbooks(int packageCode) {
+    return packageCode == Xero || packageCode == Generic || packageCode == QuickBooksReckon ||
+           packageCode == ReckonOnlineCashbook;
+}
+
+namespace {
+
+// The ledgers of a sheet's rows read with a package's layout; nullopt (problem set) when they do
+// not fit it.
+std::optional<LedgerList> SheetLedgers(std::vector<XlsxRow> sheetRows, int packageCode,
+                                       const ReadOptions& options, std::string& problem) {
+    // The rows as the package's text export gives them: the comma-separated layouts have a cell
+    // for every column of the sheet (as a spreadsheet saves them), the tab-separated one ends a
+    // row at its last cell with text.
+    size_t width = 0;
+    for (const auto& row : sheetRows)
+        width = std::max(width, row.size());
+    std::vector<Row> rows;
+    rows.reserve(sheetRows.size());
+    for (auto& texts : sheetRows) {
+        const bool blank = std::all_of(texts.begin(), texts.end(),
+                                       [](const std::string& text) { return text.empty(); });
+        if (packageCode == Generic && blank) continue;  // a row between figures holds no ledger
+        if (packageCode == Generic || packageCode == ReckonOnlineCashbook) texts.resize(width);
+        Row row;
+        row.reserve(texts.size());
+        for (auto& text : texts)
+            row.emplace_back(String(std::move(text)));
+        rows.push_back(std::move(row));
+    }
+
+    std::optional<LedgerList> ledgers;
+    if (packageCode == Xero) {
+        ledgers = XeroImport().Ledgers(rows);
+    } else {
+        std::unique_ptr<LineParser> parser;
+        if (packageCode == Generic) parser = std::make_unique<GenericImport>();
+        if (packageCode == QuickBooksReckon) parser = std::make_unique<QBImport>();
+        if (packageCode == ReckonOnlineCashbook)
+            parser = std::make_unique<ReckonOnlineCashbookImport>();
+        // The same reading of amounts as the package's text export.
+        parser->style.decimalComma = packageCode == Generic && options.decimalComma;
+        parser->style.creditDebitSuffix = packageCode == Generic;
+        for (auto& row : rows) {
+            if (!parser->AddRow(std::move(row))) {
+                problem = "the sheet is too large";
+                return std::nullopt;
+            }
+        }
+        ledgers = parser->Ledgers();
+    }
+    if (!ledgers || !WithinRange(*ledgers)) {
+        problem =
+            std::string("the sheet does not have the ") + PackageName(packageCode) + " layout";
+        return std::nullopt;
+    }
+    return ledgers;
+}
+
+// Sheets tried in turn when none is chosen (a report after a sheet of notes or tips).
+constexpr size_t kMaxSheetsTried = 16;
+
+}  // namespace
+
+std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int packageCode,
+                                                const ReadOptions& options, std::string* problem) {
+    const std::string_view sheet = options.sheet;
+    const auto fail = [&](std::string why) -> std::optional<LedgerList> {
+        if (problem != nullptr) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (!ReadsWorkbooks(packageCode))
+        return fail(std::string(PackageName(packageCode)) +
+                    " exports are not read from .xlsx workbooks");
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return fail("the file is too large");
+    std::string error;
+    if (!sheet.empty()) {
+        auto rows = ReadXlsxSheet(bytes, sheet, &error);
+        if (!rows) return fail(error);
+        auto ledgers = SheetLedgers(std::move(*rows), packageCode, options, error);
+        if (!ledgers) return fail(error);
+        return WithUtf8Names(std::move(*ledgers));
+    }
+    // No sheet chosen: the first sheet that has the package's layout, its problem when none has.
+    std::string first;
+    std::int64_t unpacked = 0;  // the sheets tried share one bound on what they unpack
+    XlsxBounds bounds;
+    bounds.sharedUnpacked = &unpacked;
+    for (size_t position = 0; position < kMaxSheetsTried; ++position) {
+        auto rows = ReadXlsxSheetAt(bytes, position, &error, bounds);
+        if (!rows && error == "the workbook unpacks to more than the import reads") {
+            if (position == 0) first = error;
+            break;
+        }
+        if (!rows && position > 0 && error.starts_with("the workbook has no sheet")) break;
+        std::optional<LedgerList> ledgers;
+        if (rows) ledgers = SheetLedgers(std::move(*rows), packageCode, options, error);
+        if (ledgers) return WithUtf8Names(std::move(*ledgers));
+        if (position == 0) first = error;
+    }
+    return fail(first);
+}
 
 bool Import::Load(const String& path, int packageCode, ReadOptions options) {
     problem_.clear();
@@ -737,6 +896,8 @@ std::optional<LedgerList> Import::Parse(std::string_view raw, int packageCode, R
         return result;
     };
     if (raw.size() > static_cast<size_t>(kMaxFileBytes)) return finish(std::nullopt);
+    // A workbook is told by its first bytes.
+    if (LooksLikeZip(raw)) return finish(ParseWorkbook(raw, packageCode, options, &reason));
     const auto text = TextOf(raw, reason);
     if (!text) return finish(std::nullopt);
     const std::string_view bytes = *text;

@@ -56,6 +56,8 @@ class LineParser {
     virtual ~LineParser() = default;
     // Splits one line into a row and keeps it; false (and the file rejected) beyond the bounds.
     virtual bool AddLine(std::string_view line);
+    // Keeps a row already split (a sheet's row); false (and the file rejected) beyond the bounds.
+    bool AddRow(Row row);
     // The ledgers, or nullopt when the file is rejected.
     virtual std::optional<LedgerList> Ledgers() const = 0;
     // Why the last Ledgers refused the file: what the layout expects and what did not fit.
@@ -152,6 +154,9 @@ class MYOBImport final : public LineParser {
 class XeroImport final {
   public:
     std::optional<LedgerList> Ledgers(const XmlTree& root) const;
+    // The same report saved as a workbook: the label in the first cell of a row, the amount in
+    // the second.
+    std::optional<LedgerList> Ledgers(const std::vector<Row>& rows) const;
     const std::string& Problem() const { return problem_; }
 
   private:
@@ -166,6 +171,9 @@ class XeroImport final {
 struct ReadOptions {
     // The Generic layout's amounts have a decimal comma ("1.234,56").
     bool decimalComma = false;
+    // A workbook's sheet to read, by name or number from 1 (empty: the first of its first 16
+    // sheets that has the package's layout).
+    std::string sheet;
 };
 
 // Feeds the lines of one file to the parser of a package and gives its ledgers.
@@ -191,6 +199,9 @@ class Import {
   public:
     // True when the file exists, can be read and the parser produced a ledger list (possibly
     // empty); the list is then available from Ledgers.
+    // A workbook saved as .xlsx (told by its content, not its name) is read from the sheet the
+    // options name, for the packages whose layout is a table; without a chosen sheet the first of
+    // the first 16 sheets that has the layout is read.
     bool Load(const BaseStruct::String& path, int packageCode, ReadOptions options = {});
     // The ledgers of the last successful load, or null.
     std::shared_ptr<const LedgerList> Ledgers() const { return ledgers_; }
@@ -203,6 +214,14 @@ class Import {
     static std::optional<LedgerList> Parse(std::string_view bytes, int packageCode,
                                            ReadOptions options = {},
                                            std::string* problem = nullptr);
+
+    // The ledgers of one sheet of an .xlsx workbook; nullopt when the workbook cannot be read or
+    // its rows do not fit the package's layout; problem then says why when it can be told.
+    static std::optional<LedgerList> ParseWorkbook(std::string_view bytes, int packageCode,
+                                                   const ReadOptions& options = {},
+                                                   std::string* problem = nullptr);
+    // True for the packages whose exports can be read from a workbook.
+    static bool ReadsWorkbooks(int packageCode);
 
   private:
     std::shared_ptr<const LedgerList> ledgers_;
