@@ -51,14 +51,14 @@ TEST(UndoHistoryTest, UndoAndRedoWalkTheStatesWithTheNamesOfTheirChanges) {
 
     const Snapshot* back = history.Undo();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->bytes, State(1, 4).bytes);
+    EXPECT_EQ(back->Bytes(), State(1, 4).Bytes());
     EXPECT_EQ(history.UndoName(), "Add Item 'Rent'");
     EXPECT_EQ(history.RedoName(), "Delete Company");
     ASSERT_NE(history.Undo(), nullptr);
     EXPECT_EQ(history.Undo(), nullptr);  // nothing before the first state
     EXPECT_EQ(history.RedoName(), "Add Item 'Rent'");
-    EXPECT_EQ(history.Redo()->bytes, State(1, 4).bytes);
-    EXPECT_EQ(history.Redo()->bytes, State(2, 4).bytes);
+    EXPECT_EQ(history.Redo()->Bytes(), State(1, 4).Bytes());
+    EXPECT_EQ(history.Redo()->Bytes(), State(2, 4).Bytes());
     EXPECT_EQ(history.Redo(), nullptr);
 
     // A new change after an undo drops what redo would have brought back.
