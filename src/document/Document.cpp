@@ -170,6 +170,7 @@ int Document::NewDocument(int region) {
 
 void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fields) {
     DeleteRecordedCopy();
+    FinishRecoveryWrites();
     restored_ = false;
     restoredPath_.clear();
     loadedCopyName_.clear();
@@ -201,6 +202,7 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
 
     // The replaced document's copy goes only now that the new one is in hand.
     DeleteRecordedCopy();
+    FinishRecoveryWrites();
     root_ = std::move(result.document->root);
     fields_ = std::move(result.document->fields);
     modified_ = false;
