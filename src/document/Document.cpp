@@ -745,7 +745,6 @@ EditResult Document::Apply(const Edit& edit) {
         applying_ = false;
         throw;
     }
-    applying_ = false;
     if (result.changed) {
         captured_ = std::move(captured);
         fieldsBefore_ = fieldsBefore;
@@ -755,6 +754,7 @@ EditResult Document::Apply(const Edit& edit) {
         // Marked but unchanged: the withdrawn contributions go back at the next calculation.
         changes_.insert(changes_.end(), marks_.begin(), marks_.end());
     }
+    applying_ = false;
     marks_.clear();
     return result;
 }

@@ -87,7 +87,13 @@ void UndoHistory::RecordChange(const std::string& name, Change change) {
     State state;
     state.change = std::make_shared<const Change>(std::move(change));
     state.name = name;
-    // The state left keeps its bytes only while a whole step needs them: a change leads on.
+    // The state left keeps its bytes only when a whole step led to it (Redo puts them back):
+    // from it a change leads on.
+    State& now = states_[current_];
+    if (current_ == 0 || now.change) {
+        bytes_ -= now.snapshot.Size();
+        now.snapshot = {};
+    }
     Push(std::move(state));
 }
 

@@ -68,9 +68,19 @@ class AfterPaint final : public QObject {
   public:
     AfterPaint(std::function<void()> work, QObject* parent)
         : QObject(parent), work_(std::move(work)) {}
-    void Post() { QCoreApplication::postEvent(this, new QEvent(kType), Qt::LowEventPriority); }
+    void Post() {
+        second_ = false;
+        QCoreApplication::postEvent(this, new QEvent(kType), Qt::LowEventPriority);
+    }
     bool event(QEvent* event) override {
         if (event->type() != kType) return QObject::event(event);
+        if (!second_) {
+            // Posted once more: the event loop turns between the paint and the work, so that
+            // input waiting meanwhile is served first and neither blocks it for long.
+            second_ = true;
+            QCoreApplication::postEvent(this, new QEvent(kType), Qt::LowEventPriority);
+            return true;
+        }
         work_();
         return true;
     }
@@ -78,6 +88,7 @@ class AfterPaint final : public QObject {
   private:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 36);
     std::function<void()> work_;
+    bool second_ = false;
 };
 
 // The page toolbar's boxes by the level they show.

@@ -532,3 +532,61 @@ TEST_F(UndoTest, TheHistoryIsBoundedByItsSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- steps that hold the change ----
+
+TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    const std::size_t whole = Bytes(*doc_).size();
+    struct Case {
+        const char* kind;
+        std::function<EditResult(Document&)> change;
+    };
+    const Case cases[] = {
+        {"a cell edit",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 12 + 3});
+             return d.Apply(*cell.MakeWrite("321", CellScope::Month));
+         }},
+        {"a cell edit to the rest of the year",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 12 + 5});
+             return d.Apply(*cell.MakeWrite("40", CellScope::RestOfYear));
+         }},
+        {"an actual figure",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 2});
+             return d.Apply(*cell.MakeWrite("12", CellScope::Month));
+         }},
+        {"the item editor's save",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             editor.SetText(1, 0, "75");
+             return editor.Save();
+         }},
+        {"zoom", [](Document& d) { return d.Apply(SetZoom(130)); }},
+    };
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    for (const Case& c : cases) {
+        const std::size_t held = doc_->History().HeldBytes();
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
+        // The step holds a few rows, not the forecast.
+        EXPECT_LT(doc_->History().HeldBytes() - held, whole / 4) << c.kind;
+    }
+    // Taken back one by one, and made again, byte for byte.
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo());
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing " << cases[k - 1].kind;
+    }
+    EXPECT_FALSE(doc_->IsModified());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo());
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing " << cases[k - 1].kind;
+    }
+}
+
+}  // namespace
