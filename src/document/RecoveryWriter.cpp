@@ -103,6 +103,14 @@ bool WriteReplacing(const std::string& target, const std::string& stem,
 
 }  // namespace
 
+std::string RecoveryWriter::JournalOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "journal/" + name + ".journal";
+}
+
 RecoveryWriter::RecoveryWriter() : thread_([this] { Run(); }) {}
 
 RecoveryWriter::~RecoveryWriter() {
@@ -259,7 +267,9 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
             out.insert(out.end(), record.begin(), record.end());
             ++i;
         }
-        const int fd = ::open(JournalOf(target).c_str(), flags, 0600);
+        const std::string journal = JournalOf(target);
+        if (header != headers_.end()) ::mkdir(journal.substr(0, journal.rfind('/')).c_str(), 0700);
+        const int fd = ::open(journal.c_str(), flags, 0600);
         if (fd >= 0) {
             const bool ok = WriteAll(fd, out.data(), out.size()) && ::fdatasync(fd) == 0;
             ::close(fd);

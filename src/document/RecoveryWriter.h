@@ -17,8 +17,8 @@ namespace Doc {
 
 // Writes a document's recovery files on a thread of its own, so that the window never waits for
 // the disk: the full copy (the recovery copy's format, through a temporary file renamed into
-// place) and, beside it, the journal of the changes made since that copy (target + ".journal",
-// appended and flushed record by record). The work is done in the order given; a burst is
+// place) and, beside it, the journal of the changes made since that copy (JournalOf, appended and
+// flushed record by record). The work is done in the order given; a burst is
 // coalesced: a full copy or a removal makes every earlier job for the same target moot, and the
 // records waiting are written with one flush. Never two writes on one file at once.
 //
@@ -51,8 +51,9 @@ class RecoveryWriter final {
     int CopiesWritten() const;
     int JournalFlushes() const;
 
-    // The journal's file for a copy.
-    static std::string JournalOf(const std::string& target) { return target + ".journal"; }
+    // The journal's file for a copy: in the folder "journal" beside it, the copy's name with
+    // ".journal" (so that a listing of the copies shows copies only).
+    static std::string JournalOf(const std::string& target);
     // The records of the journal beside the copy at target that belong to that copy, in order,
     // up to the first damaged or incomplete one; empty when there is none.
     static std::vector<std::vector<std::uint8_t>> ReadJournal(const std::string& target);
