@@ -135,7 +135,7 @@ void Document::DeleteRecordedCopy() {
     if (!record_.empty()) {
         if (writer_ != nullptr || background_) {
             // After the writes asked for before: none of them brings the copy back.
-            Writer().Remove(record_);
+            EnsureWriter().Remove(record_);
             WaitUnlessBackground();
         } else {
             RemoveQuietly(record_);
@@ -146,7 +146,7 @@ void Document::DeleteRecordedCopy() {
     journalBase_ = false;
 }
 
-RecoveryWriter& Document::Writer() {
+RecoveryWriter& Document::EnsureWriter() {
     if (writer_ == nullptr) writer_ = std::make_unique<RecoveryWriter>();
     return *writer_;
 }
@@ -286,7 +286,7 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
     fields_.lastModified = clock_->Now();
     // A change made straight into the model while another waited is taken with it.
     if (!unsettled_ || !change.empty()) unsettledChange_ = change;
-    if (!unsettled_ && change.empty()) {
+    if (!applying_ && !unsettled_ && change.empty()) {
         // Nothing to undo: the recovery copy follows the presentation values alone.
         captured_.emplace();
         fieldsBefore_ = fields_;
@@ -409,10 +409,12 @@ void PutPart(ArchiveWriter& out, const Bytes& bytes) {
 }
 
 Bytes TakePart(ArchiveReader& in) {
-    const std::uint32_t size = in.ReadCount(1);
-    Bytes bytes(size);
+    // Read byte by byte: a damaged length ends at the record's end, never in a huge allocation.
+    const std::uint32_t size = in.ReadDword();
+    Bytes bytes;
+    bytes.reserve(std::min<std::uint32_t>(size, 1u << 20));
     for (std::uint32_t i = 0; i < size; ++i)
-        bytes[i] = in.ReadByte();
+        bytes.push_back(in.ReadByte());
     return bytes;
 }
 
@@ -458,13 +460,13 @@ bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
         for (const auto& record : records) {
             ArchiveReader in(record);
             DocumentFields fields = ReadDocumentFields(in);
-            const std::uint32_t years = in.ReadCount(16);
+            const std::uint32_t years = in.ReadDword();
             std::vector<std::pair<YearPosition, std::unique_ptr<Database::CYear>>> newYears;
             for (std::uint32_t i = 0; i < years; ++i) {
                 const YearPosition at = TakeYearAt(in);
                 newYears.emplace_back(at, LoadYearPart(TakePart(in)));
             }
-            const std::uint32_t rows = in.ReadCount(24);
+            const std::uint32_t rows = in.ReadDword();
             struct Row {
                 YearPosition at;
                 int type, index;
@@ -497,8 +499,8 @@ bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
 void Document::QueueCopy(const Snapshot& state, const DocumentFields& fields) {
     if (folder_.empty() || state.Empty() || !EnsureFolder(folder_)) return;
     const std::string target = folder_ + RecoveryFileName();
-    Writer().WriteCopy(target, folder_ + Title(), state.data, path_, fields, fields.lastModified);
-    if (!record_.empty() && record_ != target) Writer().Remove(record_);
+    EnsureWriter().WriteCopy(target, folder_ + Title(), state.data, path_, fields, fields.lastModified);
+    if (!record_.empty() && record_ != target) EnsureWriter().Remove(record_);
     record_ = target;
     journalBase_ = true;
     WaitUnlessBackground();
@@ -521,7 +523,7 @@ void Document::QueueChange(const Change& change, bool after, const Snapshot& bas
         }
         QueueCopy(base, baseFields);
     }
-    Writer().Append(target, JournalRecord(change, after));
+    EnsureWriter().Append(target, JournalRecord(change, after));
     WaitUnlessBackground();
 }
 
@@ -787,7 +789,7 @@ std::optional<std::string> Document::FinishRestore() {
         record_ = loadedCopy;  // no fresh copy could be written: keep the loaded one
     } else if (!loadedCopy.empty() && loadedCopy != record_) {
         // Once the fresh copy is written.
-        Writer().Remove(loadedCopy);
+        EnsureWriter().Remove(loadedCopy);
         WaitUnlessBackground();
     }
     std::string message = RestoreMessage(loadedCopyName_, dataFile);

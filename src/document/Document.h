@@ -202,7 +202,7 @@ class Document final {
     bool PutBack(const Change& change, bool after);
     // The journal record that takes the forecast to one side of a change.
     static Bytes JournalRecord(const Change& change, bool after);
-    RecoveryWriter& Writer();
+    RecoveryWriter& EnsureWriter();
     void WaitUnlessBackground();
     // The recovery copy of a whole state (bytes without time) with these presentation values.
     void QueueCopy(const Snapshot& state, const Persistence::DocumentFields& fields);
