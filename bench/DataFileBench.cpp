@@ -3,6 +3,7 @@
 // against ChunkedFromMemory (the same bytes copied through a reused buffer); SaveFile streams
 // through the writer's blocks, SaveToMemory builds one buffer of the whole file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -137,7 +138,28 @@ void BM_SaveFile(benchmark::State& state) {
     SetBytes(state);
 }
 
+// The same bytes written and flushed to disk with no encoding: the floor under any write of the
+// whole file (SaveFile, the atomic save, a whole recovery copy).
+void BM_PlainWriteAndFlush(benchmark::State& state) {
+    auto& f = Shared();
+    const auto path = f.path.string() + ".plain";
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) {
+            state.SkipWithError("cannot write");
+            break;
+        }
+        const bool written = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
+        const bool flushed = std::fflush(out) == 0 && ::fdatasync(::fileno(out)) == 0;
+        std::fclose(out);
+        if (!written || !flushed) state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(path);
+    SetBytes(state);
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteAndFlush)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadChunked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkedFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
