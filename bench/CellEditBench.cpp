@@ -133,13 +133,15 @@ BENCHMARK_CAPTURE(ConfirmedCellEdit, WholePath, Steps::WholePath)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// Undo and Redo of a cell edit on the large forecast, each with the recovery copy: the state read
-// back from the history and swapped in, then (Calculated) the whole calculation a restored state
-// needs before the next paint.
+// Undo and Redo of a cell edit on the large forecast, each with its recovery journal record: the
+// rows read back from the step and put in place, then (Calculated) the whole calculation a
+// restored state needs before the next paint.
 void UndoRedo(benchmark::State& state, bool calculate) {
     RecoveryFolder folder;
     Doc::Document document(Database::Edition::Advanced, folder.Path());
     document.SetKeepsHistory(true);
+    // As the window runs it: the recovery journal's record is written on the writer's thread.
+    document.SetRecoveryInBackground(true);
     document.Replace(bench::GenerateForecast(kLarge));
     document.Calculated();
     const Doc::CellEditState editor(document, kCell);

@@ -146,6 +146,9 @@ void EditToPaint(benchmark::State& state, bool incremental) {
     state.counters["paint_ms"] = perEdit(painted);
     state.counters["settle_ms"] = perEdit(settle);
     state.counters["undoable"] = static_cast<double>(document.History().UndoCount());
+    state.counters["step_bytes"] =
+        static_cast<double>(document.History().HeldBytes()) /
+        static_cast<double>(std::max<std::size_t>(1, document.History().UndoCount()));
     document.FinishRecoveryWrites();
     if (const auto* writer = document.Writer()) {
         state.counters["full_copies"] = writer->CopiesWritten();

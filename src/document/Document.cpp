@@ -499,7 +499,8 @@ bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
 void Document::QueueCopy(const Snapshot& state, const DocumentFields& fields) {
     if (folder_.empty() || state.Empty() || !EnsureFolder(folder_)) return;
     const std::string target = folder_ + RecoveryFileName();
-    EnsureWriter().WriteCopy(target, folder_ + Title(), state.data, path_, fields, fields.lastModified);
+    EnsureWriter().WriteCopy(target, folder_ + Title(), state.data, path_, fields,
+                             fields.lastModified);
     if (!record_.empty() && record_ != target) EnsureWriter().Remove(record_);
     record_ = target;
     journalBase_ = true;
@@ -551,7 +552,7 @@ void Document::SettleChange(bool writeCopy) {
                 return a == described->fieldsAfter;
             }();
             if (keepsHistory_ && !change.empty() && !nothing && !history_.Empty())
-                history_.RecordChange(change, *described);
+                history_.RecordChange(change, *described, history_.CurrentId() == savedId_);
             if (writeCopy) {
                 const DocumentFields& baseFields = described->fieldsBefore;
                 QueueChange(*described, true, base, baseFields);

@@ -82,7 +82,7 @@ bool UndoHistory::Record(const std::string& name, Snapshot after) {
     return true;
 }
 
-void UndoHistory::RecordChange(const std::string& name, Change change) {
+void UndoHistory::RecordChange(const std::string& name, Change change, bool keepLeft) {
     if (states_.empty()) Reset({});
     State state;
     state.change = std::make_shared<const Change>(std::move(change));
@@ -90,7 +90,7 @@ void UndoHistory::RecordChange(const std::string& name, Change change) {
     // The state left keeps its bytes only when a whole step led to it (Redo puts them back):
     // from it a change leads on.
     State& now = states_[current_];
-    if (current_ == 0 || now.change) {
+    if (!keepLeft && (current_ == 0 || now.change)) {
         bytes_ -= now.snapshot.Size();
         now.snapshot = {};
     }

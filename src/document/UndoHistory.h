@@ -75,8 +75,10 @@ class UndoHistory final {
     // (only the current state's time follows). Without a current state (no Reset yet) the state
     // just becomes the current one. The current state must hold its bytes (SetCurrentState).
     bool Record(const std::string& name, Snapshot after);
-    // A described change named name led to the new current state (which keeps no bytes).
-    void RecordChange(const std::string& name, Change change);
+    // A described change named name led to the new current state (which keeps no bytes). The
+    // state left keeps its bytes when keepLeft (the saved state: a change made after undoing back
+    // to it needs them) or when a whole step led to it.
+    void RecordChange(const std::string& name, Change change, bool keepLeft = false);
     // The current state's bytes, when the history holds them (empty otherwise).
     const Snapshot& CurrentState() const;
     // Gives the current state its bytes (taken by the document when it needs them).

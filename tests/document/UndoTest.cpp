@@ -572,12 +572,16 @@ TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
     };
     std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
     for (const Case& c : cases) {
-        const std::size_t held = doc_->History().HeldBytes();
+        // The opened state is the saved one: it keeps its bytes (for the journal's copy after
+        // undoing back to it), once.
+        const std::size_t held = doc_->History().HeldBytes() +
+                                 (states.size() == 1 ? doc_->History().CurrentState().Size() : 0);
         ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
         states.push_back(Bytes(*doc_));
         ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
-        // The step holds a few rows, not the forecast.
+        // The step holds a few rows, not the forecast, and the state it reached no bytes.
         EXPECT_LT(doc_->History().HeldBytes() - held, whole / 4) << c.kind;
+        EXPECT_TRUE(doc_->History().CurrentState().Empty()) << c.kind;
     }
     // Taken back one by one, and made again, byte for byte.
     for (std::size_t k = states.size() - 1; k > 0; --k) {
@@ -700,7 +704,9 @@ TEST_F(RecoveryJournalTest, ADamagedOrForeignJournalLosesAtMostItsBrokenRecords)
         c.damage();
         EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), c.records) << c.what;
         const auto restored = Restored(copy);
-        EXPECT_EQ(restored, c.records == 2 ? whole : c.records == 1 ? first : Restored(copy))
+        EXPECT_EQ(restored, c.records == 2   ? whole
+                            : c.records == 1 ? first
+                                             : Restored(copy))
             << c.what;
         if (c.records == 1) {
             EXPECT_NE(restored, whole) << c.what;
