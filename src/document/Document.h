@@ -42,8 +42,10 @@ std::string RestoreMessage(std::string_view copyName, std::string_view dataFile)
 // The open forecast of the running edition: its root and presentation values, its path and
 // modified flag, the auto-recovery copy of every unsaved change in the recovery folder, and its
 // calculation, run on demand after a change. Every change goes through an edit (Apply) or
-// SetModifiedFlag, which also records the state it leads to in the undo history. No user
-// interface: callers show what the results carry.
+// SetModifiedFlag, which also records it in the undo history: an edit that says which years it
+// changes (Edit::Scope) leaves a step holding the rows or years it rewrote, before and after, and
+// in the recovery journal a record of them; any other change leaves a step of whole states and a
+// whole recovery copy. No user interface: callers show what the results carry.
 class Document final {
   public:
     // recoveryFolder: the per-user folder of recovery copies (created when first needed); empty
@@ -131,8 +133,8 @@ class Document final {
     bool KeepsHistory() const { return keepsHistory_; }
 
     // Deferred settling (the window turns it on): a change then only marks the document; its
-    // undo step and its recovery copy, which write the whole forecast, are taken by Settle(), which
-    // the window calls once the change is on screen. Every operation that needs them (the next
+    // undo step and its recovery record are taken by Settle(), which the window calls once the
+    // change is on screen. Every operation that needs them (the next
     // edit, undo, redo, save, a restore) settles first, so no step is lost or merged with the
     // next edit. Off by default: the change settles at once.
     void SetDeferredSettling(bool deferred) { deferred_ = deferred; }
@@ -168,8 +170,9 @@ class Document final {
     bool Redo();
     const UndoHistory& History() const { return history_; }
 
-    // Writes the recovery copy of the current state: title + extension + "-ar" in the recovery
-    // folder, through title + ".tmp" renamed into place. Silent on every failure.
+    // Writes the recovery copy of the current state (on the writer's thread with background
+    // recovery): title + extension + "-ar" in the recovery folder, through title + ".tmp..."
+    // renamed into place; its journal starts afresh. Silent on every failure.
     void WriteRecoveryCopy();
     // The copy's file name for the current path ("Untitled.cfa-ar", "Shop.cfs-ar").
     std::string RecoveryFileName() const;

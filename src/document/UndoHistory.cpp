@@ -48,9 +48,10 @@ void UndoHistory::SetCurrentState(Snapshot state) {
         return;
     }
     State& now = states_[current_];
-    bytes_ -= now.snapshot.Size();
+    bytes_ -= now.Size();
     now.snapshot = std::move(state);
-    bytes_ += now.snapshot.Size();
+    now.keptAside = false;
+    bytes_ += now.Size();
 }
 
 void UndoHistory::Push(State state) {
@@ -90,9 +91,14 @@ void UndoHistory::RecordChange(const std::string& name, Change change, bool keep
     // The state left keeps its bytes only when a whole step led to it (Redo puts them back):
     // from it a change leads on.
     State& now = states_[current_];
-    if (!keepLeft && (current_ == 0 || now.change)) {
-        bytes_ -= now.snapshot.Size();
-        now.snapshot = {};
+    if (current_ == 0 || now.change) {
+        bytes_ -= now.Size();
+        if (keepLeft) {
+            now.keptAside = true;
+        } else {
+            now.snapshot = {};
+        }
+        bytes_ += now.Size();
     }
     Push(std::move(state));
 }

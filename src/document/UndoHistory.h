@@ -117,7 +117,12 @@ class UndoHistory final {
         std::shared_ptr<const Change> change;  // the change that led here, when described
         std::string name;  // the change that led to this state from the one before it
         std::uint64_t id = 0;
-        std::size_t Size() const { return snapshot.Size() + (change ? change->Size() : 0); }
+        // The bytes are kept for the document (the saved state's), not for a step: they do not
+        // count against the bound.
+        bool keptAside = false;
+        std::size_t Size() const {
+            return (keptAside ? 0 : snapshot.Size()) + (change ? change->Size() : 0);
+        }
     };
     void Push(State state);
     void Trim();

@@ -572,10 +572,9 @@ TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
     };
     std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
     for (const Case& c : cases) {
-        // The opened state is the saved one: it keeps its bytes (for the journal's copy after
-        // undoing back to it), once.
-        const std::size_t held = doc_->History().HeldBytes() +
-                                 (states.size() == 1 ? doc_->History().CurrentState().Size() : 0);
+        // (The opened state is the saved one: it keeps its bytes for the journal's copy after
+        // undoing back to it, beside the bound.)
+        const std::size_t held = doc_->History().HeldBytes();
         ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
         states.push_back(Bytes(*doc_));
         ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
