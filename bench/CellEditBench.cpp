@@ -62,17 +62,22 @@ Display::AdvancedPage::Input Input(const Database::CPERT& root,
 }
 
 // What Enter in the cell editor costs, step by step, on the large forecast: the edit alone
-// (write into every view, and the state the document keeps for Undo), the edit with the recovery
-// copy the document writes after every change, the calculation the next paint asks for, and the
-// whole path to a repainted full-HD Advanced sheet (edit, recovery copy, calculation, layout and
-// draw without a rebuild).
-enum class Steps { Write, WriteAndRecoveryCopy, WriteAndCalculate, WholePath };
+// (write into every view, and the change the document keeps for Undo), the edit with the recovery
+// copy a document without the background writer writes after every change, the calculation the next
+// paint asks for, and the whole path to a repainted full-HD Advanced sheet (edit, recovery copy,
+// calculation, layout and draw without a rebuild). WriteAndJournal: as the window runs it, the
+// change settled at once with the recovery journal's record handed to the writer's thread (the
+// first edit also hands it the whole copy to follow).
+enum class Steps { Write, WriteAndRecoveryCopy, WriteAndJournal, WriteAndCalculate, WholePath };
 
 void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
     RecoveryFolder folder;
-    const bool copies = steps == Steps::WriteAndRecoveryCopy || steps == Steps::WholePath;
+    const bool journal = steps == Steps::WriteAndJournal;
+    const bool copies =
+        steps == Steps::WriteAndRecoveryCopy || steps == Steps::WholePath || journal;
     Doc::Document document(Database::Edition::Advanced, copies ? folder.Path() : std::string());
     document.SetKeepsHistory(true);
+    document.SetRecoveryInBackground(journal);
     document.Replace(bench::GenerateForecast(kLarge));
     document.Calculated();
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -102,6 +107,8 @@ void ConfirmedCellEdit(benchmark::State& state, Steps steps) {
     }
     state.counters["rows"] = 1.0 * kLarge.views * kLarge.scenarios * kLarge.companies *
                              kLarge.years * bench::RowsPerYear(kLarge);
+    document.FinishRecoveryWrites();
+    state.counters["undoable"] = static_cast<double>(document.History().UndoCount());
     if (copies && !document.RecordedCopy().empty()) {
         state.counters["copy_bytes"] =
             static_cast<double>(std::filesystem::file_size(document.RecordedCopy()));
@@ -116,6 +123,9 @@ BENCHMARK_CAPTURE(ConfirmedCellEdit, Write, Steps::Write)
 BENCHMARK_CAPTURE(ConfirmedCellEdit, WriteAndRecoveryCopy, Steps::WriteAndRecoveryCopy)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK_CAPTURE(ConfirmedCellEdit, WriteAndJournal, Steps::WriteAndJournal)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(ConfirmedCellEdit, WriteAndCalculate, Steps::WriteAndCalculate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
@@ -123,13 +133,15 @@ BENCHMARK_CAPTURE(ConfirmedCellEdit, WholePath, Steps::WholePath)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// Undo and Redo of a cell edit on the large forecast, each with the recovery copy: the state read
-// back from the history and swapped in, then (Calculated) the whole calculation a restored state
-// needs before the next paint.
+// Undo and Redo of a cell edit on the large forecast, each with its recovery journal record: the
+// rows read back from the step and put in place, then (Calculated) the whole calculation a
+// restored state needs before the next paint.
 void UndoRedo(benchmark::State& state, bool calculate) {
     RecoveryFolder folder;
     Doc::Document document(Database::Edition::Advanced, folder.Path());
     document.SetKeepsHistory(true);
+    // As the window runs it: the recovery journal's record is written on the writer's thread.
+    document.SetRecoveryInBackground(true);
     document.Replace(bench::GenerateForecast(kLarge));
     document.Calculated();
     const Doc::CellEditState editor(document, kCell);

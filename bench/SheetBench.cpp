@@ -93,18 +93,22 @@ void FullPaint(benchmark::State& state, const bench::ForecastSize& size) {
 // the year shown.
 const Doc::SheetCell kCell{EntityAddress(0, 0, 0, 0, Item::Expense, 0), Sheet::kItemRow, 13};
 
-// A confirmed cell edit on the large forecast to the repainted sheet: the write (in every view),
-// the calculation the paint asks for and the paint of the full-HD Advanced sheet (no rebuild; the
-// new values measured again). incremental: the document recalculates from the edit's mark and the
-// page knows the revision; otherwise the whole pass and a page that measures every paint (the
-// path before). As in the window, the undo step and the recovery copy of the change are taken
-// after the paint (the document settles it then): they are timed apart, as settle_ms per edit.
+// A confirmed cell edit on the large forecast, as the window runs it on its thread: the write (in
+// every view), the calculation the paint asks for, the paint of the full-HD Advanced sheet (no
+// rebuild; the new values measured again) and then the settling of the change (its undo step and
+// the recovery journal's record, handed to the writer's thread). Each iteration is the window
+// thread's whole work for one edit; the settle's share is given apart as settle_ms, and the
+// repaint's as paint_ms. The settle is timed with the rest: in the window it follows the paint on
+// the same thread (a zero-delay timer would even run it first), so it is never free.
+// incremental: the document recalculates from the edit's mark and the page knows the revision;
+// otherwise the whole pass and a page that measures every paint (the path before).
 void EditToPaint(benchmark::State& state, bool incremental) {
     char pattern[] = "/tmp/quorvel-sheet-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern) != nullptr ? std::string(pattern) + "/" : "";
     Doc::Document document(Database::Edition::Advanced, folder);
     document.SetKeepsHistory(true);
     document.SetDeferredSettling(true);
+    document.SetRecoveryInBackground(true);
     document.Replace(bench::GenerateForecast(kLarge));
     QImage image(1920, 1080, QImage::Format_RGB32);
     Display::AdvancedPage page;
@@ -117,7 +121,7 @@ void EditToPaint(benchmark::State& state, bool incremental) {
     };
     paint();
     int value = 0;
-    std::chrono::steady_clock::duration settle{};
+    std::chrono::steady_clock::duration settle{}, painted{};
     for (auto _ : state) {
         // The editor opens over the painted sheet; Enter confirms a new amount.
         state.PauseTiming();
@@ -125,18 +129,31 @@ void EditToPaint(benchmark::State& state, bool incremental) {
         const auto write =
             editor.MakeWrite(std::to_string(1000 + value++ % 500), Doc::CellScope::Month);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         document.Apply(*write);
         if (!incremental) document.Calculate();
         benchmark::DoNotOptimize(paint());
-        state.PauseTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const auto repainted = std::chrono::steady_clock::now();
         document.Settle();
-        settle += std::chrono::steady_clock::now() - start;
-        state.ResumeTiming();
+        const auto end = std::chrono::steady_clock::now();
+        painted += repainted - start;
+        settle += end - repainted;
     }
-    state.counters["settle_ms"] =
-        std::chrono::duration<double, std::milli>(settle).count() /
-        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    const auto perEdit = [&](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    };
+    state.counters["paint_ms"] = perEdit(painted);
+    state.counters["settle_ms"] = perEdit(settle);
+    state.counters["undoable"] = static_cast<double>(document.History().UndoCount());
+    state.counters["step_bytes"] =
+        static_cast<double>(document.History().HeldBytes()) /
+        static_cast<double>(std::max<std::size_t>(1, document.History().UndoCount()));
+    document.FinishRecoveryWrites();
+    if (const auto* writer = document.Writer()) {
+        state.counters["full_copies"] = writer->CopiesWritten();
+        state.counters["journal_flushes"] = writer->JournalFlushes();
+    }
     document.Close();
     if (!folder.empty()) std::filesystem::remove_all(folder);
     state.counters["incremental_calculations"] = document.IncrementalCalculations();

@@ -433,6 +433,24 @@ EditResult WriteCell::Apply(Document& document) const {
     return result;
 }
 
+std::optional<std::vector<YearPosition>> WriteCell::Scope(const Document& document) const {
+    const CPERT& root = document.Root();
+    const auto& a = cell_.line;
+    const bool everyScenario = cell_.IsActual() || scope_ == CellScope::Scenarios;
+    std::vector<YearPosition> years;
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const Database::CTabView* view = root.FindView(v);
+        if (view == nullptr) return std::nullopt;
+        const int first = everyScenario ? 0 : a.scenario;
+        const int last = everyScenario ? view->GetScenarioCount() - 1 : a.scenario;
+        for (int s = first; s <= last; ++s) {
+            if (root.FindYear(v, s, a.company, a.year) != nullptr)
+                years.push_back({v, s, a.company, a.year});
+        }
+    }
+    return years;
+}
+
 // ---- the tax code box ----
 
 TaxCodeChoices TaxCodeChoicesOf(const CPERT& root, const Database::EntityAddress& line, int setup) {

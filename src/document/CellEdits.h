@@ -156,6 +156,8 @@ class WriteCell final : public Edit {
 
     std::string Name() const override { return name_; }
     EditResult Apply(Document& document) const override;
+    // The cell's year of its company in every view, in its scenario or in every user scenario.
+    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override;
 
   private:
     SheetCell cell_;

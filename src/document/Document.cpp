@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/ModelError.h"
+#include "model/Shape.h"
 #include "persistence/FileIO.h"
 
 namespace Doc {
@@ -42,20 +43,6 @@ bool EnsureFolder(const std::string& folder) {
     if (std::filesystem::is_directory(dir, ec)) return true;
     if (!std::filesystem::create_directories(dir, ec) || ec) return false;
     ::chmod(dir.c_str(), 0700);
-    return true;
-}
-
-// Writes all bytes to the file descriptor; false on any failure.
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -145,8 +132,31 @@ std::string Document::RecoveryFileName() const {
 }
 
 void Document::DeleteRecordedCopy() {
-    RemoveQuietly(record_);
+    if (!record_.empty()) {
+        if (writer_ != nullptr || background_) {
+            // After the writes asked for before: none of them brings the copy back.
+            EnsureWriter().Remove(record_);
+            WaitUnlessBackground();
+        } else {
+            RemoveQuietly(record_);
+            RemoveQuietly(RecoveryWriter::JournalOf(record_));
+        }
+    }
     record_.clear();
+    journalBase_ = false;
+}
+
+RecoveryWriter& Document::EnsureWriter() {
+    if (writer_ == nullptr) writer_ = std::make_unique<RecoveryWriter>();
+    return *writer_;
+}
+
+void Document::WaitUnlessBackground() {
+    if (!background_ && writer_ != nullptr) writer_->Wait();
+}
+
+void Document::FinishRecoveryWrites() {
+    if (writer_ != nullptr) writer_->Wait();
 }
 
 int Document::NewDocument(int region) {
@@ -160,6 +170,7 @@ int Document::NewDocument(int region) {
 
 void Document::Replace(std::unique_ptr<Database::CPERT> root, DocumentFields fields) {
     DeleteRecordedCopy();
+    FinishRecoveryWrites();
     restored_ = false;
     restoredPath_.clear();
     loadedCopyName_.clear();
@@ -183,9 +194,15 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
     }
     LoadResult result = LoadDocument(bytes);
     if (!result.Ok()) return result.failure.value_or(LoadFailure{});
+    // A recovery copy brings the changes of its journal with it.
+    if (result.document->recoveredPath && !ApplyJournal(path, *result.document)) {
+        result = LoadDocument(bytes);
+        if (!result.Ok()) return result.failure.value_or(LoadFailure{});
+    }
 
     // The replaced document's copy goes only now that the new one is in hand.
     DeleteRecordedCopy();
+    FinishRecoveryWrites();
     root_ = std::move(result.document->root);
     fields_ = std::move(result.document->fields);
     modified_ = false;
@@ -207,6 +224,11 @@ std::optional<LoadFailure> Document::Open(const std::string& path) {
         restoredPath_.clear();
         loadedCopyName_.clear();
         path_ = path;
+        // The file's bytes are the first state of the history: the forecast is not written again.
+        if (keepsHistory_ && SetTimeInDataBytes(bytes, fields_, -1)) {
+            ResetHistory(true, Snapshot(std::move(bytes), fields_.lastModified));
+            return std::nullopt;
+        }
     }
     ResetHistory(true);
     return std::nullopt;
@@ -229,13 +251,28 @@ bool Document::Save(const std::string& path, std::string& error, WriteStatus* st
     // The file holds the derived figures too (totals, balances, the consolidated copies): they
     // are those of the forecast as it stands, not of the last paint.
     Calculated();
-    const WriteStatus written = SaveDocumentFile(path, fields_, *root_, error);
+    // Where the history wants the saved bytes as its state, they are made once in memory and
+    // kept; otherwise the file is streamed.
+    const bool keepBytes = keepsHistory_ && history_.CurrentState().Empty();
+    std::vector<std::uint8_t> bytes;
+    WriteStatus written = WriteStatus::Failed;
+    if (keepBytes) {
+        bytes = SaveDocument(fields_, *root_);
+        written = WriteFile(path, bytes, error);
+    } else {
+        written = SaveDocumentFile(path, fields_, *root_, error);
+    }
     if (status != nullptr) *status = written;
     if (written != WriteStatus::Written) return false;
     path_ = path;
+    // The copy goes once the writes asked for before are done.
     DeleteRecordedCopy();
+    FinishRecoveryWrites();
     modified_ = false;
     savedId_ = history_.CurrentId();
+    // The saved bytes are the state's: the next journal follows a copy of them.
+    if (keepBytes && SetTimeInDataBytes(bytes, fields_, -1))
+        history_.SetCurrentState(Snapshot(std::move(bytes), fields_.lastModified));
     return true;
 }
 
@@ -245,6 +282,12 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         SettleChange(false);
         savedId_ = history_.CurrentId();
         return;
+    }
+    if (!applying_ && !change.empty()) {
+        // A change made straight into the model: what it changed is not known, so the whole
+        // state is kept; the state before it is the history's, when it holds the bytes.
+        captured_.reset();
+        if (!unsettled_) baseBefore_ = history_.CurrentState();
     }
     ++revision_;
     // Only a change whose every part was marked is recalculated from its marks.
@@ -257,6 +300,12 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
     fields_.lastModified = clock_->Now();
     // A change made straight into the model while another waited is taken with it.
     if (!unsettled_ || !change.empty()) unsettledChange_ = change;
+    if (!applying_ && !unsettled_ && change.empty()) {
+        // Nothing to undo: the recovery copy follows the presentation values alone.
+        captured_.emplace();
+        fieldsBefore_ = fields_;
+        baseBefore_ = history_.CurrentState();
+    }
     unsettled_ = true;
     if (deferred_) {
         if (onModified) onModified();
@@ -270,31 +319,287 @@ void Document::Settle() {
     SettleChange(true);
 }
 
+std::vector<Document::YearCapture> Document::CaptureYears(
+    const std::vector<YearPosition>& scope) const {
+    std::vector<YearCapture> captures;
+    captures.reserve(scope.size());
+    for (const YearPosition& at : scope) {
+        const Database::CYear* year = root_->FindYear(at.view, at.scenario, at.company, at.year);
+        if (year == nullptr) throw std::runtime_error("a year of the change is missing");
+        YearCapture capture;
+        capture.at = at;
+        capture.year = SaveYearPart(*year);
+        for (int type = 0; type < Item::kTypeCount; ++type) {
+            for (const auto& row : year->Items(type))
+                capture.rows[static_cast<size_t>(type)].push_back(SaveRowPart(*row));
+        }
+        captures.push_back(std::move(capture));
+    }
+    return captures;
+}
+
+std::optional<Change> Document::Describe(const std::vector<YearCapture>& before) const {
+    Change change;
+    change.fieldsBefore = fieldsBefore_;
+    change.fieldsAfter = fields_;
+    for (const YearCapture& capture : before) {
+        const YearPosition& at = capture.at;
+        const Database::CYear* year = root_->FindYear(at.view, at.scenario, at.company, at.year);
+        if (year == nullptr) return std::nullopt;
+        Bytes after = SaveYearPart(*year);
+        if (after == capture.year) continue;
+        // The rows whose records differ, when the lists kept their lengths.
+        std::vector<Change::RowPart> rows;
+        bool sameLists = true;
+        for (int type = 0; type < Item::kTypeCount && sameLists; ++type) {
+            const auto& was = capture.rows[static_cast<size_t>(type)];
+            const auto& list = year->Items(type);
+            if (static_cast<size_t>(list.Count()) != was.size()) {
+                sameLists = false;
+                break;
+            }
+            for (int i = 0; i < list.Count(); ++i) {
+                Bytes now = SaveRowPart(list.At(i));
+                if (now != was[static_cast<size_t>(i)])
+                    rows.push_back({at, type, i, was[static_cast<size_t>(i)], std::move(now)});
+            }
+        }
+        // The rows alone are the change only when putting them back gives the year as it was.
+        bool rowsAlone = sameLists && !rows.empty();
+        if (rowsAlone) {
+            auto check = LoadYearPart(after);
+            for (const auto& row : rows) {
+                auto& list = check->Items(row.type);
+                list.Take(row.index);
+                list.Insert(row.index, LoadRowPart(row.before, row.type));
+            }
+            rowsAlone = SaveYearPart(*check) == capture.year;
+        }
+        if (rowsAlone) {
+            for (auto& row : rows)
+                change.rows.push_back(std::move(row));
+        } else {
+            change.years.push_back({at, capture.year, std::move(after)});
+        }
+    }
+    return change;
+}
+
+bool Document::PutBack(const Change& change, bool after) {
+    // Every part is read before anything is replaced: a part that cannot be read changes nothing.
+    std::vector<std::unique_ptr<Database::CYear>> years;
+    std::vector<std::unique_ptr<Item::CBaseItem>> rows;
+    try {
+        for (const auto& part : change.years)
+            years.push_back(LoadYearPart(after ? part.after : part.before));
+        for (const auto& part : change.rows)
+            rows.push_back(LoadRowPart(after ? part.after : part.before, part.type));
+    } catch (...) {
+        return false;
+    }
+    for (const auto& part : change.years)
+        if (root_->FindYear(part.at.view, part.at.scenario, part.at.company, part.at.year) ==
+            nullptr)
+            return false;
+    for (size_t i = 0; i < change.years.size(); ++i)
+        ReplaceYear(*root_, change.years[i].at, std::move(years[i]));
+    for (size_t i = 0; i < change.rows.size(); ++i) {
+        const auto& part = change.rows[i];
+        ReplaceRow(*root_, part.at, part.type, part.index, std::move(rows[i]));
+    }
+    fields_ = after ? change.fieldsAfter : change.fieldsBefore;
+    return true;
+}
+
+namespace {
+
+void PutInt(ArchiveWriter& out, int value) {
+    out.WriteInt(value);
+}
+
+void PutPart(ArchiveWriter& out, const Bytes& bytes) {
+    out.WriteDword(static_cast<std::uint32_t>(bytes.size()));
+    out.WriteRaw(bytes.data(), bytes.size());
+}
+
+Bytes TakePart(ArchiveReader& in) {
+    // Read byte by byte: a damaged length ends at the record's end, never in a huge allocation.
+    const std::uint32_t size = in.ReadDword();
+    Bytes bytes;
+    bytes.reserve(std::min<std::uint32_t>(size, 1u << 20));
+    for (std::uint32_t i = 0; i < size; ++i)
+        bytes.push_back(in.ReadByte());
+    return bytes;
+}
+
+YearPosition TakeYearAt(ArchiveReader& in) {
+    YearPosition at;
+    at.view = in.ReadInt();
+    at.scenario = in.ReadInt();
+    at.company = in.ReadInt();
+    at.year = in.ReadInt();
+    return at;
+}
+
+}  // namespace
+
+Bytes Document::JournalRecord(const Change& change, bool after) {
+    ArchiveWriter out;
+    WriteDocumentFields(out, after ? change.fieldsAfter : change.fieldsBefore);
+    out.WriteDword(static_cast<std::uint32_t>(change.years.size()));
+    for (const auto& part : change.years) {
+        PutInt(out, part.at.view);
+        PutInt(out, part.at.scenario);
+        PutInt(out, part.at.company);
+        PutInt(out, part.at.year);
+        PutPart(out, after ? part.after : part.before);
+    }
+    out.WriteDword(static_cast<std::uint32_t>(change.rows.size()));
+    for (const auto& part : change.rows) {
+        PutInt(out, part.at.view);
+        PutInt(out, part.at.scenario);
+        PutInt(out, part.at.company);
+        PutInt(out, part.at.year);
+        PutInt(out, part.type);
+        PutInt(out, part.index);
+        PutPart(out, after ? part.after : part.before);
+    }
+    return out.TakeBytes();
+}
+
+bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
+    const auto records = RecoveryWriter::ReadJournal(copy);
+    if (records.empty()) return true;
+    try {
+        for (const auto& record : records) {
+            ArchiveReader in(record);
+            DocumentFields fields = ReadDocumentFields(in);
+            const std::uint32_t years = in.ReadDword();
+            std::vector<std::pair<YearPosition, std::unique_ptr<Database::CYear>>> newYears;
+            for (std::uint32_t i = 0; i < years; ++i) {
+                const YearPosition at = TakeYearAt(in);
+                newYears.emplace_back(at, LoadYearPart(TakePart(in)));
+            }
+            const std::uint32_t rows = in.ReadDword();
+            struct Row {
+                YearPosition at;
+                int type, index;
+                std::unique_ptr<Item::CBaseItem> row;
+            };
+            std::vector<Row> newRows;
+            for (std::uint32_t i = 0; i < rows; ++i) {
+                Row row;
+                row.at = TakeYearAt(in);
+                row.type = in.ReadInt();
+                row.index = in.ReadInt();
+                row.row = LoadRowPart(TakePart(in), row.type);
+                newRows.push_back(std::move(row));
+            }
+            for (auto& [at, year] : newYears)
+                if (!ReplaceYear(*document.root, at, std::move(year))) return false;
+            for (auto& row : newRows)
+                if (!ReplaceRow(*document.root, row.at, row.type, row.index, std::move(row.row)))
+                    return false;
+            if (CheckDocumentFields(fields)) return false;
+            document.fields = fields;
+        }
+    } catch (...) {
+        return false;
+    }
+    BringTaxModeIntoAgreement(*document.root);
+    return !Database::CheckShape(*document.root).has_value();
+}
+
+void Document::QueueCopy(const Snapshot& state, const DocumentFields& fields) {
+    if (folder_.empty() || state.Empty() || !EnsureFolder(folder_)) return;
+    const std::string target = folder_ + RecoveryFileName();
+    EnsureWriter().WriteCopy(target, folder_ + Title(), state.data, path_, fields,
+                             fields.lastModified);
+    if (!record_.empty() && record_ != target) EnsureWriter().Remove(record_);
+    record_ = target;
+    journalBase_ = true;
+    WaitUnlessBackground();
+}
+
+void Document::QueueChange(const Change& change, bool after, const Snapshot& base,
+                           const DocumentFields& baseFields) {
+    if (folder_.empty()) return;
+    // Without the background writer every change writes its whole copy, as it returns.
+    if (!background_) {
+        WriteRecoveryCopy();
+        return;
+    }
+    const std::string target = folder_ + RecoveryFileName();
+    if (!journalBase_ || record_ != target) {
+        if (base.Empty()) {
+            // No copy to follow: a whole copy of the state now.
+            WriteRecoveryCopy();
+            return;
+        }
+        QueueCopy(base, baseFields);
+    }
+    EnsureWriter().Append(target, JournalRecord(change, after));
+    WaitUnlessBackground();
+}
+
 void Document::SettleChange(bool writeCopy) {
     if (!unsettled_) return;
     unsettled_ = false;
     const std::string change = std::move(unsettledChange_);
     unsettledChange_.clear();
     writeCopy = writeCopy && modified_ && !folder_.empty();
-    std::vector<std::uint8_t> copy;
+    auto captured = std::move(captured_);
+    captured_.reset();
+    Snapshot base = std::move(baseBefore_);
+    baseBefore_ = {};
+    if (captured) {
+        std::optional<Change> described;
+        try {
+            described = Describe(*captured);
+        } catch (...) {
+            described.reset();
+        }
+        if (described) {
+            const bool nothing = described->years.empty() && described->rows.empty() && [&] {
+                DocumentFields a = described->fieldsBefore;
+                a.lastModified = described->fieldsAfter.lastModified;
+                return a == described->fieldsAfter;
+            }();
+            if (keepsHistory_ && !change.empty() && !nothing && !history_.Empty())
+                history_.RecordChange(change, *described, history_.CurrentId() == savedId_);
+            if (writeCopy) {
+                const DocumentFields& baseFields = described->fieldsBefore;
+                QueueChange(*described, true, base, baseFields);
+            }
+            return;
+        }
+    }
+    Snapshot state;
     try {
         if (keepsHistory_ && !change.empty()) {
-            Snapshot state = TakeSnapshot();
-            // The copy is the step's bytes behind the prefix, with the time: the forecast is
-            // written once for both.
-            if (writeCopy) copy = RecoveryCopyOf(path_, fields_, state.bytes, fields_.lastModified);
-            history_.Record(change, std::move(state));
+            state = TakeSnapshot();
+            if (history_.CurrentState().Empty()) {
+                if (!base.Empty()) {
+                    history_.SetCurrentState(base);
+                } else {
+                    // The state before is not known: the history starts again here.
+                    history_.Clear();
+                    savedId_ = 0;
+                }
+            }
+            history_.Record(change, state);
         }
     } catch (...) {
         // A state that cannot be written cannot be returned to either: the history ends here.
         history_.Clear();
         savedId_ = 0;
+        state = {};
     }
     if (!writeCopy) return;
-    if (copy.empty()) {
+    if (state.Empty()) {
         WriteRecoveryCopy();
     } else {
-        WriteRecoveryBytes(copy);
+        QueueCopy(state, fields_);
     }
 }
 
@@ -305,14 +610,16 @@ Snapshot Document::TakeSnapshot() const {
     return Snapshot{SaveDocument(fields, *root_), fields_.lastModified};
 }
 
-void Document::ResetHistory(bool saved) {
+void Document::ResetHistory(bool saved, Snapshot state) {
     unsettled_ = false;
     unsettledChange_.clear();
+    captured_.reset();
+    baseBefore_ = {};
     history_.Clear();
     savedId_ = 0;
     if (!keepsHistory_) return;
     try {
-        history_.Reset(TakeSnapshot());
+        history_.Reset(state.Empty() ? TakeSnapshot() : std::move(state));
     } catch (...) {
         history_.Clear();
     }
@@ -328,37 +635,49 @@ void Document::SetKeepsHistory(bool keeps) {
 
 bool Document::Undo() {
     Settle();
-    const Snapshot* state = history_.Undo();
-    if (state == nullptr) return false;
-    if (Restore(*state)) return true;
-    history_.Redo();  // the state could not be read back: stay where the history was
+    const Snapshot base = history_.CurrentState();
+    const DocumentFields baseFields = fields_;
+    const UndoHistory::Move move = history_.StepBack();
+    if (!move.valid) return false;
+    if (Restore(move, false, base, baseFields)) return true;
+    history_.StepForward();  // the state could not be read back: stay where the history was
     return false;
 }
 
 bool Document::Redo() {
     Settle();
-    const Snapshot* state = history_.Redo();
-    if (state == nullptr) return false;
-    if (Restore(*state)) return true;
-    history_.Undo();
+    const Snapshot base = history_.CurrentState();
+    const DocumentFields baseFields = fields_;
+    const UndoHistory::Move move = history_.StepForward();
+    if (!move.valid) return false;
+    if (Restore(move, true, base, baseFields)) return true;
+    history_.StepBack();
     return false;
 }
 
-bool Document::Restore(const Snapshot& state) {
-    LoadResult loaded = LoadDocument(state.bytes);
-    if (!loaded.Ok()) return false;
-    root_ = std::move(loaded.document->root);
-    fields_ = std::move(loaded.document->fields);
-    fields_.lastModified = state.lastModified;
-    // The whole forecast was replaced: every value is calculated again.
+bool Document::Restore(const UndoHistory::Move& move, bool forward, const Snapshot& base,
+                       const DocumentFields& baseFields) {
+    if (move.change != nullptr) {
+        if (!PutBack(*move.change, forward)) return false;
+    } else {
+        if (move.state == nullptr || move.state->Empty()) return false;
+        LoadResult loaded = LoadDocument(move.state->Bytes());
+        if (!loaded.Ok()) return false;
+        root_ = std::move(loaded.document->root);
+        fields_ = std::move(loaded.document->fields);
+        fields_.lastModified = move.state->lastModified;
+    }
+    // The forecast was replaced in part or whole: every value is calculated again.
     ++revision_;
     MarkWholeStale();
     modified_ = history_.CurrentId() != savedId_;
     if (onModified) onModified();
-    if (modified_) {
-        WriteRecoveryCopy();
-    } else {
+    if (!modified_) {
         DeleteRecordedCopy();  // the file holds this state
+    } else if (move.change != nullptr) {
+        QueueChange(*move.change, forward, base, baseFields);
+    } else {
+        QueueCopy(*move.state, fields_);
     }
     return true;
 }
@@ -407,8 +726,29 @@ EditResult Document::Apply(const Edit& edit) {
     // The change before this one becomes a step of its own before this one alters the forecast.
     Settle();
     const std::string change = edit.ChangeName(*this);
+    // What the edit will change, as it says, for its undo step and the recovery journal;
+    // otherwise the whole state before it, for its undo step.
+    std::optional<std::vector<YearCapture>> captured;
+    if (keepsHistory_ || !folder_.empty()) {
+        try {
+            if (auto scope = edit.Scope(*this)) captured = CaptureYears(*scope);
+        } catch (...) {
+            captured.reset();
+        }
+    }
+    const DocumentFields fieldsBefore = fields_;
+    if (!captured && keepsHistory_ && !history_.Empty() && history_.CurrentState().Empty()) {
+        try {
+            history_.SetCurrentState(TakeSnapshot());
+        } catch (...) {
+            history_.Clear();
+            savedId_ = 0;
+        }
+    }
+    const Snapshot base = history_.CurrentState();
     EditResult result;
     marks_.clear();
+    applying_ = true;
     try {
         result = edit.Apply(*this);
     } catch (const Database::ModelError&) {
@@ -418,48 +758,33 @@ EditResult Document::Apply(const Edit& edit) {
         result.ok = false;
         result.changed = true;
         result.messages.push_back(edit.FailureMessage());
+    } catch (...) {
+        applying_ = false;
+        throw;
     }
     if (result.changed) {
+        captured_ = std::move(captured);
+        fieldsBefore_ = fieldsBefore;
+        baseBefore_ = base;
         SetModifiedFlag(true, change);
     } else if (!stale_) {
         // Marked but unchanged: the withdrawn contributions go back at the next calculation.
         changes_.insert(changes_.end(), marks_.begin(), marks_.end());
     }
+    applying_ = false;
     marks_.clear();
     return result;
 }
 
 void Document::WriteRecoveryCopy() {
     if (folder_.empty()) return;
-    std::vector<std::uint8_t> bytes;
+    Snapshot state;
     try {
-        bytes = SaveRecoveryCopy(path_, fields_, *root_);
+        state = TakeSnapshot();
     } catch (...) {
         return;
     }
-    WriteRecoveryBytes(bytes);
-}
-
-void Document::WriteRecoveryBytes(const std::vector<std::uint8_t>& bytes) {
-    if (folder_.empty() || !EnsureFolder(folder_)) return;
-    const std::string target = folder_ + RecoveryFileName();
-    // title + ".tmp" and a unique ending: a second instance with a document of the same title
-    // never writes into this one's temporary file.
-    std::string temporary = folder_ + Title() + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        RemoveQuietly(temporary);
-        return;
-    }
-    // The new copy replaces the old one in one step, so a copy exists at every moment.
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        RemoveQuietly(temporary);
-        return;
-    }
-    if (record_ != target) RemoveQuietly(record_);
-    record_ = target;
+    QueueCopy(state, fields_);
 }
 
 std::optional<std::string> Document::FinishRestore() {
@@ -478,7 +803,9 @@ std::optional<std::string> Document::FinishRestore() {
     if (record_.empty()) {
         record_ = loadedCopy;  // no fresh copy could be written: keep the loaded one
     } else if (!loadedCopy.empty() && loadedCopy != record_) {
-        RemoveQuietly(loadedCopy);
+        // Once the fresh copy is written.
+        EnsureWriter().Remove(loadedCopy);
+        WaitUnlessBackground();
     }
     std::string message = RestoreMessage(loadedCopyName_, dataFile);
     loadedCopyName_.clear();
@@ -488,7 +815,11 @@ std::optional<std::string> Document::FinishRestore() {
 void Document::Close() {
     unsettled_ = false;
     unsettledChange_.clear();
+    captured_.reset();
+    baseBefore_ = {};
     DeleteRecordedCopy();
+    // Nothing is left behind once the document has closed.
+    FinishRecoveryWrites();
     restored_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "calc/Calculation.h"
 #include "document/Clock.h"
 #include "document/Edit.h"
+#include "document/Parts.h"
+#include "document/RecoveryWriter.h"
 #include "document/UndoHistory.h"
 #include "model/EntityAddress.h"
 #include "model/NewForecast.h"
@@ -40,8 +43,10 @@ std::string RestoreMessage(std::string_view copyName, std::string_view dataFile)
 // The open forecast of the running edition: its root and presentation values, its path and
 // modified flag, the auto-recovery copy of every unsaved change in the recovery folder, and its
 // calculation, run on demand after a change. Every change goes through an edit (Apply) or
-// SetModifiedFlag, which also records the state it leads to in the undo history. No user
-// interface: callers show what the results carry.
+// SetModifiedFlag, which also records it in the undo history: an edit that says which years it
+// changes (Edit::Scope) leaves a step holding the rows or years it rewrote, before and after, and
+// in the recovery journal a record of them; any other change leaves a step of whole states and a
+// whole recovery copy. No user interface: callers show what the results carry.
 class Document final {
   public:
     // recoveryFolder: the per-user folder of recovery copies (created when first needed); empty
@@ -132,11 +137,20 @@ class Document final {
     bool KeepsHistory() const { return keepsHistory_; }
 
     // Deferred settling (the window turns it on): a change then only marks the document; its
-    // undo step and its recovery copy, which write the whole forecast, are taken by Settle(), which
-    // the window calls once the change is on screen. Every operation that needs them (the next
+    // undo step and its recovery record are taken by Settle(), which the window calls once the
+    // change is on screen. Every operation that needs them (the next
     // edit, undo, redo, save, a restore) settles first, so no step is lost or merged with the
     // next edit. Off by default: the change settles at once.
     void SetDeferredSettling(bool deferred) { deferred_ = deferred; }
+    // Background recovery (the window turns it on): the recovery files are written on a thread
+    // of the document's own and the window never waits for them (a save and a close still do).
+    // Off by default: each write is done before the call that made it returns.
+    void SetRecoveryInBackground(bool background) { background_ = background; }
+    // Every recovery write asked for is on disk (waits for it).
+    void FinishRecoveryWrites();
+    // No recovery write waits or runs.
+    bool RecoveryWritesDone() const { return writer_ == nullptr || writer_->Idle(); }
+    const RecoveryWriter* Writer() const { return writer_.get(); }
     // Takes the undo step and writes the recovery copy of a change not yet settled.
     void Settle();
     bool HasUnsettledChange() const { return unsettled_; }
@@ -160,8 +174,9 @@ class Document final {
     bool Redo();
     const UndoHistory& History() const { return history_; }
 
-    // Writes the recovery copy of the current state: title + extension + "-ar" in the recovery
-    // folder, through title + ".tmp" renamed into place. Silent on every failure.
+    // Writes the recovery copy of the current state (on the writer's thread with background
+    // recovery): title + extension + "-ar" in the recovery folder, through title + ".tmp..."
+    // renamed into place; its journal starts afresh. Silent on every failure.
     void WriteRecoveryCopy();
     // The copy's file name for the current path ("Untitled.cfa-ar", "Shop.cfs-ar").
     std::string RecoveryFileName() const;
@@ -180,21 +195,46 @@ class Document final {
     std::function<void()> onModified;
 
   private:
+    // A year as an edit found it before it ran: its record and each row's.
+    struct YearCapture {
+        YearPosition at;
+        Bytes year;
+        std::array<std::vector<Bytes>, Item::kTypeCount> rows;
+    };
+    std::vector<YearCapture> CaptureYears(const std::vector<YearPosition>& scope) const;
+    // What changed in the captured years (and the presentation values): nothing when the years
+    // are not where they were.
+    std::optional<Change> Describe(const std::vector<YearCapture>& before) const;
+    // Puts one side of a change in place: false when a part could not be read back.
+    bool PutBack(const Change& change, bool after);
+    // The journal record that takes the forecast to one side of a change.
+    static Bytes JournalRecord(const Change& change, bool after);
+    RecoveryWriter& EnsureWriter();
+    void WaitUnlessBackground();
+    // The recovery copy of a whole state (bytes without time) with these presentation values.
+    void QueueCopy(const Snapshot& state, const Persistence::DocumentFields& fields);
+    // The recovery journal's record of a change; base: the whole state before it, when known (a
+    // journal needs a copy to follow).
+    void QueueChange(const Change& change, bool after, const Snapshot& base,
+                     const Persistence::DocumentFields& baseFields);
     void DeleteRecordedCopy();
     // The unsettled change will be a step of its own (it has a name).
     bool RecordsUnsettled() const { return unsettled_ && !unsettledChange_.empty(); }
     // Records the unsettled change's step; writeCopy: and writes its recovery copy.
     void SettleChange(bool writeCopy);
-    // Writes these bytes as the recovery copy (through a temporary file renamed into place).
-    void WriteRecoveryBytes(const std::vector<std::uint8_t>& bytes);
+    // Applies the journal beside a loaded recovery copy; false when it left a tree that cannot be
+    // used (the copy is then read without it).
+    static bool ApplyJournal(const std::string& copy, Persistence::LoadedDocument& document);
     // The current state for the undo history. It is taken as it stands, calculated or not (the
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.
     Snapshot TakeSnapshot() const;
     // The history starts again at the current state; saved: that state is the saved one.
-    void ResetHistory(bool saved);
-    // Puts back a state of the history (the history has already stepped to it).
-    bool Restore(const Snapshot& state);
+    void ResetHistory(bool saved, Snapshot state = {});
+    // Puts back a state of the history (the history has already stepped to it): the change taken
+    // back or made again, or the whole state. base: the state before, for the recovery journal.
+    bool Restore(const UndoHistory::Move& move, bool forward, const Snapshot& base,
+                 const Persistence::DocumentFields& baseFields);
     // The next calculation is a whole one.
     void MarkWholeStale();
     std::string DefaultExt() const { return std::string(DefaultExtension(edition_)); }
@@ -228,6 +268,14 @@ class Document final {
     bool unsettled_ = false;       // a change waits for its undo step and recovery copy
     std::string unsettledChange_;  // its name (empty: no step of its own)
     std::uint64_t savedId_ = 0;    // the history's state that matches the file; 0: none does
+    bool background_ = false;
+    std::unique_ptr<RecoveryWriter> writer_;
+    bool journalBase_ = false;  // a copy at record_ that the journal follows has been asked for
+    bool applying_ = false;     // an edit runs (inside Apply)
+    // The change waiting to settle, as its edit said it: the years before it ran.
+    std::optional<std::vector<YearCapture>> captured_;
+    Persistence::DocumentFields fieldsBefore_;
+    Snapshot baseBefore_;  // the whole state before the change, when the history held it
 };
 
 }  // namespace Doc

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Parts.h"
 #include "model/EntityAddress.h"
 
 namespace Doc {
@@ -51,6 +52,14 @@ class Edit {
     // The message when a model error ends the edit.
     virtual Message FailureMessage() const { return {"Error", "Failed to " + Name()}; }
     virtual EditResult Apply(Document& document) const = 0;
+    // The years the edit may change besides the presentation values, asked before it runs, when
+    // the edit can say: the document then keeps only what changed in them, for Undo and for the
+    // recovery journal. An empty list: only presentation values. Nothing: the edit may change
+    // anything, and the document keeps the whole state. Never throws.
+    virtual std::optional<std::vector<YearPosition>> Scope(const Document& document) const {
+        (void)document;
+        return std::nullopt;
+    }
 };
 
 }  // namespace Doc

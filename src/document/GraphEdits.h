@@ -163,6 +163,10 @@ class ToggleGraphSeries final : public Edit {
     explicit ToggleGraphSeries(int series) : series_(series) {}
     std::string Name() const override { return "Show Series"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     int series_;
@@ -173,6 +177,10 @@ class SetGraphSeriesColour final : public Edit {
     SetGraphSeriesColour(int series, std::int32_t colour) : series_(series), colour_(colour) {}
     std::string Name() const override { return "Series Colour"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     int series_;
@@ -184,6 +192,10 @@ class SetOffsetYear final : public Edit {
     explicit SetOffsetYear(bool on) : on_(on) {}
     std::string Name() const override { return "Offset Year"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     bool on_;

@@ -164,6 +164,35 @@ class SaveItem final : public Edit {
         return "Edit Item '" + Trimmed(row_.name) + "'";
     }
 
+    // The row's year in the copies written; with tax codes every year of the company in every
+    // scenario of every view. A new type or a new name changes every copy: the whole forecast.
+    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override {
+        const CPERT& root = document.Root();
+        const auto& a = row_.at;
+        const CYear* own = root.FindYear(a.view, a.scenario, a.company, a.year);
+        const CBaseItem* row = own != nullptr ? own->FindItem(a.type, a.item) : nullptr;
+        if (row == nullptr || row_.newType >= 0) return std::nullopt;
+        // A name written again may rewrite captions of every year (bank and tax rows).
+        if (row_.rename &&
+            (row->GetName() != row_.name || a.type == Item::BankAC || a.type == Item::Tax))
+            return std::nullopt;
+        const bool codes = !row_.taxChoices.empty();
+        std::vector<YearPosition> years;
+        for (int v = 0; v < root.GetViewCount(); ++v) {
+            const int first = row_.actual || codes ? -1 : a.scenario;
+            const int last =
+                row_.actual || codes ? root.GetView(v).GetScenarioCount() - 1 : a.scenario;
+            for (int s = first; s <= last; ++s) {
+                const CCompany* company = root.FindCompany(v, s, a.company);
+                if (company == nullptr) continue;
+                for (int y = 0; y < company->GetYearCount(); ++y) {
+                    if (codes || y == a.year) years.push_back({v, s, a.company, y});
+                }
+            }
+        }
+        return years;
+    }
+
     EditResult Apply(Document& document) const override {
         EditResult result;
         CPERT& root = document.Root();
@@ -282,6 +311,18 @@ class CopyMonthToScenarios final : public Edit {
           value_(value),
           name_(std::move(name)) {}
     std::string Name() const override { return name_; }
+    // The row's year in every user scenario of every view.
+    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override {
+        const CPERT& root = document.Root();
+        std::vector<YearPosition> years;
+        for (int v = 0; v < root.GetViewCount(); ++v) {
+            for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
+                if (root.FindYear(v, s, at_.company, at_.year) != nullptr)
+                    years.push_back({v, s, at_.company, at_.year});
+            }
+        }
+        return years;
+    }
     EditResult Apply(Document& document) const override {
         EditResult result;
         CPERT& root = document.Root();

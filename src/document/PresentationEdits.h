@@ -13,6 +13,10 @@ class SetFontName final : public Edit {
     explicit SetFontName(std::string name) : name_(std::move(name)) {}
     std::string Name() const override { return "Font"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     std::string name_;
@@ -23,6 +27,10 @@ class SetFontSize final : public Edit {
     explicit SetFontSize(std::int32_t tenthsOfPoint) : size_(tenthsOfPoint) {}
     std::string Name() const override { return "Font Size"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     std::int32_t size_;
@@ -33,6 +41,10 @@ class SetZoom final : public Edit {
     explicit SetZoom(std::int32_t percent) : zoom_(percent) {}
     std::string Name() const override { return "Zoom"; }
     EditResult Apply(Document& document) const override;
+    // Only the presentation values.
+    std::optional<std::vector<YearPosition>> Scope(const Document&) const override {
+        return std::vector<YearPosition>{};
+    }
 
   private:
     std::int32_t zoom_;

@@ -4,13 +4,30 @@
 
 namespace Doc {
 
+const std::vector<std::uint8_t>& Snapshot::Bytes() const {
+    static const std::vector<std::uint8_t> kNone;
+    return data ? *data : kNone;
+}
+
+std::size_t Change::Size() const {
+    std::size_t size = sizeof(Change);
+    for (const auto& part : years)
+        size += sizeof(part) + part.before.size() + part.after.size();
+    for (const auto& part : rows)
+        size += sizeof(part) + part.before.size() + part.after.size();
+    return size;
+}
+
 UndoHistory::UndoHistory(std::size_t maxBytes, std::size_t maxSteps)
     : maxBytes_(maxBytes), maxSteps_(maxSteps) {}
 
 void UndoHistory::Reset(Snapshot current) {
     states_.clear();
-    bytes_ = current.bytes.size();
-    states_.push_back(State{std::move(current), {}, nextId_++});
+    State state;
+    state.snapshot = std::move(current);
+    state.id = nextId_++;
+    bytes_ = state.Size();
+    states_.push_back(std::move(state));
     current_ = 0;
 }
 
@@ -20,34 +37,85 @@ void UndoHistory::Clear() {
     bytes_ = 0;
 }
 
+const Snapshot& UndoHistory::CurrentState() const {
+    static const Snapshot kNone;
+    return states_.empty() ? kNone : states_[current_].snapshot;
+}
+
+void UndoHistory::SetCurrentState(Snapshot state) {
+    if (states_.empty()) {
+        Reset(std::move(state));
+        return;
+    }
+    State& now = states_[current_];
+    bytes_ -= now.Size();
+    now.snapshot = std::move(state);
+    now.keptAside = false;
+    bytes_ += now.Size();
+}
+
+void UndoHistory::Push(State state) {
+    while (states_.size() > current_ + 1) {
+        bytes_ -= states_.back().Size();
+        states_.pop_back();
+    }
+    state.id = nextId_++;
+    bytes_ += state.Size();
+    states_.push_back(std::move(state));
+    current_ = states_.size() - 1;
+    Trim();
+}
+
 bool UndoHistory::Record(const std::string& name, Snapshot after) {
     if (states_.empty()) {
         Reset(std::move(after));
         return false;
     }
     State& now = states_[current_];
-    if (now.snapshot.bytes == after.bytes) {
+    if (!now.snapshot.Empty() && now.snapshot.Bytes() == after.Bytes()) {
         now.snapshot.lastModified = after.lastModified;
         return false;
     }
-    while (states_.size() > current_ + 1) {
-        bytes_ -= states_.back().snapshot.bytes.size();
-        states_.pop_back();
-    }
-    bytes_ += after.bytes.size();
-    states_.push_back(State{std::move(after), name, nextId_++});
-    current_ = states_.size() - 1;
-    Trim();
+    State state;
+    state.snapshot = std::move(after);
+    state.name = name;
+    Push(std::move(state));
     return true;
+}
+
+void UndoHistory::RecordChange(const std::string& name, Change change, bool keepLeft) {
+    if (states_.empty()) Reset({});
+    State state;
+    state.change = std::make_shared<const Change>(std::move(change));
+    state.name = name;
+    // The state left keeps its bytes only when a whole step led to it (Redo puts them back):
+    // from it a change leads on.
+    State& now = states_[current_];
+    if (current_ == 0 || now.change) {
+        bytes_ -= now.Size();
+        if (keepLeft) {
+            now.keptAside = true;
+        } else {
+            now.snapshot = {};
+        }
+        bytes_ += now.Size();
+    }
+    Push(std::move(state));
 }
 
 void UndoHistory::Trim() {
     // The last change can always be taken back, however large the forecast: the bytes' bound
     // drops only states older than the one before the current state.
     while (current_ > 0 && (UndoCount() > maxSteps_ || (current_ > 1 && HeldBytes() > maxBytes_))) {
-        bytes_ -= states_.front().snapshot.bytes.size();
+        bytes_ -= states_.front().Size();
         states_.pop_front();
         --current_;
+        // The first state is reached by no change of its own any more.
+        State& first = states_.front();
+        if (first.change) {
+            bytes_ -= first.change->Size();
+            first.change.reset();
+        }
     }
 }
 
@@ -59,16 +127,42 @@ std::string UndoHistory::RedoName() const {
     return CanRedo() ? states_[current_ + 1].name : std::string();
 }
 
-const Snapshot* UndoHistory::Undo() {
-    if (!CanUndo()) return nullptr;
+UndoHistory::Move UndoHistory::StepBack() {
+    Move move;
+    if (!CanUndo()) return move;
+    const State& left = states_[current_];
     --current_;
-    return &states_[current_].snapshot;
+    move.valid = true;
+    if (left.change) {
+        move.change = left.change.get();
+    } else {
+        move.state = &states_[current_].snapshot;
+    }
+    return move;
+}
+
+UndoHistory::Move UndoHistory::StepForward() {
+    Move move;
+    if (!CanRedo()) return move;
+    ++current_;
+    const State& reached = states_[current_];
+    move.valid = true;
+    if (reached.change) {
+        move.change = reached.change.get();
+    } else {
+        move.state = &reached.snapshot;
+    }
+    return move;
+}
+
+const Snapshot* UndoHistory::Undo() {
+    const Move move = StepBack();
+    return move.valid ? move.state : nullptr;
 }
 
 const Snapshot* UndoHistory::Redo() {
-    if (!CanRedo()) return nullptr;
-    ++current_;
-    return &states_[current_].snapshot;
+    const Move move = StepForward();
+    return move.valid ? move.state : nullptr;
 }
 
 std::uint64_t UndoHistory::CurrentId() const {
@@ -76,7 +170,7 @@ std::uint64_t UndoHistory::CurrentId() const {
 }
 
 std::size_t UndoHistory::HeldBytes() const {
-    return states_.empty() ? 0 : bytes_ - states_[current_].snapshot.bytes.size();
+    return states_.empty() ? 0 : bytes_ - states_[current_].Size();
 }
 
 }  // namespace Doc

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 #include "dialogs/UpdateDialog.h"
 #include "model/PERT.h"
@@ -66,6 +69,35 @@ QKeySequence Keys(int key) {
     return QKeySequence(key);
 }
 
+// Runs its work when its event comes: posted at the low priority of the window's repaint request
+// and after it, so that the work follows the paint (a timer of no delay would run before it).
+class AfterPaint final : public QObject {
+  public:
+    AfterPaint(std::function<void()> work, QObject* parent)
+        : QObject(parent), work_(std::move(work)) {}
+    void Post() {
+        second_ = false;
+        QCoreApplication::postEvent(this, new QEvent(kType), Qt::LowEventPriority);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != kType) return QObject::event(event);
+        if (!second_) {
+            // Posted once more: the event loop turns between the paint and the work, so that
+            // input waiting meanwhile is served first and neither blocks it for long.
+            second_ = true;
+            QCoreApplication::postEvent(this, new QEvent(kType), Qt::LowEventPriority);
+            return true;
+        }
+        work_();
+        return true;
+    }
+
+  private:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 36);
+    std::function<void()> work_;
+    bool second_ = false;
+};
+
 // The page toolbar's boxes by the level they show.
 constexpr SelectionBox kPageBoxes[] = {SelectionBox::View, SelectionBox::Scenario,
                                        SelectionBox::Company, SelectionBox::YearOrGraph};
@@ -106,7 +138,16 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     setAcceptDrops(true);
     resize(1100, 720);
 
-    document_->onModified = [this] {
+    // The undo step and the recovery journal's record of a change follow once the sheet has
+    // been repainted; the recovery files are written on the document's own thread.
+    auto* settle = new AfterPaint(
+        [this] {
+            settleQueued_ = false;
+            document_->Settle();
+            UpdateCommands();
+        },
+        this);
+    document_->onModified = [this, settle] {
         if (GetEdition() == Database::Edition::Advanced) {
             view_->viewport()->update();
         } else {
@@ -114,19 +155,14 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
         }
         setWindowModified(true);
         UpdateCommands();
-        // The undo step and the recovery copy of the change follow once the sheet has been
-        // repainted: a timer of no delay runs after the pending paint.
         if (!settleQueued_) {
             settleQueued_ = true;
-            QTimer::singleShot(0, this, [this] {
-                settleQueued_ = false;
-                document_->Settle();
-                UpdateCommands();
-            });
+            settle->Post();
         }
     };
     document_->SetKeepsHistory(true);
     document_->SetDeferredSettling(true);
+    document_->SetRecoveryInBackground(true);
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
             &MainWindow::ShowContextMenu);

@@ -55,13 +55,19 @@ int main(int argc, char** argv) {
             Choose(frame->Box(Shell::SelectionBox::FontSize), QStringLiteral("12"));
             Choose(frame->Box(Shell::SelectionBox::Company), QStringLiteral("Company 2"));
             frame->Command(Shell::Cmd::RemoveCompany)->trigger();
-            // Reported once the event loop has turned, as a user's next action would come: the
-            // window writes the recovery copy of a change once the change is painted.
-            QTimer::singleShot(0, frame, [frame] {
+            // Reported once the change has settled and its recovery write is on disk: the window
+            // settles a change after it has been painted and writes the recovery files on the
+            // document's own thread.
+            auto* poll = new QTimer(frame);
+            QObject::connect(poll, &QTimer::timeout, frame, [frame, poll] {
+                const auto& doc = frame->Document();
+                if (doc.HasUnsettledChange() || !doc.RecoveryWritesDone()) return;
+                poll->stop();
                 Print(QStringLiteral("EDITED companies=%1 unsettled=%2")
-                          .arg(frame->Document().Root().GetCompanyCount())
-                          .arg(frame->Document().HasUnsettledChange() ? 1 : 0));
+                          .arg(doc.Root().GetCompanyCount())
+                          .arg(doc.HasUnsettledChange() ? 1 : 0));
             });
+            poll->start(5);
         });
         return QApplication::exec();
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "document/ItemEdits.h"
 #include "document/NoteEdits.h"
 #include "document/PresentationEdits.h"
+#include "document/RecoveryWriter.h"
 #include "document/StructureEdits.h"
 #include "document/TaxSetup.h"
 #include "document/UndoHistory.h"
@@ -51,14 +53,14 @@ TEST(UndoHistoryTest, UndoAndRedoWalkTheStatesWithTheNamesOfTheirChanges) {
 
     const Snapshot* back = history.Undo();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->bytes, State(1, 4).bytes);
+    EXPECT_EQ(back->Bytes(), State(1, 4).Bytes());
     EXPECT_EQ(history.UndoName(), "Add Item 'Rent'");
     EXPECT_EQ(history.RedoName(), "Delete Company");
     ASSERT_NE(history.Undo(), nullptr);
     EXPECT_EQ(history.Undo(), nullptr);  // nothing before the first state
     EXPECT_EQ(history.RedoName(), "Add Item 'Rent'");
-    EXPECT_EQ(history.Redo()->bytes, State(1, 4).bytes);
-    EXPECT_EQ(history.Redo()->bytes, State(2, 4).bytes);
+    EXPECT_EQ(history.Redo()->Bytes(), State(1, 4).Bytes());
+    EXPECT_EQ(history.Redo()->Bytes(), State(2, 4).Bytes());
     EXPECT_EQ(history.Redo(), nullptr);
 
     // A new change after an undo drops what redo would have brought back.
@@ -529,6 +531,186 @@ TEST_F(UndoTest, TheHistoryIsBoundedByItsSteps) {
     // The new forecast's state has gone from the history: the document stays modified.
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Fields().zoom, 70);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- steps that hold the change ----
+
+TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    const std::size_t whole = Bytes(*doc_).size();
+    struct Case {
+        const char* kind;
+        std::function<EditResult(Document&)> change;
+    };
+    const Case cases[] = {
+        {"a cell edit",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 12 + 3});
+             return d.Apply(*cell.MakeWrite("321", CellScope::Month));
+         }},
+        {"a cell edit to the rest of the year",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 12 + 5});
+             return d.Apply(*cell.MakeWrite("40", CellScope::RestOfYear));
+         }},
+        {"an actual figure",
+         [rent](Document& d) {
+             CellEditState cell(d, SheetCell{rent, Sheet::kItemRow, 2});
+             return d.Apply(*cell.MakeWrite("12", CellScope::Month));
+         }},
+        {"the item editor's save",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             editor.SetText(1, 0, "75");
+             return editor.Save();
+         }},
+        {"zoom", [](Document& d) { return d.Apply(SetZoom(130)); }},
+    };
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    for (const Case& c : cases) {
+        // (The opened state is the saved one: it keeps its bytes for the journal's copy after
+        // undoing back to it, beside the bound.)
+        const std::size_t held = doc_->History().HeldBytes();
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
+        // The step holds a few rows, not the forecast, and the state it reached no bytes.
+        EXPECT_LT(doc_->History().HeldBytes() - held, whole / 4) << c.kind;
+        EXPECT_TRUE(doc_->History().CurrentState().Empty()) << c.kind;
+    }
+    // Taken back one by one, and made again, byte for byte.
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo());
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing " << cases[k - 1].kind;
+    }
+    EXPECT_FALSE(doc_->IsModified());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo());
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing " << cases[k - 1].kind;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the recovery journal of the background writer ----
+
+class RecoveryJournalTest : public UndoTest {
+  protected:
+    // The window's way: settled after each change, written on the writer's thread.
+    void Background(Document& doc) {
+        doc.SetDeferredSettling(true);
+        doc.SetRecoveryInBackground(true);
+    }
+    void Edit(Document& doc, int month, const std::string& text) {
+        const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+        CellEditState cell(doc, SheetCell{rent, Sheet::kItemRow, 12 + month});
+        ASSERT_TRUE(doc.Apply(*cell.MakeWrite(text, CellScope::Month)).ok);
+        doc.Settle();
+    }
+    // What a restart reads from the copy: the forecast and presentation values, calculated.
+    std::vector<std::uint8_t> Restored(const std::string& copy) {
+        auto restored = Make(Edition::Advanced);
+        EXPECT_FALSE(restored->Open(copy).has_value());
+        return Bytes(*restored);
+    }
+};
+
+TEST_F(RecoveryJournalTest, TheCopyAndItsJournalBringBackEveryChange) {
+    Background(*doc_);
+    Edit(*doc_, 0, "101");
+    Edit(*doc_, 1, "102");
+    doc_->Apply(SetZoom(120));
+    doc_->Settle();
+    Edit(*doc_, 2, "103");
+    doc_->FinishRecoveryWrites();
+    const std::string copy = doc_->RecordedCopy();
+    ASSERT_FALSE(copy.empty());
+    // One whole copy (the opened state) and four records behind it.
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 1);
+    EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), 4u);
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+
+    // An undo is a record too; so is a redo.
+    ASSERT_TRUE(doc_->Undo());
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+    ASSERT_TRUE(doc_->Redo());
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+
+    // A change the edit cannot describe writes a whole copy; its journal starts again.
+    ASSERT_TRUE(doc_->Apply(AddItem(Item::Expense, "Power")).ok);
+    doc_->Settle();
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 2);
+    EXPECT_TRUE(RecoveryWriter::ReadJournal(copy).empty());
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+    Edit(*doc_, 3, "104");
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), 1u);
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+
+    // Closed: neither the copy nor its journal is left.
+    doc_->Close();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(RecoveryWriter::JournalOf(copy)));
+}
+
+TEST_F(RecoveryJournalTest, ADamagedOrForeignJournalLosesAtMostItsBrokenRecords) {
+    Background(*doc_);
+    Edit(*doc_, 0, "201");
+    const auto first = Bytes(*doc_);
+    Edit(*doc_, 1, "202");
+    doc_->FinishRecoveryWrites();
+    const std::string copy = doc_->RecordedCopy();
+    const std::string journal = RecoveryWriter::JournalOf(copy);
+    ASSERT_EQ(RecoveryWriter::ReadJournal(copy).size(), 2u);
+    const auto whole = Bytes(*doc_);
+    const auto size = fs::file_size(journal);
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"the last record cut short", [&] { fs::resize_file(journal, size - 3); }, 1},
+        {"a byte of the last record changed",
+         [&] {
+             std::fstream f(journal, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(size - 10));
+             f.put('\x7f');
+         },
+         1},
+        {"the copy replaced by another one",
+         [&] {
+             const std::string other = copy + ".other";
+             fs::copy_file(copy, other);
+             fs::rename(other, copy);  // same bytes, another file
+         },
+         0},
+    };
+    const std::string kept = base_ + "/journal.kept";
+    fs::copy_file(journal, kept);
+    for (const Case& c : cases) {
+        fs::copy_file(kept, journal, fs::copy_options::overwrite_existing);
+        c.damage();
+        EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), c.records) << c.what;
+        const auto restored = Restored(copy);
+        EXPECT_EQ(restored, c.records == 2   ? whole
+                            : c.records == 1 ? first
+                                             : Restored(copy))
+            << c.what;
+        if (c.records == 1) {
+            EXPECT_NE(restored, whole) << c.what;
+        }
+    }
 }
 
 }  // namespace

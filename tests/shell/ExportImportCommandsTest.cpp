@@ -530,7 +530,7 @@ class ExportImportCommandsTest : public QObject {
         // with its recovery copy.
         Doc::Document& document = frame->Document();
         QVERIFY(document.IsModified());
-        QVERIFY(!folders_->RecoveryFiles().isEmpty());
+        QTRY_VERIFY(!folders_->RecoveryFiles().isEmpty());  // written on the writer's thread
         const auto& root = document.Calculated();
         const int scenario = 0, june = 5;
         const auto& year = root.GetCompany(0, scenario, 0).GetYear(0);

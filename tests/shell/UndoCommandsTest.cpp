@@ -177,7 +177,7 @@ class UndoCommandsTest : public QObject {
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 0);
         QVERIFY(!frame->Document().IsModified());
         QVERIFY(!frame->isWindowModified());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QTRY_VERIFY(folders_->RecoveryFiles().isEmpty());  // removed on the writer's thread
         QVERIFY(!Enabled(*frame, Cmd::EditUndo));
         QVERIFY(Enabled(*frame, Cmd::EditRedo));
         QCOMPARE(Text(*frame, Cmd::EditRedo), QStringLiteral("&Redo Add Item 'Rent && rates'"));
