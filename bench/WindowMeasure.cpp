@@ -80,6 +80,7 @@ class SilentPrompts final : public Shell::Prompts {
         Log("TOLD " + caption.toStdString() + ": " + text.toStdString());
     }
     Answer Ask(QWidget*, const QString&, const QString&, bool) override { return Answer::No; }
+    Answer AskWarning(QWidget*, const QString&, const QString&) override { return Answer::No; }
     QString AskOpenFile(QWidget*, const QString&, const QString&) override { return {}; }
     QString AskExistingFile(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
