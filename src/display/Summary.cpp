@@ -16,12 +16,6 @@ using Database::EntityAddress;
 
 namespace {
 
-// Where a summary line is found on a year's sheet: the row's role and section number.
-struct Source {
-    Sheet::Role role;
-    int section;
-};
-
 // The row of the plan that plays role in section (any section for -1), or -1.
 int FindRow(const Sheet::Plan& plan, Sheet::Role role, int section) {
     for (size_t r = 0; r < plan.rows.size(); ++r) {
