@@ -112,6 +112,41 @@ class AdvancedSheetView final : public ScrollingSheetView {
         return QRect(h.left, h.top, h.Width(), h.Height());
     }
 
+    AccessibleSheetState AccessibleState() const override {
+        AccessibleSheetState state;
+        if (Document() == nullptr || Fields() == nullptr) return state;
+        const Database::CPERT& root = Document()->Calculated();
+        AccessibleTabs(state);
+        if (GetCurrentGraph() != kNo) {
+            AccessibleGraphPage(root, state);
+        } else if (GetCurrentYear() != kNo) {
+            state.table = BuildAccessibleTable(root, Position(), Database::Edition::Advanced);
+            state.sheetShown = true;
+            AccessibleGeometry(root, state.table);
+            const EntityAddress& selected = Selection();
+            for (size_t r = 0; selected.type != kNo && r < state.table.rows.size(); ++r) {
+                const auto& row = state.table.rows[r];
+                if (row.type == selected.type && row.item == selected.item) {
+                    state.table.current = static_cast<int>(r);
+                    break;
+                }
+            }
+        }
+        return state;
+    }
+
+    bool SelectAccessibleRow(int row) override {
+        const AccessibleSheetState state = AccessibleState();
+        if (row < 0 || static_cast<size_t>(row) >= state.table.rows.size()) return false;
+        const auto& r = state.table.rows[static_cast<size_t>(row)];
+        if (r.type < 0) return false;
+        const EntityAddress& p = Position();
+        SelectAddress(EntityAddress(p.view, p.scenario, p.company, p.year, r.type, r.item));
+        scrollToSelection_ = true;
+        viewport()->update();
+        return true;
+    }
+
   protected:
     void DocumentChanged() override {
         EndDrag();
@@ -424,6 +459,128 @@ class AdvancedSheetView final : public ScrollingSheetView {
     }
 
   private:
+    // The tabs of the frame tree, strip by strip.
+    void AccessibleTabs(AccessibleSheetState& state) const {
+        static const char* const kNames[4] = {"Views", "Scenarios", "Companies",
+                                              "Years and graphs"};
+        std::array<AccessibleTabList, 4> lists;
+        for (size_t i = 0; i < 4; ++i)
+            lists[i].name = QString::fromLatin1(kNames[i]);
+        page_.FrameTree().ForEach([&](Display::CLayout& element) {
+            const auto* tab = dynamic_cast<const Display::CTab*>(&element);
+            if (tab == nullptr || tab->Level() < 0 || tab->Level() > 4) return;
+            auto& list = lists[static_cast<size_t>(std::min(tab->Level(), 3))];
+            list.tabs.push_back({QString::fromStdString(tab->Caption()), tab->IsCurrent(),
+                                 tab->IsVisible() ? ToQRect(tab->Bounds()) : QRect(),
+                                 tab->Address()});
+        });
+        for (auto& list : lists) {
+            if (!list.tabs.empty()) state.tabLists.push_back(std::move(list));
+        }
+    }
+
+    // Where the last layout put the table's rows and columns (left out when the trees do not
+    // match the table, before the first paint of a position).
+    void AccessibleGeometry(const Database::CPERT& root, AccessibleTable& table) const {
+        const auto& g = page_.Geometry();
+        const auto* year = root.FindYear(Position().view, Position().scenario, Position().company,
+                                         Position().year);
+        if (year == nullptr) return;
+        std::vector<std::pair<int, int>> columns;
+        columns.emplace_back(g.descriptionLeft, g.descriptionRight);
+        for (const auto& tax : g.taxColumns)
+            columns.push_back(tax);
+        const auto& d = year->display;
+        const auto value = [&](int index) {
+            const auto& [left, right] = g.valueColumns[static_cast<size_t>(index)];
+            columns.emplace_back(left, right);
+        };
+        for (int k = 0; k < year->months; ++k) {
+            const auto m = static_cast<size_t>(year->CalendarMonth(k));
+            const bool shown[3] = {d.actualShown[m], d.expectedShown[m], d.varianceShown[m]};
+            for (int kind = 0; kind < 3; ++kind) {
+                if (shown[kind]) value(3 * k + kind);
+            }
+        }
+        const bool totals[3] = {d.actualTotal, d.expectedTotal, d.varianceTotal};
+        const bool percents[3] = {d.actualPercentage, d.expectedPercentage, d.variancePercentage};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (totals[kind]) value(Display::kTotalColumn + kind);
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (percents[kind]) value(Display::kPercentColumn + kind);
+        }
+        if (columns.size() == table.columns.size()) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                table.columns[c].left = columns[c].first;
+                table.columns[c].right = columns[c].second;
+            }
+        }
+        std::vector<Display::Rect> rows;
+        page_.SheetTree().ForEach([&](Display::CLayout& element) {
+            if (element.IsCollapsed() || element.IsHidden() || element.Bounds().Empty()) return;
+            const auto* note = dynamic_cast<const Display::CNoteBox*>(&element);
+            if (dynamic_cast<const Display::CLineHeader*>(&element) != nullptr ||
+                dynamic_cast<const Display::CLine*>(&element) != nullptr ||
+                dynamic_cast<const Display::CTotal*>(&element) != nullptr ||
+                (note != nullptr && note->Entry() < 0))
+                rows.push_back(element.Bounds());
+        });
+        if (rows.size() != table.rows.size()) return;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            table.rows[r].top = rows[r].top;
+            table.rows[r].bottom = rows[r].bottom;
+        }
+    }
+
+    // The legend and plot of the graph page the last layout built.
+    void AccessibleGraphPage(const Database::CPERT& root, AccessibleSheetState& state) const {
+        const Display::CGraphPage* graph = nullptr;
+        const auto find = [&](Display::CLayout& element) {
+            if (graph == nullptr) graph = dynamic_cast<const Display::CGraphPage*>(&element);
+        };
+        page_.FrameTree().ForEach(find);
+        page_.SheetTree().ForEach(find);
+        const auto* company =
+            root.FindCompany(Position().view, Position().scenario, Position().company);
+        if (graph == nullptr || company == nullptr || company->GetYearCount() == 0) return;
+        state.graphShown = true;
+        for (const auto& list : state.tabLists) {
+            for (const auto& tab : list.tabs) {
+                if (tab.current && tab.address.graph != kNo) state.graph.name = tab.caption;
+            }
+        }
+        state.graph.legend = ToQRect(graph->Legend().Bounds());
+        state.graph.plot = ToQRect(graph->Graph().Bounds());
+        const int years = company->GetYearCount();
+        const auto* last = company->FindYear(years - 1);
+        const auto* first = company->FindYear(0);
+        const auto start = company->DateOf(0, 0);
+        const auto end = company->DateOf(years - 1, std::max(0, last->months - 1));
+        QStringList sentences;
+        for (const auto& row : graph->Legend().Rows()) {
+            AccessibleLegendItem item;
+            item.name = QString::fromStdString(row.text);
+            item.shown = std::find(row.swatch.begin(), row.swatch.end(), true) != row.swatch.end();
+            item.rect = ToQRect(row.textCell);
+            state.graph.items.push_back(item);
+            if (!item.shown) continue;
+            const QString prefix =
+                QString::fromLatin1(Display::kGraphKindPrefixes[static_cast<size_t>(row.kind)]);
+            QString name = item.name;
+            if (name.startsWith(prefix)) name = name.mid(prefix.size());
+            const auto& d = first->display;
+            sentences << DescribeGraphLine(
+                name, QString::fromLatin1(Display::kKindHeadings[static_cast<size_t>(row.kind)]),
+                start.year * 12 + start.month, end.year * 12 + end.month,
+                Display::GraphLineValue(*first, row.kind, row.series, first->CalendarMonth(0)),
+                Display::GraphLineValue(*last, row.kind, row.series,
+                                        last->CalendarMonth(std::max(0, last->months - 1))),
+                d.brackets, d.cents);
+        }
+        state.graph.description = sentences.join(QStringLiteral("; "));
+    }
+
     static bool ReachesEnd(const QScrollBar& bar, int value) {
         return bar.maximum() > 0 && value >= bar.maximum();
     }

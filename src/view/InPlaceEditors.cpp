@@ -8,6 +8,7 @@
 #include "document/CellEdits.h"
 #include "document/Document.h"
 #include "document/NumberText.h"
+#include "model/PERT.h"
 #include "view/CellEditor.h"
 #include "view/NumberEdit.h"
 #include "view/TaxCodeBox.h"
@@ -18,6 +19,23 @@ namespace {
 
 Doc::SheetCell ToSheetCell(const CellTarget& target) {
     return Doc::SheetCell{target.line, target.subRow, target.column};
+}
+
+// The name a screen reader speaks for the cell editor: "Sales, April, Expected" (the item, the
+// calendar month of the cell and its kind).
+QString CellEditorName(const Database::CPERT& root, const CellTarget& target) {
+    const auto& a = target.line;
+    const Database::CBase* entity = root.FindEntity(a);
+    const auto* year = root.FindYear(a.view, a.scenario, a.company, a.year);
+    const int start = year != nullptr ? year->startMonth : 0;
+    const auto month = static_cast<size_t>((target.column % 12 + start) % 12);
+    QString name =
+        QString::fromUtf8(Database::kMonthNames[month].data(),
+                          static_cast<qsizetype>(Database::kMonthNames[month].size())) +
+        (target.column / 12 == 0 ? QStringLiteral(", Actual") : QStringLiteral(", Expected"));
+    if (entity != nullptr && !entity->GetName().empty())
+        name = QString::fromStdString(entity->GetName()) + QStringLiteral(", ") + name;
+    return name;
 }
 
 }  // namespace
@@ -77,6 +95,7 @@ bool InPlaceEditors::OpenCell(const CellTarget& target, const QRect& cell, const
     s.rect = cell;
     s.font = font;
     s.cellEditor->Load(*s.cell);
+    s.cellEditor->Box()->setAccessibleName(CellEditorName(s.document->Root(), target));
     s.cellEditor->Place(cell, font);
     s.cellEditor->show();
     s.cellEditor->raise();
@@ -103,6 +122,9 @@ bool InPlaceEditors::OpenTaxCode(const TaxCodeTarget& target, const QRect& cell,
     s.rect = cell;
     s.font = font;
     s.taxBox->Load(choices.entries, choices.selected);
+    if (const auto* entity = s.document->Root().FindEntity(target.line))
+        s.taxBox->List()->setAccessibleName(QString::fromStdString(entity->GetName()) +
+                                            QStringLiteral(", tax code"));
     s.taxBox->Place(cell, font);
     s.taxBox->show();
     s.taxBox->raise();

@@ -22,6 +22,8 @@ SheetView::SheetView(Database::Edition edition, QWidget* parent)
     : QAbstractScrollArea(parent),
       edition_(edition),
       editors_(new InPlaceEditors(viewport(), this)) {
+    InstallSheetAccessibility();
+    setAccessibleName(QStringLiteral("Sheet"));
     // A press on a cell or a tax column opens its in-place editor.
     connect(this, &SheetView::CellEditRequested, this,
             [this](const EntityAddress& line, int subRow, int column, const QRect& cell) {
@@ -231,6 +233,7 @@ void SheetView::SelectAddress(const EntityAddress& address) {
     }
     noteSelection_ = EntityAddress();
     viewport()->update();
+    NotifySheetSelection(*this);
 }
 
 void SheetView::SelectNote(const EntityAddress& note) {

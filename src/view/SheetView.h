@@ -9,6 +9,7 @@
 #include "model/EntityAddress.h"
 #include "model/Names.h"
 #include "view/InPlaceEditors.h"
+#include "view/SheetAccessibility.h"
 
 namespace Database {
 class CPERT;
@@ -128,6 +129,12 @@ class SheetView : public QAbstractScrollArea {
     // The tooltip of a point of the viewport as the last paint left it: for a Closing Balance
     // cell beyond the overdraft limit "Beyond the overdraft limit by 2,345.00"; empty elsewhere.
     virtual QString ToolTipAt(QPoint point) const = 0;
+    // What the window shows, for assistive technology: the table of the sheet with its current
+    // row and where the last paint drew its rows and columns, the tab strips and the graph page.
+    virtual AccessibleSheetState AccessibleState() const = 0;
+    // Makes a row of that table the selected row, as a click on it does; false when it cannot
+    // be selected.
+    virtual bool SelectAccessibleRow(int row) = 0;
 
   signals:
     // A position field changed or was confirmed, with the new index (the main window shows it

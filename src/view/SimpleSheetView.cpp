@@ -95,6 +95,32 @@ class SimpleSheetView final : public ScrollingSheetView {
         return QString::fromStdString(page_.ToolTipAt(point.x(), point.y()));
     }
 
+    AccessibleSheetState AccessibleState() const override {
+        AccessibleSheetState state;
+        if (Document() == nullptr || Fields() == nullptr) return state;
+        const Database::CPERT& root = Document()->Calculated();
+        AccessibleTabs(state);
+        if (GetCurrentGraph() != kNo) {
+            AccessibleGraphPage(root, state);
+        } else if (GetCurrentYear() != kNo) {
+            state.table = BuildAccessibleTable(root, Position(), GetEdition());
+            state.sheetShown = true;
+            AccessibleGeometry(state.table);
+            if (current_ && currentIndex_ >= 0 &&
+                static_cast<size_t>(currentIndex_) < state.table.rows.size())
+                state.table.current = currentIndex_;
+        }
+        return state;
+    }
+
+    bool SelectAccessibleRow(int row) override {
+        if (row < 0 || static_cast<size_t>(row) >= page_.Rows().size()) return false;
+        focus_ = Strip::Rows;
+        SelectRow(row, true);
+        viewport()->update();
+        return true;
+    }
+
   protected:
     void DocumentChanged() override {
         offsetYear_->hide();  // takes the new document's state when it shows again
@@ -359,6 +385,89 @@ class SimpleSheetView final : public ScrollingSheetView {
     }
 
   private:
+    // ---- accessibility ----
+
+    // The scenario, company and year strips of the last paint.
+    void AccessibleTabs(AccessibleSheetState& state) const {
+        const EntityAddress& p = Position();
+        const std::pair<Strip, const char*> strips[3] = {{Strip::Scenario, "Scenarios"},
+                                                         {Strip::Company, "Companies"},
+                                                         {Strip::Year, "Years and graphs"}};
+        for (const auto& [strip, name] : strips) {
+            AccessibleTabList list;
+            list.name = QString::fromLatin1(name);
+            for (const auto& tab : page_.Tabs()) {
+                if (tab.strip != strip) continue;
+                const auto& a = tab.address;
+                bool current = false;
+                if (strip == Strip::Scenario) current = a.scenario == p.scenario;
+                if (strip == Strip::Company) current = a.company == p.company;
+                if (strip == Strip::Year)
+                    current = a.graph != kNo ? p.graph != kNo : p.graph == kNo && a.year == p.year;
+                list.tabs.push_back(
+                    {QString::fromStdString(tab.caption), current, ToQRect(tab.rect), a});
+            }
+            if (!list.tabs.empty()) state.tabLists.push_back(std::move(list));
+        }
+    }
+
+    // Where the last paint drew the rows and columns (left out before the first paint of the
+    // year).
+    void AccessibleGeometry(AccessibleTable& table) const {
+        const auto& rows = page_.Rows();
+        if (rows.size() != table.rows.size() || rows.empty()) return;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            table.rows[r].top = rows[r].rect.top;
+            table.rows[r].bottom = rows[r].rect.bottom;
+        }
+        std::vector<std::pair<int, int>> columns;
+        columns.emplace_back(rows[0].description.left, rows[0].description.right);
+        if (page_.TaxColumn().second > page_.TaxColumn().first)
+            columns.push_back(page_.TaxColumn());
+        for (int m = 0; m < 12; ++m)
+            columns.push_back(page_.MonthColumn(m));
+        const int step = page_.MonthColumn(1).first - page_.MonthColumn(0).first;
+        const auto [left, right] = page_.MonthColumn(11);
+        columns.emplace_back(left + step, right + step);
+        columns.emplace_back(left + 2 * step, right + 2 * step);
+        for (size_t c = 0; c < table.columns.size() && c < columns.size(); ++c) {
+            table.columns[c].left = columns[c].first;
+            table.columns[c].right = columns[c].second;
+        }
+    }
+
+    // The legend (each series checked while it is shown) and the plot of the last paint.
+    void AccessibleGraphPage(const Database::CPERT& root, AccessibleSheetState& state) const {
+        const auto* company =
+            root.FindCompany(Position().view, Position().scenario, Position().company);
+        if (company == nullptr) return;
+        state.graphShown = true;
+        state.graph.name = QStringLiteral("Graphs");
+        const auto& layout = page_.Graph();
+        state.graph.legend = ToQRect(layout.legend);
+        state.graph.plot = ToQRect(layout.plotArea);
+        const Display::SimpleGraphData series = Display::SimpleGraphSeries(root, *company);
+        QStringList sentences;
+        for (size_t i = 0; i < Display::kSimpleSeriesCount; ++i) {
+            if (series.names[i].empty()) continue;
+            AccessibleLegendItem item;
+            item.name = QString::fromStdString(series.names[i]);
+            item.shown = i < Fields()->series.size() && Fields()->series[i].shown;
+            item.rect = ToQRect(layout.rows[i]);
+            state.graph.items.push_back(item);
+            const auto& values = series.values[i];
+            if (!item.shown || values.empty()) continue;
+            const int first = series.firstYear * 12 + series.startMonth;
+            sentences << DescribeGraphLine(item.name, QStringLiteral("Expected"), first,
+                                           first + static_cast<int>(values.size()) - 1,
+                                           values.front(), values.back(), root.GetBrackets() != 0,
+                                           root.GetCents() != 0);
+        }
+        state.graph.description = sentences.isEmpty()
+                                      ? QString::fromLatin1(Display::kSimpleGraphHint)
+                                      : sentences.join(QStringLiteral("; "));
+    }
+
     // ---- the graph page ----
 
     // The check box shows on the graph page only, where the page placed it, and the scroll bars
