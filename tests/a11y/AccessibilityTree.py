@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Walks the accessibility tree of the running program as a screen reader does (AT-SPI).
+
+Usage: AccessibilityTree.py PROGRAM SAMPLE
+
+Run inside a session bus with the accessibility bus started and an X display (run-at-spi-tree.sh
+makes both). Starts PROGRAM (the Advanced edition) on the SAMPLE forecast with Qt's accessibility
+bridge on, then finds, by walking the tree from the desktop: the program, its sheet window, the
+sheet's table, a month heading among the table's column headers, and the figure of a known cell
+(Cafe sales, Apr 26 Actual: "38,380.00"; Insurance the same month: "-", described "zero"), and the
+year tabs as a page tab list with the current year selected. Exits 0 when all are found.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+KNOWN_ROW = "Café sales"
+KNOWN_COLUMN = "Apr 26 Actual"
+KNOWN_FIGURE = "38,380.00"
+ZERO_ROW = "Insurance"
+MONTH_HEADING = re.compile(r"^[A-Z][a-z]{2} \d\d (Actual|Expected|Variance)$")
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def find_application(name, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.5)
+    return None
+
+
+def walk(node, visit, depth=0):
+    """Depth first; visit(node, depth) returns True to stop below a node."""
+    if node is None:
+        return
+    if visit(node, depth):
+        return
+    for i in range(node.childCount):
+        walk(node.getChildAtIndex(i), visit, depth + 1)
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: AccessibilityTree.py PROGRAM SAMPLE")
+    program, sample = sys.argv[1], sys.argv[2]
+    env = dict(os.environ)
+    env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+                "QT_QPA_PLATFORM": "xcb"})
+    log = open(os.path.join(env.get("HOME", "/tmp"), "program.log"), "w")
+    child = subprocess.Popen([program, "--edition=adv", sample], env=env, stdout=log,
+                             stderr=subprocess.STDOUT)
+    try:
+        app = find_application("Quorvel Advanced", 90)
+        if app is None:
+            fail("the program did not appear on the accessibility bus")
+        print("application:", app.name)
+        # The sheet fills in once the window is shown and painted.
+        found = {}
+        deadline = time.time() + 60
+        while time.time() < deadline and "table" not in found:
+            def visit(node, depth):
+                role = node.getRole()
+                if role == pyatspi.ROLE_PANEL and node.name == "Sheet":
+                    found["sheet"] = node
+                if role == pyatspi.ROLE_PAGE_TAB_LIST:
+                    found.setdefault("tabs", []).append(node)
+                if role == pyatspi.ROLE_TABLE and node.name.startswith("Sheet"):
+                    found["table"] = node
+                    return True  # its cells are read below
+                return False
+            found = {}
+            walk(app, visit)
+            if "table" not in found:
+                time.sleep(0.5)
+        if "sheet" not in found:
+            fail("no sheet window ('Sheet' panel) in the tree")
+        if "table" not in found:
+            fail("no table in the sheet window")
+        table = found["table"]
+        print("table:", table.name, "children", table.childCount)
+        tabs = {t.name: t for t in found.get("tabs", [])}
+        print("tab lists:", ", ".join(sorted(tabs)))
+        years = tabs.get("Years and graphs")
+        if years is None or years.childCount < 2:
+            fail("no year tabs")
+        selected = [years.getChildAtIndex(i).name for i in range(years.childCount)
+                    if years.getChildAtIndex(i).getState().contains(pyatspi.STATE_SELECTED)]
+        print("years:", [years.getChildAtIndex(i).name for i in range(years.childCount)],
+              "selected:", selected)
+        if len(selected) != 1:
+            fail("not exactly one year tab selected: %r" % selected)
+
+        # Walk the table's children in order: the column headers, then the cells row by row.
+        grid = table.queryTable()
+        columns = grid.nColumns
+        rows = grid.nRows
+        print("rows", rows, "columns", columns)
+        if rows < 20 or columns < 10:
+            fail("a table too small for the sample: %d x %d" % (rows, columns))
+        headers = []
+        for i in range(columns):
+            header = table.getChildAtIndex(i)
+            if header.getRole() != pyatspi.ROLE_TABLE_COLUMN_HEADER:
+                fail("child %d is a %s, not a column header" % (i, header.getRoleName()))
+            headers.append(header.name)
+        months = [h for h in headers if MONTH_HEADING.match(h)]
+        if not months:
+            fail("no month heading among %r" % headers)
+        print("first month heading:", months[0])
+        if KNOWN_COLUMN not in headers:
+            fail("no column %r" % KNOWN_COLUMN)
+        column = headers.index(KNOWN_COLUMN)
+        figure = zero = None
+        known = -1
+        for r in range(rows):
+            description = table.getChildAtIndex(columns * (r + 1))
+            if description.getRole() != pyatspi.ROLE_TABLE_CELL:
+                fail("row %d starts with a %s" % (r, description.getRoleName()))
+            if description.name == KNOWN_ROW and figure is None:
+                figure = table.getChildAtIndex(columns * (r + 1) + column)
+                known = r
+            if description.name == ZERO_ROW and zero is None:
+                zero = table.getChildAtIndex(columns * (r + 1) + column)
+            if figure is not None and zero is not None:
+                break
+        if figure is None:
+            fail("no row %r" % KNOWN_ROW)
+        print("%s, %s: %r" % (KNOWN_ROW, KNOWN_COLUMN, figure.name))
+        if figure.name != KNOWN_FIGURE:
+            fail("the cell reads %r, the sheet shows %r" % (figure.name, KNOWN_FIGURE))
+        # The table interface gives the same cell and its headings.
+        cell = grid.getAccessibleAt(known, column)
+        if grid.getColumnDescription(column) != KNOWN_COLUMN:
+            fail("column description %r" % grid.getColumnDescription(column))
+        if grid.getRowDescription(known) != KNOWN_ROW:
+            fail("row description %r" % grid.getRowDescription(known))
+        if cell is None or cell.name != KNOWN_FIGURE:
+            fail("the table interface's cell reads %r" % (cell and cell.name))
+        if zero is None or zero.name != "-" or zero.description != "zero":
+            fail("the zero cell reads %r / %r" % (zero and zero.name, zero and zero.description))
+        print("%s, %s: %r (%s)" % (ZERO_ROW, KNOWN_COLUMN, zero.name, zero.description))
+        print("PASS")
+    finally:
+        child.terminate()
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            child.kill()
+        log.close()
+
+
+if __name__ == "__main__":
+    main()
