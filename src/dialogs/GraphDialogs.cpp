@@ -255,8 +255,10 @@ GraphSetupDialog::GraphSetupDialog(const Database::CPERT& root,
         auto* colourLayout = new QHBoxLayout(colourGroup);
         auto* field = new ColourField(colourGroup);
         field->setObjectName(BoxName(ids.field));
+        field->setAccessibleName(QString::fromLatin1(ids.colourGroup) + QStringLiteral(" bar"));
         auto* swatch = new QFrame(colourGroup);
         swatch->setObjectName(QStringLiteral("swatch%1").arg(ids.field));
+        swatch->setAccessibleName(QString::fromLatin1(ids.colourGroup));
         swatch->setFrameShape(QFrame::Box);
         swatch->setMinimumSize(24, 24);
         swatch->setAutoFillBackground(true);

@@ -237,6 +237,7 @@ void ImporterDialog::Build() {
         "Lists the loaded file for the chosen month; load the next month's file and add it too, "
         "then Import imports every listed month as one change"));
     monthList_ = MakeList("monthList", importBox);
+    monthList_->setAccessibleName(QStringLiteral("Months to import"));
     monthList_->setMinimumHeight(60);
     monthList_->setMaximumHeight(110);
     removeMonth_ = MakeButton(QStringLiteral("Remo&ve Month"), "removeMonth", importBox);
@@ -251,7 +252,9 @@ void ImporterDialog::Build() {
     // ---- Ledgers ----
     auto* ledgerBox = new QGroupBox(QStringLiteral("Ledgers"), this);
     ledgers_ = MakeList("ledgers", ledgerBox);
+    ledgers_->setAccessibleName(QStringLiteral("Ledgers"));
     rows_ = MakeList("rows", ledgerBox);
+    rows_->setAccessibleName(QStringLiteral("Ledger rows"));
     ignore_ = MakeButton(QStringLiteral("&Ignore"), "ignore", ledgerBox);
     match_ = MakeButton(QStringLiteral("&Match"), "match", ledgerBox);
     addItem_ = MakeButton(QStringLiteral("Add Item"), "addItem", ledgerBox);
@@ -277,6 +280,7 @@ void ImporterDialog::Build() {
     // ---- Matching ----
     auto* matchingBox = new QGroupBox(QStringLiteral("Matching"), this);
     matchings_ = MakeList("matchings", matchingBox);
+    matchings_->setAccessibleName(QStringLiteral("Matchings"));
     matchings_->header()->setSectionsClickable(true);
     unMatch_ = MakeButton(QStringLiteral("&UnMatch"), "unMatch", matchingBox);
     saveMatchings_ = MakeButton(QStringLiteral("&Save Matchings"), "saveMatchings", matchingBox);

@@ -436,14 +436,18 @@ void ItemEditorDialog::Refresh() {
             box->setVisible(shown && c < count);
             if (!shown || c >= count) continue;
             box->setEnabled(columns[static_cast<size_t>(c)].enabled);
+            box->setAccessibleName(m.label->text() + QStringLiteral(", ") +
+                                   FromStd(columns[static_cast<size_t>(c)].label));
             if (box->text() != FromStd(s.Text(k, c))) box->setText(FromStd(s.Text(k, c)));
         }
         if (m.percent != nullptr) {
+            m.percent->setAccessibleName(m.label->text() + QStringLiteral(", percent"));
             m.percent->setVisible(shown && modes);
             m.percent->setChecked(s.Mode(k) != 0);
             m.percent->setEnabled(s.OffersMode(k, 1));
         }
         if (m.mode != nullptr) {
+            m.mode->setAccessibleName(m.label->text() + QStringLiteral(", entry mode"));
             m.mode->setVisible(shown && modes);
             m.mode->clear();
             for (int mode = 0; mode < Doc::kEntryModeCount; ++mode) {

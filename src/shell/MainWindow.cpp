@@ -481,6 +481,8 @@ QToolBar* MainWindow::AddBar(int id, const QString& title) {
     bar->setIconSize(QSize(18, 18));
     bars_.insert(id, bar);
     connect(bar, &QToolBar::visibilityChanged, this, &MainWindow::UpdateCommands);
+    if (auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Commands"));
     for (const int command : ToolbarCommands(GetEdition(), id)) {
         if (command == 0) {
             bar->addSeparator();
@@ -543,6 +545,11 @@ QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
                                        "Scenario", "Company",   "Year or Graph"};
     box->setToolTip(
         QString::fromLatin1(tips[static_cast<int>(which) - static_cast<int>(SelectionBox::Font)]));
+    box->setAccessibleName(box->toolTip());
+    // The desktop's screen reader names a box by the label that points at it (a hidden one).
+    auto* label = new QLabel(box->toolTip(), bar);
+    label->setBuddy(box);
+    label->hide();
     bar->addWidget(box);
     boxes_.insert(which, box);
     const bool presentation = which == SelectionBox::Font || which == SelectionBox::FontSize ||

@@ -6,15 +6,21 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 #include <vector>
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "dialogs/GraphDialogs.h"
+#include "dialogs/ImporterDialog.h"
+#include "dialogs/ItemEditorDialog.h"
+#include "document/ImporterState.h"
 #include "document/SheetEdits.h"
 #include "model/PERT.h"
 #include "sheet/Plan.h"
@@ -444,14 +450,32 @@ class AccessibilityTest final : public QObject {
         auto frame = Open(mode);
         QVERIFY(frame);
         QStringList nameless;
+        QStringList names;
         for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
             for (QWidget* w : bar->findChildren<QWidget*>()) {
-                if (!w->isVisible()) continue;
                 if (qobject_cast<QComboBox*>(w) == nullptr &&
                     qobject_cast<QAbstractButton*>(w) == nullptr)
                     continue;
-                if (w->inherits("QToolBarExtension")) continue;
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                // A box is named for what it chooses, not for its current entry: on this
+                // desktop (AT-SPI) a box's name is its entry and a label names it.
+                if (qobject_cast<QComboBox*>(w) != nullptr) {
+                    const auto labels = iface->relations(QAccessible::Label);
+                    if (labels.isEmpty()) {
+                        nameless << QStringLiteral("box without a label: ") + w->objectName();
+                    } else {
+                        names << labels[0].first->text(QAccessible::Name);
+                    }
+                    if (w->accessibleName() != names.value(names.size() - 1))
+                        nameless << QStringLiteral("box name: ") + w->accessibleName();
+                    continue;
+                }
+                // A command's button is named by the command.
+                if (auto* button = qobject_cast<QToolButton*>(w);
+                    button != nullptr && button->defaultAction() != nullptr &&
+                    iface->text(QAccessible::Name) != button->defaultAction()->iconText())
+                    nameless << QStringLiteral("button not named by its command: ") +
+                                    iface->text(QAccessible::Name);
                 if (iface->text(QAccessible::Name).trimmed().isEmpty())
                     nameless << QString::fromLatin1(w->metaObject()->className()) +
                                     QLatin1Char(' ') + w->objectName() + QLatin1Char(' ') +
@@ -459,6 +483,62 @@ class AccessibilityTest final : public QObject {
             }
         }
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral("; "))));
+        QStringList expected = {QStringLiteral("Font"), QStringLiteral("Font Size"),
+                                QStringLiteral("Zoom")};
+        if (mode == 2)
+            expected << QStringLiteral("View") << QStringLiteral("Scenario")
+                     << QStringLiteral("Company") << QStringLiteral("Year or Graph");
+        QCOMPARE(names, expected);
+    }
+
+    // The dialogs' own boxes: the item editor's month boxes by month and column, the
+    // importer's lists, the graph setup's colour bars.
+    void dialogNames() {
+        auto frame = Open(2);
+        QVERIFY(frame);
+        const auto& p = frame->SheetView().Position();
+        Dialog::ItemEditorDialog editor(
+            frame->Document(), Database::EntityAddress(p.view, p.scenario, p.company, p.year, 0, 0),
+            {});
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QStringList boxes;
+        for (auto* box : editor.findChildren<QLineEdit*>()) {
+            if (box->isVisible() && box->objectName().startsWith(QStringLiteral("value")))
+                boxes << QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        }
+        // A box is named by its month and the heading over its column.
+        auto* heading = editor.findChild<QLabel*>(QStringLiteral("header0"));
+        QVERIFY(heading != nullptr && !heading->text().isEmpty());
+        QVERIFY2(boxes.contains(QStringLiteral("April, ") + heading->text()),
+                 qPrintable(boxes.join(QLatin1Char('/'))));
+        QVERIFY(boxes.contains(QStringLiteral("March, ") + heading->text()));
+        QCOMPARE(boxes.size(), 12);
+        for (const QString& name : boxes)
+            QVERIFY2(name.contains(QStringLiteral(", ")), qPrintable(name));
+
+        Doc::ImporterState state(frame->Document().Root(), 0, 0, Database::Edition::Advanced);
+        Dialog::ImporterDialog importer(state, {});
+        QStringList lists;
+        for (auto* list : importer.findChildren<QTreeWidget*>())
+            lists << QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name);
+        lists.sort();
+        QCOMPARE(lists,
+                 QStringList({QStringLiteral("Ledger rows"), QStringLiteral("Ledgers"),
+                              QStringLiteral("Matchings"), QStringLiteral("Months to import")}));
+
+        Dialog::GraphSetupDialog graphs(
+            frame->Document().Root(),
+            Database::EntityAddress(p.view, p.scenario, p.company, Database::EntityAddress::NoIndex,
+                                    Database::EntityAddress::NoIndex,
+                                    Database::EntityAddress::NoIndex, 0),
+            [](const Doc::Edit&) { return true; });
+        QStringList bars;
+        for (auto* bar : graphs.findChildren<Dialog::ColourField*>())
+            bars << QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name);
+        QCOMPARE(bars.size(), 3);
+        QVERIFY2(bars.contains(QStringLiteral("Actual Colour bar")),
+                 qPrintable(bars.join(QLatin1Char(','))));
     }
 };
 
