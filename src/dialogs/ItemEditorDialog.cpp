@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "document/Document.h"
 #include "view/NumberEdit.h"
@@ -412,6 +413,9 @@ void ItemEditorDialog::Refresh() {
     scenario_->setText(FromStd(s.ScenarioName()));
     company_->setText(FromStd(s.CompanyName()));
     year_->setText(FromStd(s.YearName()));
+    // A name wider than the field (a long name, a large font) widens it rather than being cut.
+    for (QLabel* field : {scenario_, company_, year_})
+        field->setMinimumWidth(std::max(120, field->sizeHint().width()));
 
     openingLabel_->setVisible(s.ShowsOpening());
     opening_->setVisible(s.ShowsOpening());

@@ -538,7 +538,8 @@ void MainWindow::BuildToolbars() {
 QComboBox* MainWindow::AddBox(QToolBar* bar, SelectionBox which, int width) {
     auto* box = new QComboBox(bar);
     box->setObjectName(QStringLiteral("box%1").arg(static_cast<int>(which)));
-    box->setMinimumWidth(width);
+    // The widths suit the default 9-point font (14 pixels a line); a larger font widens them.
+    box->setMinimumWidth(std::max(width, width * box->fontMetrics().height() / 14));
     box->setMaxVisibleItems(16);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     static const char* const tips[] = {"Font",     "Font Size", "Zoom",         "View",

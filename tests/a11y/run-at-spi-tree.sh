@@ -13,17 +13,31 @@ for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/pyth
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
-# Xvfb picks a free display and writes its number to the pipe.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-read -r -t 30 -u "$displayfd" display || { cat "$work/xvfb.log" >&2; exit 1; }
+# An X server of our own on a free display from a high range (well away from the :0 and :99
+# that other programs take): a display whose lock exists is skipped, one that fails is retried.
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+for attempt in $(seq 1 20); do
+    display=$((RANDOM % 800 + 150))
+    [ -e "/tmp/.X$display-lock" ] && continue
+    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 100); do
+        [ -S "/tmp/.X11-unix/X$display" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb" 2>/dev/null && break
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+done
+[ -n "$xvfb" ] || { echo "no X server could be started" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$display
 
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/bus.log" 2>&1 &
     bus=$!
     trap "kill $bus 2>/dev/null || true" EXIT
-    /usr/bin/python3 "$0" "$1" "$2"
+    /usr/bin/python3 "$0" "$1" "$2" || { echo "--- the program printed:"; cat "$HOME/program.log"; exit 1; }
 ' "$here/AccessibilityTree.py" "$program" "$sample"

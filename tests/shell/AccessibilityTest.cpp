@@ -4,10 +4,14 @@
 // strips as page tab lists, the graph page's legend and plot, and a name on every control.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -489,6 +493,81 @@ class AccessibilityTest final : public QObject {
             expected << QStringLiteral("View") << QStringLiteral("Scenario")
                      << QStringLiteral("Company") << QStringLiteral("Year or Graph");
         QCOMPARE(names, expected);
+    }
+
+    // Large text: with a 14-point system font and the sheet at 150 %, the texts of the main
+    // window, the item editor and the importer fit their controls (pictures of all three in the
+    // artefacts folder, to be looked at).
+    void largeText_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("points");  // the system font's size (0: the default)
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("Advanced, 150 %") << 2 << 0 << 150;
+        QTest::newRow("Advanced, 14 points") << 2 << 14 << 100;
+        QTest::newRow("Advanced, 14 points, 150 %") << 2 << 14 << 150;
+        QTest::newRow("Standard, 14 points, 150 %") << 1 << 14 << 150;
+        QTest::newRow("Basic, 14 points, 150 %") << 0 << 14 << 150;
+    }
+    void largeText() {
+        QFETCH(int, mode);
+        QFETCH(int, points);
+        QFETCH(int, zoom);
+        const QFont before = QApplication::font();
+        QFont large = before;
+        if (points > 0) large.setPointSize(points);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        auto frame = Open(mode);
+        QVERIFY(frame);
+        frame->resize(1400, 900);
+        auto* zoomBox = frame->findChild<QComboBox*>(QStringLiteral("box106"));
+        QVERIFY(zoomBox != nullptr);
+        const int at = zoomBox->findText(QStringLiteral("%1%").arg(zoom));
+        QVERIFY(at >= 0);
+        zoomBox->setCurrentIndex(at);
+        emit zoomBox->activated(at);
+        QCOMPARE(frame->Document().Fields().zoom, zoom);
+        QTest::qWait(100);
+        const auto p = frame->SheetView().Position();
+        Dialog::ItemEditorDialog editor(
+            frame->Document(), Database::EntityAddress(p.view, p.scenario, p.company, p.year, 0, 0),
+            {});
+        Doc::ImporterState state(frame->Document().Root(), 0, 0,
+                                 static_cast<Database::Edition>(mode));
+        Dialog::ImporterDialog importer(state, {});
+        QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
+        const QString tag = QStringLiteral("%1-%2pt-%3").arg(mode).arg(points).arg(zoom);
+        const std::pair<QWidget*, const char*> windows[] = {
+            {frame.get(), "main"}, {&editor, "item-editor"}, {&importer, "importer"}};
+        QStringList clipped;
+        for (const auto& [window, name] : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTest::qWait(50);
+            QVERIFY(window->grab().save(QStringLiteral(QUORVEL_ARTEFACTS "/large-text-%1-%2.png")
+                                            .arg(QLatin1String(name), tag)));
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->window() != window) continue;
+                auto* label = qobject_cast<QLabel*>(w);
+                const bool text = (label != nullptr && !label->wordWrap() &&
+                                   !label->text().isEmpty() && label->pixmap().isNull()) ||
+                                  qobject_cast<QPushButton*>(w) != nullptr ||
+                                  qobject_cast<QCheckBox*>(w) != nullptr ||
+                                  qobject_cast<QRadioButton*>(w) != nullptr;
+                if (!text) continue;
+                if (w->width() < w->minimumSizeHint().width() ||
+                    w->height() < w->minimumSizeHint().height())
+                    clipped << QStringLiteral("%1 %2 (%3): %4x%5 < %6x%7")
+                                   .arg(QLatin1String(name), w->objectName(),
+                                        label != nullptr ? label->text()
+                                                         : static_cast<QAbstractButton*>(w)->text())
+                                   .arg(w->width())
+                                   .arg(w->height())
+                                   .arg(w->minimumSizeHint().width())
+                                   .arg(w->minimumSizeHint().height());
+            }
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("\n"))));
     }
 
     // The dialogs' own boxes: the item editor's month boxes by month and column, the
