@@ -238,7 +238,17 @@ class SheetAccessible;
 void Send(QAccessibleEvent& event);
 
 // Keys of the virtual children an owner keeps: kind, then two indexes.
-enum class Part : std::uint64_t { TabList = 1, Tab, Table, Cell, Header, Legend, LegendItem, Plot };
+enum class Part : std::uint64_t {
+    TabList = 1,
+    Tab,
+    Table,
+    Cell,
+    Header,
+    Legend,
+    LegendItem,
+    Plot,
+    ColourBar
+};
 std::uint64_t Key(Part part, int a = 0, int b = 0) {
     return (static_cast<std::uint64_t>(part) << 48) |
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a) & 0xffffff) << 24) |
@@ -298,8 +308,8 @@ class SheetAccessible final : public QAccessibleWidget {
 
     int childCount() const override {
         const auto& s = State();
-        return static_cast<int>(s.tabLists.size()) + (s.sheetShown ? 1 : 0) +
-               (s.graphShown ? 2 : 0) + static_cast<int>(Widgets().size());
+        return static_cast<int>(s.tabLists.size()) + (s.sheetShown ? 1 : 0) + GraphParts(s) +
+               static_cast<int>(Widgets().size());
     }
     QAccessibleInterface* child(int index) const override {
         const auto& s = State();
@@ -314,7 +324,8 @@ class SheetAccessible final : public QAccessibleWidget {
         if (s.graphShown) {
             if (index == 0) return Part(Key(Part::Legend));
             if (index == 1) return Part(Key(Part::Plot));
-            index -= 2;
+            if (index == 2 && GraphParts(s) == 3) return Part(Key(Part::ColourBar));
+            index -= GraphParts(s);
         }
         const auto widgets = Widgets();
         if (index < static_cast<int>(widgets.size()))
@@ -355,6 +366,10 @@ class SheetAccessible final : public QAccessibleWidget {
     }
 
   private:
+    // The legend and the plot, and the colour bar where the page has one.
+    static int GraphParts(const AccessibleSheetState& s) {
+        return s.graphShown ? (s.graph.colourBar.isEmpty() ? 2 : 3) : 0;
+    }
     static bool SameTabs(const AccessibleSheetState& a, const AccessibleSheetState& b) {
         if (a.tabLists.size() != b.tabLists.size()) return false;
         for (size_t i = 0; i < a.tabLists.size(); ++i) {
@@ -368,7 +383,8 @@ class SheetAccessible final : public QAccessibleWidget {
         return true;
     }
     static bool SameGraph(const AccessibleGraph& a, const AccessibleGraph& b) {
-        if (a.name != b.name || a.description != b.description || a.items.size() != b.items.size())
+        if (a.name != b.name || a.description != b.description ||
+            a.items.size() != b.items.size() || a.colourBar.isEmpty() != b.colourBar.isEmpty())
             return false;
         for (size_t i = 0; i < a.items.size(); ++i) {
             if (a.items[i].name != b.items[i].name) return false;
@@ -795,6 +811,29 @@ class PlotAccessible final : public VirtualPart {
     }
 };
 
+// The colour bar of the Standard and Basic graph page: a line chosen in the legend takes the
+// colour clicked on it.
+class ColourBarAccessible final : public VirtualPart {
+  public:
+    explicit ColourBarAccessible(SheetAccessible* owner) : VirtualPart(owner) {}
+    bool isValid() const override {
+        return State().graphShown && !State().graph.colourBar.isEmpty();
+    }
+    QAccessibleInterface* parent() const override { return owner_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return QStringLiteral("Colour bar");
+        if (t == QAccessible::Description)
+            return QStringLiteral("Choose a line in the legend, then click a colour for it");
+        return {};
+    }
+    QRect rect() const override { return isValid() ? Global(State().graph.colourBar) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override { return {}; }
+};
+
 QAccessibleInterface* SheetAccessible::Part(std::uint64_t key) const {
     if (const auto found = parts_.find(key); found != parts_.end()) {
         QAccessibleInterface* kept = QAccessible::accessibleInterface(found->second);
@@ -829,6 +868,9 @@ QAccessibleInterface* SheetAccessible::Part(std::uint64_t key) const {
             break;
         case Part::Plot:
             made = new PlotAccessible(self);
+            break;
+        case Part::ColourBar:
+            made = new ColourBarAccessible(self);
             break;
     }
     if (made == nullptr) return nullptr;

@@ -80,6 +80,7 @@ struct AccessibleGraph {
     QRect plot;
     QRect legend;
     std::vector<AccessibleLegendItem> items;
+    QRect colourBar;  // the Standard and Basic page's colour bar (empty: none)
 };
 
 struct AccessibleSheetState {

@@ -446,6 +446,7 @@ class SimpleSheetView final : public ScrollingSheetView {
         const auto& layout = page_.Graph();
         state.graph.legend = ToQRect(layout.legend);
         state.graph.plot = ToQRect(layout.plotArea);
+        state.graph.colourBar = ToQRect(layout.colourBar);
         const Display::SimpleGraphData series = Display::SimpleGraphSeries(root, *company);
         QStringList sentences;
         for (size_t i = 0; i < Display::kSimpleSeriesCount; ++i) {
@@ -457,7 +458,10 @@ class SimpleSheetView final : public ScrollingSheetView {
             state.graph.items.push_back(item);
             const auto& values = series.values[i];
             if (!item.shown || values.empty()) continue;
-            const int first = series.firstYear * 12 + series.startMonth;
+            // The month axis's years: the first year's number names the year it ends in unless
+            // the page offsets the years.
+            const int base = Fields()->offsetYear != 0 ? series.firstYear : series.firstYear - 1;
+            const int first = base * 12 + series.startMonth;
             sentences << DescribeGraphLine(item.name, QStringLiteral("Expected"), first,
                                            first + static_cast<int>(values.size()) - 1,
                                            values.front(), values.back(), root.GetBrackets() != 0,

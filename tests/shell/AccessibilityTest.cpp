@@ -401,6 +401,13 @@ class AccessibilityTest final : public QObject {
             R"(^[^,]+, (Actual|Expected|Variance), [A-Z][a-z]{2} \d\d to [A-Z][a-z]{2} \d\d, )"
             R"(from \(?[\d,.]+\)?|- to )"));
         QVERIFY2(sentence.match(description).hasMatch(), qPrintable(description));
+        // The months of the plot's axis: the sample's first year starts in April 2026.
+        QVERIFY2(description.contains(QStringLiteral(", Apr 26 to Mar 28, ")),
+                 qPrintable(description));
+        // The Standard and Basic page has a colour bar; the Advanced one colours in Graph Setup.
+        QAccessibleInterface* bar = FindRole(sheet, QAccessible::Graphic);
+        QCOMPARE(bar != nullptr, mode != 2);
+        if (bar != nullptr) QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Colour bar"));
         QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
         QVERIFY(
             frame->grab().save(QStringLiteral(QUORVEL_ARTEFACTS "/a11y-graph-%1.png").arg(mode)));
