@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -488,7 +489,9 @@ class TabAccessible final : public VirtualPart, public QAccessibleActionInterfac
     QAccessible::State state() const override {
         QAccessible::State s;
         s.selectable = true;
+        s.focusable = true;
         s.selected = isValid() && Tab().current;
+        s.focused = s.selected && State().focusList == list_ && owner_->Focused();
         s.invisible = rect().isEmpty();
         return s;
     }
@@ -671,7 +674,7 @@ class CellAccessible final : public VirtualPart,
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = s.selected && column_ == 0 && owner_->Focused();
+        s.focused = s.selected && column_ == 0 && State().focusList < 0 && owner_->Focused();
         s.readOnly = !isValid() || !Data().editable;
         s.invisible = rect().isEmpty();
         return s;
@@ -914,23 +917,45 @@ void NotifySheetSelection(SheetView& view) {
     if (!view.property(kAsked).toBool()) return;
     auto* sheet = dynamic_cast<SheetAccessible*>(QAccessible::queryAccessibleInterface(&view));
     if (sheet == nullptr) return;
-    const int before = sheet->State().table.current;
+    // Where the keyboard was: a tab list's current tab, or a row of the table.
+    const auto place = [](const AccessibleSheetState& s) {
+        int tab = -1;
+        if (s.focusList >= 0 && static_cast<size_t>(s.focusList) < s.tabLists.size()) {
+            const auto& tabs = s.tabLists[static_cast<size_t>(s.focusList)].tabs;
+            for (size_t i = 0; i < tabs.size(); ++i) {
+                if (tabs[i].current) tab = static_cast<int>(i);
+            }
+        }
+        return std::array<int, 3>{s.focusList, tab, s.sheetShown ? s.table.current : -1};
+    };
+    const auto before = place(sheet->State());
     sheet->Refresh();
     const auto& state = sheet->State();
-    const int now = state.table.current;
-    if (!state.sheetShown || before == now) return;
-    QAccessibleInterface* table = sheet->Part(Key(Part::Table));
-    if (table == nullptr) return;
-    if (before >= 0 && before < static_cast<int>(state.table.rows.size())) {
-        if (QAccessibleInterface* old = sheet->Cell(before, 0)) {
+    const auto now = place(state);
+    if (before == now) return;
+    if (now[0] >= 0) {
+        // The keyboard is on a tab strip: its current tab has the focus.
+        if (now[1] < 0 || !sheet->Focused()) return;
+        if (QAccessibleInterface* tab = sheet->Part(Key(Part::Tab, now[0], now[1]))) {
+            QAccessibleEvent focus(tab, QAccessible::Focus);
+            Send(focus);
+        }
+        return;
+    }
+    if (!state.sheetShown) return;
+    const int rows = static_cast<int>(state.table.rows.size());
+    if (before[2] != now[2] && before[2] >= 0 && before[2] < rows) {
+        if (QAccessibleInterface* old = sheet->Cell(before[2], 0)) {
             QAccessibleEvent removed(old, QAccessible::SelectionRemove);
             Send(removed);
         }
     }
-    QAccessibleInterface* cell = now >= 0 ? sheet->Cell(now, 0) : nullptr;
+    QAccessibleInterface* cell = now[2] >= 0 ? sheet->Cell(now[2], 0) : nullptr;
     if (cell == nullptr) return;
-    QAccessibleEvent added(cell, QAccessible::SelectionAdd);
-    Send(added);
+    if (before[2] != now[2]) {
+        QAccessibleEvent added(cell, QAccessible::SelectionAdd);
+        Send(added);
+    }
     if (sheet->Focused()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
         Send(focus);

@@ -85,6 +85,8 @@ struct AccessibleGraph {
 
 struct AccessibleSheetState {
     std::vector<AccessibleTabList> tabLists;
+    // The tab list that has the keyboard (its current tab has the focus); -1: the table's row.
+    int focusList = -1;
     bool sheetShown = false;
     AccessibleTable table;
     bool graphShown = false;

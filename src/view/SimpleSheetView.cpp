@@ -374,6 +374,7 @@ class SimpleSheetView final : public ScrollingSheetView {
                 focus_ = out.focus;
                 if (out.focus == Strip::Rows && out.row >= 0) SelectRow(out.row, true);
                 viewport()->update();
+                NotifySheetSelection(*this);
                 break;
             case Action::SelectTab:
                 SelectAddress(out.tab);
@@ -407,7 +408,9 @@ class SimpleSheetView final : public ScrollingSheetView {
                 list.tabs.push_back(
                     {QString::fromStdString(tab.caption), current, ToQRect(tab.rect), a});
             }
-            if (!list.tabs.empty()) state.tabLists.push_back(std::move(list));
+            if (list.tabs.empty()) continue;
+            if (focus_ == strip) state.focusList = static_cast<int>(state.tabLists.size());
+            state.tabLists.push_back(std::move(list));
         }
     }
 

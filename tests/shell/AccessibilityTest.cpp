@@ -200,8 +200,13 @@ class AccessibilityTest final : public QObject {
                  QLocale::c().toDouble(QString(figure).remove(QLatin1Char(','))));
         // The cell lies where the page drew it: inside the sheet window.
         const QRect sheetRect = sheet->rect();
-        QVERIFY2(cell->rect().isEmpty() || sheetRect.intersects(cell->rect()),
+        QVERIFY(!cell->rect().isEmpty());
+        QVERIFY2(sheetRect.contains(cell->rect().center()),
                  qPrintable(QStringLiteral("%1 %2").arg(cell->rect().x()).arg(cell->rect().y())));
+        // Its row and column: below the table's first row and right of the descriptions.
+        QVERIFY(cell->rect().top() > table->cellAt(0, 0)->rect().top());
+        QVERIFY(cell->rect().left() > table->cellAt(r, 0)->rect().right());
+        QCOMPARE(cell->rect().top(), table->cellAt(r, 0)->rect().top());
         // A zero is drawn "-" and described as zero; a heading row has no figures.
         QAccessibleInterface* zero = table->cellAt(RowOf(table, zeroRow), c);
         QVERIFY(zero != nullptr);
@@ -362,6 +367,45 @@ class AccessibilityTest final : public QObject {
         // The sample has two scenarios but in Basic.
         QCOMPARE(FindRole(sheet, QAccessible::PageTabList, QStringLiteral("Scenarios")) != nullptr,
                  mode != 0);
+    }
+
+    // Standard and Basic: Tab takes the keyboard to the tab strips; the current tab has the
+    // focus and the screen reader hears it, and Right moves to the next tab.
+    void tabStripFocus_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Basic") << 0;
+        QTest::newRow("Standard") << 1;
+    }
+    void tabStripFocus() {
+        QFETCH(int, mode);
+        auto frame = Open(mode);
+        QVERIFY(frame);
+        View::SheetView& view = frame->SheetView();
+        QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(FindRole(sheet, QAccessible::Table) != nullptr);
+        QTRY_VERIFY(view.hasFocus());
+        heard_.clear();
+        QTest::keyClick(&view, Qt::Key_Tab);
+        std::vector<Heard> focus;
+        for (const auto& h : heard_) {
+            if (h.type == QAccessible::Focus) focus.push_back(h);
+        }
+        QCOMPARE(focus.size(), size_t(1));
+        QCOMPARE(focus[0].role, QAccessible::PageTab);
+        QCOMPARE(focus[0].name, QStringLiteral("2027"));
+        QAccessibleInterface* years =
+            FindRole(sheet, QAccessible::PageTabList, QStringLiteral("Years and graphs"));
+        QVERIFY(years->child(0)->state().focused);
+        heard_.clear();
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.GetCurrentYear(), 1);
+        focus.clear();
+        for (const auto& h : heard_) {
+            if (h.type == QAccessible::Focus) focus.push_back(h);
+        }
+        QCOMPARE(focus.size(), size_t(1));
+        QCOMPARE(focus[0].role, QAccessible::PageTab);
+        QCOMPARE(focus[0].name, QStringLiteral("2028"));
     }
 
     // The graph page: the legend lists its lines, checked while shown, and the plot describes
