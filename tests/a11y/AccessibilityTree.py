@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Walks the accessibility tree of the running program as a screen reader does (AT-SPI).
 
-Usage: AccessibilityTree.py PROGRAM SAMPLE
+Usage: AccessibilityTree.py PROGRAM SAMPLE EDITION
 
 Run inside a session bus with the accessibility bus started and an X display (run-at-spi-tree.sh
-makes both). Starts PROGRAM (the Advanced edition) on the SAMPLE forecast with Qt's accessibility
-bridge on, then finds, by walking the tree from the desktop: the program, its sheet window, the
-sheet's table, a month heading among the table's column headers, and the figure of a known cell
-(Cafe sales, Apr 26 Actual: "38,380.00"; Insurance the same month: "-", described "zero"), and the
-year tabs as a page tab list with the current year selected. Exits 0 when all are found.
+makes both). Starts PROGRAM in the EDITION (adv or std) on its SAMPLE forecast with Qt's
+accessibility bridge on, then finds, by walking the tree from the desktop: the program, its sheet
+window, the sheet's table, a month heading among the table's column headers, and the figure of a
+known cell (Advanced: Cafe sales, Apr 26 Actual "38,380.00"; Standard: Cafe sales, Jan
+"56,000.00"; Insurance the same month: "-", described "zero"), and the year tabs as a page tab
+list with the current year selected. Exits 0 when all are found.
 """
 import os
 import re
@@ -19,10 +20,14 @@ import time
 import pyatspi
 
 KNOWN_ROW = "Café sales"
-KNOWN_COLUMN = "Apr 26 Actual"
-KNOWN_FIGURE = "38,380.00"
 ZERO_ROW = "Insurance"
-MONTH_HEADING = re.compile(r"^[A-Z][a-z]{2} \d\d (Actual|Expected|Variance)$")
+# What each edition's sheet shows: the application's name, a known cell's column and figure, and
+# what its month headings look like.
+EDITIONS = {
+    "adv": ("Quorvel Advanced", "Apr 26 Actual", "38,380.00",
+            re.compile(r"^[A-Z][a-z]{2} \d\d (Actual|Expected|Variance)$")),
+    "std": ("Quorvel Standard", "Jan", "56,000.00", re.compile(r"^[A-Z][a-z]{2}$")),
+}
 
 
 def fail(message):
@@ -30,15 +35,26 @@ def fail(message):
     sys.exit(1)
 
 
-def find_application(name, timeout):
+def find_application(title, timeout):
+    """The application with a window titled "... - TITLE" (every edition's application is named
+    "Quorvel Advanced", after its settings; the window names the edition)."""
     deadline = time.time() + timeout
+    seen = set()
     while time.time() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
+            if app is None:
+                continue
+            for j in range(app.childCount):
+                window = app.getChildAtIndex(j)
+                if window is None:
+                    continue
+                seen.add(window.name)
+                if window.name.endswith(" - " + title):
+                    return app
         time.sleep(0.5)
+    print("windows seen:", sorted(seen), file=sys.stderr)
     return None
 
 
@@ -53,20 +69,21 @@ def walk(node, visit, depth=0):
 
 
 def main():
-    if len(sys.argv) != 3:
-        fail("usage: AccessibilityTree.py PROGRAM SAMPLE")
-    program, sample = sys.argv[1], sys.argv[2]
+    if len(sys.argv) != 4 or sys.argv[3] not in EDITIONS:
+        fail("usage: AccessibilityTree.py PROGRAM SAMPLE adv|std")
+    program, sample, edition = sys.argv[1], sys.argv[2], sys.argv[3]
+    application, known_column, known_figure, month_heading = EDITIONS[edition]
     env = dict(os.environ)
     env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                 "QT_QPA_PLATFORM": "xcb"})
     log = open(os.path.join(env.get("HOME", "/tmp"), "program.log"), "w")
-    child = subprocess.Popen([program, "--edition=adv", sample], env=env, stdout=log,
+    child = subprocess.Popen([program, "--edition=" + edition, sample], env=env, stdout=log,
                              stderr=subprocess.STDOUT)
     try:
-        app = find_application("Quorvel Advanced", 90)
+        app = find_application(application, 90)
         if app is None:
             fail("the program did not appear on the accessibility bus")
-        print("application:", app.name)
+        print("application:", app.name, "window of", application)
         # The sheet fills in once the window is shown and painted.
         found = {}
         deadline = time.time() + 60
@@ -116,13 +133,13 @@ def main():
             if header.getRole() != pyatspi.ROLE_TABLE_COLUMN_HEADER:
                 fail("child %d is a %s, not a column header" % (i, header.getRoleName()))
             headers.append(header.name)
-        months = [h for h in headers if MONTH_HEADING.match(h)]
+        months = [h for h in headers if month_heading.match(h)]
         if not months:
             fail("no month heading among %r" % headers)
         print("first month heading:", months[0])
-        if KNOWN_COLUMN not in headers:
-            fail("no column %r" % KNOWN_COLUMN)
-        column = headers.index(KNOWN_COLUMN)
+        if known_column not in headers:
+            fail("no column %r" % known_column)
+        column = headers.index(known_column)
         figure = zero = None
         known = -1
         for r in range(rows):
@@ -138,20 +155,20 @@ def main():
                 break
         if figure is None:
             fail("no row %r" % KNOWN_ROW)
-        print("%s, %s: %r" % (KNOWN_ROW, KNOWN_COLUMN, figure.name))
-        if figure.name != KNOWN_FIGURE:
-            fail("the cell reads %r, the sheet shows %r" % (figure.name, KNOWN_FIGURE))
+        print("%s, %s: %r" % (KNOWN_ROW, known_column, figure.name))
+        if figure.name != known_figure:
+            fail("the cell reads %r, the sheet shows %r" % (figure.name, known_figure))
         # The table interface gives the same cell and its headings.
         cell = grid.getAccessibleAt(known, column)
-        if grid.getColumnDescription(column) != KNOWN_COLUMN:
+        if grid.getColumnDescription(column) != known_column:
             fail("column description %r" % grid.getColumnDescription(column))
         if grid.getRowDescription(known) != KNOWN_ROW:
             fail("row description %r" % grid.getRowDescription(known))
-        if cell is None or cell.name != KNOWN_FIGURE:
+        if cell is None or cell.name != known_figure:
             fail("the table interface's cell reads %r" % (cell and cell.name))
         if zero is None or zero.name != "-" or zero.description != "zero":
             fail("the zero cell reads %r / %r" % (zero and zero.name, zero and zero.description))
-        print("%s, %s: %r (%s)" % (ZERO_ROW, KNOWN_COLUMN, zero.name, zero.description))
+        print("%s, %s: %r (%s)" % (ZERO_ROW, known_column, zero.name, zero.description))
         print("PASS")
     finally:
         child.terminate()

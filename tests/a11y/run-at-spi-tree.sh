@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs AccessibilityTree.py as a screen reader's desktop would: its own X server (Xvfb), its own
 # session bus (dbus-run-session) and the accessibility bus of at-spi2-core inside it.
-#   run-at-spi-tree.sh PROGRAM SAMPLE WORKDIR
+#   run-at-spi-tree.sh PROGRAM SAMPLE EDITION WORKDIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 sample=$2 work=$3
+program=$1 sample=$2 edition=$3 work=$4
 rm -rf "$work" && mkdir -p "$work/runtime" && chmod 0700 "$work/runtime"
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export XDG_DATA_HOME=$work/data
@@ -39,5 +39,5 @@ dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/bus.log" 2>&1 &
     bus=$!
     trap "kill $bus 2>/dev/null || true" EXIT
-    /usr/bin/python3 "$0" "$1" "$2" || { echo "--- the program printed:"; cat "$HOME/program.log"; exit 1; }
-' "$here/AccessibilityTree.py" "$program" "$sample"
+    /usr/bin/python3 "$0" "$1" "$2" "$3" || { echo "--- the program printed:"; cat "$HOME/program.log"; exit 1; }
+' "$here/AccessibilityTree.py" "$program" "$sample" "$edition"
