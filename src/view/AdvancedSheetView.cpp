@@ -488,6 +488,8 @@ class AdvancedSheetView final : public ScrollingSheetView {
         if (year == nullptr) return;
         std::vector<std::pair<int, int>> columns;
         columns.emplace_back(g.descriptionLeft, g.descriptionRight);
+        const bool notes = g.notesRight > g.notesLeft;
+        if (notes) columns.emplace_back(g.notesLeft, g.notesRight);
         for (const auto& tax : g.taxColumns)
             columns.push_back(tax);
         const auto& d = year->display;
@@ -516,20 +518,30 @@ class AdvancedSheetView final : public ScrollingSheetView {
                 table.columns[c].right = columns[c].second;
             }
         }
+        // The rows in sheet order, each with the note numbers of its markers (the markers are
+        // the row's children, so they follow it).
         std::vector<Display::Rect> rows;
+        std::vector<QString> markers;
         page_.SheetTree().ForEach([&](Display::CLayout& element) {
             if (element.IsCollapsed() || element.IsHidden() || element.Bounds().Empty()) return;
             const auto* note = dynamic_cast<const Display::CNoteBox*>(&element);
+            if (note != nullptr && note->Entry() >= 0) {
+                if (note->Shown() && !rows.empty() && note->Bounds().top == rows.back().top)
+                    markers.back() += QString::fromStdString(note->Text());
+                return;
+            }
             if (dynamic_cast<const Display::CLineHeader*>(&element) != nullptr ||
                 dynamic_cast<const Display::CLine*>(&element) != nullptr ||
-                dynamic_cast<const Display::CTotal*>(&element) != nullptr ||
-                (note != nullptr && note->Entry() < 0))
+                dynamic_cast<const Display::CTotal*>(&element) != nullptr || note != nullptr) {
                 rows.push_back(element.Bounds());
+                markers.emplace_back();
+            }
         });
         if (rows.size() != table.rows.size()) return;
         for (size_t r = 0; r < rows.size(); ++r) {
             table.rows[r].top = rows[r].top;
             table.rows[r].bottom = rows[r].bottom;
+            if (notes && table.rows[r].cells.size() > 1) table.rows[r].cells[1].text = markers[r];
         }
     }
 

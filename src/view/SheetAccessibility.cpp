@@ -92,6 +92,12 @@ AccessibleTable BuildAccessibleTable(const Database::CPERT& root,
     std::vector<Column> columns;
     columns.push_back({QStringLiteral("Description"), nullptr});
     if (advanced) {
+        // The numbers of the notes a row links to: the window fills them in from its page.
+        if (year->GetItemCount(Item::Note) > 0) {
+            columns.push_back(
+                {QStringLiteral("Notes"),
+                 [](const Sheet::Row&, const Sheet::RowValues&) { return AccessibleCell(); }});
+        }
         const auto& d = year->display;
         const auto format = [&d](std::int64_t v) { return d.FormatAmount(v); };
         const int taxes = year->GetItemCount(Item::Tax);

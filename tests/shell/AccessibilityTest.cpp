@@ -207,6 +207,16 @@ class AccessibilityTest final : public QObject {
         QVERIFY(cell->rect().top() > table->cellAt(0, 0)->rect().top());
         QVERIFY(cell->rect().left() > table->cellAt(r, 0)->rect().right());
         QCOMPARE(cell->rect().top(), table->cellAt(r, 0)->rect().top());
+        // The Advanced sheet's Notes column shows the number of the note a row links to.
+        if (mode == 2) {
+            QCOMPARE(table->columnDescription(1), QStringLiteral("Notes"));
+            QCOMPARE(table->cellAt(RowOf(table, QStringLiteral("Café sales")), 1)
+                         ->text(QAccessible::Name),
+                     QStringLiteral("2"));
+            QCOMPARE(
+                table->cellAt(RowOf(table, QStringLiteral("Catering")), 1)->text(QAccessible::Name),
+                QString());
+        }
         // A zero is drawn "-" and described as zero; a heading row has no figures.
         QAccessibleInterface* zero = table->cellAt(RowOf(table, zeroRow), c);
         QVERIFY(zero != nullptr);
