@@ -474,8 +474,18 @@ class AdvancedSheetView final : public ScrollingSheetView {
                                  tab->IsVisible() ? ToQRect(tab->Bounds()) : QRect(),
                                  tab->Address()});
         });
+        // A selected tab (Tab and Shift+Tab walk the tabs) has the keyboard.
+        const EntityAddress& selected = Selection();
         for (auto& list : lists) {
-            if (!list.tabs.empty()) state.tabLists.push_back(std::move(list));
+            if (list.tabs.empty()) continue;
+            for (size_t i = 0; i < list.tabs.size(); ++i) {
+                if (selected.type == kNo && !(selected == EntityAddress()) &&
+                    list.tabs[i].address == selected) {
+                    state.focusList = static_cast<int>(state.tabLists.size());
+                    state.focusTab = static_cast<int>(i);
+                }
+            }
+            state.tabLists.push_back(std::move(list));
         }
     }
 

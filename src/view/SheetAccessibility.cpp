@@ -282,7 +282,8 @@ class SheetAccessible final : public QAccessibleWidget {
   public:
     explicit SheetAccessible(SheetView* view)
         : QAccessibleWidget(view, QAccessible::Pane, QStringLiteral("Sheet")), view_(view) {
-        QObject::connect(view, &SheetView::Painted, view, [this] { Refresh(); });
+        // A paint may have brought the tabs and rows the keyboard moved to.
+        QObject::connect(view, &SheetView::Painted, view, [view] { NotifySheetSelection(*view); });
     }
     ~SheetAccessible() override { DropChildren(); }
 
@@ -497,7 +498,7 @@ class TabAccessible final : public VirtualPart, public QAccessibleActionInterfac
         s.selectable = true;
         s.focusable = true;
         s.selected = isValid() && Tab().current;
-        s.focused = s.selected && State().focusList == list_ && owner_->Focused();
+        s.focused = State().focusList == list_ && State().focusTab == tab_ && owner_->Focused();
         s.invisible = rect().isEmpty();
         return s;
     }
@@ -925,14 +926,8 @@ void NotifySheetSelection(SheetView& view) {
     if (sheet == nullptr) return;
     // Where the keyboard was: a tab list's current tab, or a row of the table.
     const auto place = [](const AccessibleSheetState& s) {
-        int tab = -1;
-        if (s.focusList >= 0 && static_cast<size_t>(s.focusList) < s.tabLists.size()) {
-            const auto& tabs = s.tabLists[static_cast<size_t>(s.focusList)].tabs;
-            for (size_t i = 0; i < tabs.size(); ++i) {
-                if (tabs[i].current) tab = static_cast<int>(i);
-            }
-        }
-        return std::array<int, 3>{s.focusList, tab, s.sheetShown ? s.table.current : -1};
+        return std::array<int, 3>{s.focusList, s.focusList >= 0 ? s.focusTab : -1,
+                                  s.sheetShown ? s.table.current : -1};
     };
     const auto before = place(sheet->State());
     sheet->Refresh();

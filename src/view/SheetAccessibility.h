@@ -85,8 +85,9 @@ struct AccessibleGraph {
 
 struct AccessibleSheetState {
     std::vector<AccessibleTabList> tabLists;
-    // The tab list that has the keyboard (its current tab has the focus); -1: the table's row.
+    // The tab list and its tab that have the keyboard; -1: the table's row has it.
     int focusList = -1;
+    int focusTab = -1;
     bool sheetShown = false;
     AccessibleTable table;
     bool graphShown = false;

@@ -409,7 +409,12 @@ class SimpleSheetView final : public ScrollingSheetView {
                     {QString::fromStdString(tab.caption), current, ToQRect(tab.rect), a});
             }
             if (list.tabs.empty()) continue;
-            if (focus_ == strip) state.focusList = static_cast<int>(state.tabLists.size());
+            if (focus_ == strip) {
+                state.focusList = static_cast<int>(state.tabLists.size());
+                for (size_t i = 0; i < list.tabs.size(); ++i) {
+                    if (list.tabs[i].current) state.focusTab = static_cast<int>(i);
+                }
+            }
             state.tabLists.push_back(std::move(list));
         }
     }

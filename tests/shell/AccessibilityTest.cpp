@@ -379,43 +379,67 @@ class AccessibilityTest final : public QObject {
                  mode != 0);
     }
 
-    // Standard and Basic: Tab takes the keyboard to the tab strips; the current tab has the
-    // focus and the screen reader hears it, and Right moves to the next tab.
+    // Tab takes the keyboard to the tab strips (Standard and Basic: the year strip first; the
+    // Advanced sheet's first stop here: the scenario tab, the sample having one view); the
+    // current tab has the focus and the screen reader hears it, and Right moves to the next tab.
     void tabStripFocus_data() {
         QTest::addColumn<int>("mode");
-        QTest::newRow("Basic") << 0;
-        QTest::newRow("Standard") << 1;
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Basic") << 0 << "Years and graphs"
+                               << "2027"
+                               << "2028";
+        QTest::newRow("Standard") << 1 << "Years and graphs"
+                                  << "2027"
+                                  << "2028";
+        QTest::newRow("Advanced") << 2 << "Scenarios"
+                                  << "Expected (Wt = 70)"
+                                  << "Slow Winter (Wt = 30)";
     }
     void tabStripFocus() {
         QFETCH(int, mode);
+        QFETCH(QString, list);
+        QFETCH(QString, first);
+        QFETCH(QString, next);
         auto frame = Open(mode);
         QVERIFY(frame);
         View::SheetView& view = frame->SheetView();
         QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(&view);
         QVERIFY(FindRole(sheet, QAccessible::Table) != nullptr);
         QTRY_VERIFY(view.hasFocus());
+        const auto focusHeard = [this] {
+            std::vector<Heard> focus;
+            for (const auto& h : heard_) {
+                if (h.type == QAccessible::Focus) focus.push_back(h);
+            }
+            return focus;
+        };
         heard_.clear();
         QTest::keyClick(&view, Qt::Key_Tab);
-        std::vector<Heard> focus;
-        for (const auto& h : heard_) {
-            if (h.type == QAccessible::Focus) focus.push_back(h);
-        }
+        auto focus = focusHeard();
         QCOMPARE(focus.size(), size_t(1));
         QCOMPARE(focus[0].role, QAccessible::PageTab);
-        QCOMPARE(focus[0].name, QStringLiteral("2027"));
-        QAccessibleInterface* years =
-            FindRole(sheet, QAccessible::PageTabList, QStringLiteral("Years and graphs"));
-        QVERIFY(years->child(0)->state().focused);
+        QCOMPARE(focus[0].name, first);
+        QAccessibleInterface* tabs = FindRole(sheet, QAccessible::PageTabList, list);
+        QVERIFY(tabs != nullptr);
+        const auto focused = [&] {
+            QStringList names;
+            for (int i = 0; i < tabs->childCount(); ++i) {
+                if (tabs->child(i)->state().focused)
+                    names << tabs->child(i)->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(focused(), QStringList{first});
         heard_.clear();
         QTest::keyClick(&view, Qt::Key_Right);
-        QCOMPARE(view.GetCurrentYear(), 1);
-        focus.clear();
-        for (const auto& h : heard_) {
-            if (h.type == QAccessible::Focus) focus.push_back(h);
-        }
+        focus = focusHeard();
         QCOMPARE(focus.size(), size_t(1));
         QCOMPARE(focus[0].role, QAccessible::PageTab);
-        QCOMPARE(focus[0].name, QStringLiteral("2028"));
+        QCOMPARE(focus[0].name, next);
+        tabs = FindRole(sheet, QAccessible::PageTabList, list);
+        QCOMPARE(focused(), QStringList{next});
     }
 
     // The graph page: the legend lists its lines, checked while shown, and the plot describes
