@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "document/Document.h"
+#include "document/NumberText.h"
+#include "document/PastedText.h"
 #include "view/NumberEdit.h"
 
 namespace Dialog {
@@ -236,6 +238,8 @@ void ItemEditorDialog::Build() {
             });
             connect(box, &View::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
             connect(box, &View::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+            connect(box, &View::NumberEdit::SeveralPasted, this,
+                    [this, k, c](const QString& text) { PasteDown(k, c, text); });
         }
         if (advanced) {
             row.mode = new QComboBox(this);
@@ -570,6 +574,22 @@ void ItemEditorDialog::PercentToggled(int month, bool on) {
         prompts_.tell(FromStd(message->caption), FromStd(message->text));
     Refresh();
     FocusValue(month, 0);
+}
+
+void ItemEditorDialog::PasteDown(int month, int column, const QString& text) {
+    const int room = state_->MonthCount() - month;
+    if (room <= 0) return;
+    const Doc::PastedFigures pasted =
+        Doc::ReadPastedFigures(text.toStdString(), static_cast<size_t>(room));
+    if (pasted.refusal) {
+        prompts_.tell(FromStd(pasted.refusal->caption), FromStd(pasted.refusal->text));
+        return;
+    }
+    for (size_t i = 0; i < pasted.figures.size(); ++i) {
+        View::NumberEdit* box = ValueBox(month + static_cast<int>(i), column);
+        if (!pasted.figures[i] || box == nullptr || !box->isEnabled()) continue;
+        box->SetNumberText(FromStd(Doc::FormatHundredths(*pasted.figures[i])));
+    }
 }
 
 void ItemEditorDialog::FocusValue(int month, int column) {

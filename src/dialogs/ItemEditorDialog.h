@@ -85,6 +85,9 @@ class ItemEditorDialog final : public QDialog {
     void ModeChosen(int month);
     void PercentToggled(int month, bool on);
     void FocusValue(int month, int column);
+    // A paste of several figures into a month box: they fill its column from that month down
+    // (an empty cell keeps its month); a cell that is not a number refuses the whole paste.
+    void PasteDown(int month, int column, const QString& text);
     // After a step: the value box that has the focus is the one the copy buttons act on.
     void FollowFocus();
     bool Ask(const QString& text);

@@ -90,6 +90,31 @@ std::string CopiedTable::Text() const {
     return out;
 }
 
+std::string CopiedTable::LabelledText() const {
+    std::string out;
+    for (size_t r = headings ? 1 : 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            if (c > 0) out += '\t';
+            out += TextCell(rows[r][c].text);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<std::string> CopiedFiguresOf(std::string_view labelled, bool actual) {
+    const std::string_view label = actual ? "Actual\t" : "Expected\t";
+    size_t start = 0;
+    while (start < labelled.size()) {
+        size_t end = labelled.find('\n', start);
+        if (end == std::string_view::npos) end = labelled.size();
+        const std::string_view line = labelled.substr(start, end - start);
+        if (line.substr(0, label.size()) == label) return std::string(line.substr(label.size()));
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::string CopiedTable::Html() const {
     std::string out = "<html><head><meta charset=\"utf-8\"></head><body><table>\n";
     for (size_t r = 0; r < rows.size(); ++r) {

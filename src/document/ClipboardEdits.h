@@ -39,7 +39,14 @@ struct CopiedTable {
     std::string Text() const;
     // An HTML document holding the grid as a table (UTF-8), headings in <th>.
     std::string Html() const;
+    // The rows below the headings with their labels ("Actual\t10.00\t..."): what a paste of a
+    // copied line back into the sheet picks its kind's figures from (CopiedFiguresOf).
+    std::string LabelledText() const;
 };
+
+// The figures of a copied line's kind in its labelled text ("Expected", else "Actual"), as
+// tab-separated text; none when the text has no line of that kind.
+std::optional<std::string> CopiedFiguresOf(std::string_view labelled, bool actual);
 
 // An amount as a copy gives it: as the sheet shows it (with or without cents) but with a minus
 // sign, no thousands separators, and "0.00" (or "0") for zero.

@@ -35,12 +35,15 @@ enum : int {
     Help = 57670,
     EditUndo = 57643,
     EditRedo = 57644,
+    EditCopy = 57634,
+    EditPaste = 57637,
     PageSetup = 32851,
     CheckForUpdates = 32893,
     ExportPdf = 32960,           // our own: File > Export PDF
     OpenSampleForecast = 32961,  // our own: Help > Open Sample Forecast
     PrintSummary = 32962,        // our own: File > Print Summary
     OverdraftBreaches = 32963,   // our own: View > Highlight Overdraft Breaches
+    CopySheet = 32964,           // our own: Edit > Copy Sheet
 
     FileToolbar = 32802,
     FontToolbar = 32803,

@@ -28,6 +28,7 @@
 #include "dialogs/UpdateDialog.h"
 #include "model/PERT.h"
 #include "shell/BreachStatus.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
@@ -193,6 +194,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     tools_ = new ToolCommands(Context(), this);
     AddHandler(files_);
     AddHandler(new EditCommands(Context(), this));
+    AddHandler(new ClipboardCommands(Context(), this));
     AddHandler(new StructureCommands(Context(), this));
     AddHandler(new ItemCommands(Context(), this));
     // Edit Item and the double click on a row: the item editor.
@@ -393,12 +395,17 @@ void MainWindow::BuildFileMenu() {
     AddEntries(file, {{0, ""}, {Cmd::AppExit, "E&xit"}});
 }
 
-// Undo and Redo, their texts naming the change. The menu has no mnemonic: every letter of "Edit"
-// is an accelerator of the Item and Zeridodo menus (Alt+E, Alt+D, Alt+I, Alt+T).
+// Undo and Redo, their texts naming the change, then the clipboard. The menu has no mnemonic:
+// every letter of "Edit" is an accelerator of the Item and Zeridodo menus (Alt+E, Alt+D, Alt+I,
+// Alt+T).
 void MainWindow::BuildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
     AddEntries(edit, {{Cmd::EditUndo, "&Undo", Keys(kCtrl | Qt::Key_Z)},
-                      {Cmd::EditRedo, "&Redo", Keys(kCtrl | Qt::Key_Y)}});
+                      {Cmd::EditRedo, "&Redo", Keys(kCtrl | Qt::Key_Y)},
+                      {0, ""},
+                      {Cmd::EditCopy, "&Copy", Keys(kCtrl | Qt::Key_C)},
+                      {Cmd::EditPaste, "&Paste", Keys(kCtrl | Qt::Key_V)},
+                      {Cmd::CopySheet, "Copy &Sheet", Keys(kCtrl | kShift | Qt::Key_C)}});
     Command(Cmd::EditRedo)
         ->setShortcuts({Keys(kCtrl | Qt::Key_Y), Keys(kCtrl | kShift | Qt::Key_Z)});
 }
@@ -512,11 +519,11 @@ void MainWindow::BuildToolbars() {
     zoomBox->setCurrentText(QStringLiteral("100%"));
 
     // The bars fit the default window (1100 x 720) without an overflow chevron, with room on the
-    // first row for more file commands. Basic: one row. Standard: files and fonts, then the
-    // commands. Advanced: files and fonts; the page boxes with the item and note commands; the
-    // structure and graph commands.
+    // first row for more file commands. Basic and Standard: files and fonts, then the commands.
+    // Advanced: files and fonts; the page boxes with the item and note commands; the structure
+    // and graph commands.
     const Database::Edition edition = GetEdition();
-    if (edition != Database::Edition::Basic) addToolBarBreak();
+    addToolBarBreak();
     if (edition == Database::Edition::Advanced) {
         QToolBar* page = AddBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
         const int widths[] = {130, 150, 150, 110};

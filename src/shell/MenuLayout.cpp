@@ -59,6 +59,8 @@ QList<int> ToolbarCommands(Edition edition, int bar) {
                     0,
                     Cmd::EditUndo,
                     Cmd::EditRedo,
+                    Cmd::EditCopy,
+                    Cmd::EditPaste,
                     0,
                     Cmd::Print,
                     Cmd::PrintPreview,

@@ -1,11 +1,14 @@
 #include "view/InPlaceEditors.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "document/CellEdits.h"
+#include "document/ClipboardEdits.h"
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "view/CellEditor.h"
@@ -70,6 +73,8 @@ bool InPlaceEditors::OpenCell(const CellTarget& target, const QRect& cell, const
                 [this] { Write(Doc::CellScope::Month); });
         connect(s.cellEditor, &CellEditor::Cancelled, this, &InPlaceEditors::Close);
         connect(s.cellEditor, &CellEditor::ButtonClicked, this, &InPlaceEditors::Press);
+        connect(s.cellEditor->Box(), &NumberEdit::SeveralPasted, this,
+                &InPlaceEditors::PasteSeveral);
     }
     s.cell.emplace(std::move(edit));
     s.cellTarget = target;
@@ -143,6 +148,20 @@ void InPlaceEditors::Write(Doc::CellScope scope) {
     } else {
         Finish();
     }
+}
+
+void InPlaceEditors::PasteSeveral(const QString& text) {
+    State& s = *state_;
+    if (!s.cellOpen || !s.cell || s.document == nullptr) return;
+    // A copied line of this program gives the figures of the cell's kind.
+    const QString figures = text == QGuiApplication::clipboard()->text()
+                                ? ClipboardFigures(s.cellTarget.column < 12)
+                                : text;
+    const Doc::EditResult result = s.document->Apply(
+        Doc::PasteFigures(*s.document, ToSheetCell(s.cellTarget), figures.toStdString()));
+    emit Edited(result);
+    // A refused paste keeps the editor open with its own figure.
+    if (result.ok) Finish();
 }
 
 void InPlaceEditors::Press(Doc::CellButton button) {

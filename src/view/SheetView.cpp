@@ -59,8 +59,11 @@ bool PaintFiguresTooLarge(QPainter& painter, const QWidget& viewport, const Data
 
 bool SheetView::CommitEdit() {
     if (!editors_->IsOpen()) return true;
+    const CellTarget open = editors_->OpenCellTarget();
     editors_->Commit();
-    return !editors_->IsOpen();
+    if (editors_->IsOpen()) return false;
+    if (open.line.type != kNo) committedCell_ = open;
+    return true;
 }
 
 QFont SheetView::SheetFont() const {
@@ -216,6 +219,8 @@ void SheetView::SelectGraph(int i) {
 }
 
 void SheetView::SelectAddress(const EntityAddress& address) {
+    selectedSubRow_ = 0;
+    committedCell_ = CellTarget{};
     if (address == EntityAddress()) {
         selection_ = EntityAddress();
     } else {

@@ -147,7 +147,8 @@ class UndoCommandsTest : public QObject {
             if (menu->text() == QStringLiteral("Edit")) edit = menu->menu();
         }
         QVERIFY(edit != nullptr);
-        QCOMPARE(edit->actions().size(), 2);
+        // Undo and Redo first, then (after a separator) the clipboard commands.
+        QVERIFY(edit->actions().size() >= 2);
         QCOMPARE(edit->actions().at(0), frame->Command(Cmd::EditUndo));
         QCOMPARE(edit->actions().at(1), frame->Command(Cmd::EditRedo));
         QCOMPARE(frame->Command(Cmd::EditUndo)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
