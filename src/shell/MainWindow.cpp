@@ -165,6 +165,8 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     document_->SetDeferredSettling(true);
     document_->SetRecoveryInBackground(true);
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
+    // The commands that act on the selected row or note follow a selection made by the keys.
+    connect(view_.get(), &View::SheetView::SelectionChanged, this, &MainWindow::UpdateCommands);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
             &MainWindow::ShowContextMenu);
     // The wheel with Ctrl, Shift or a button held steps the zoom box as if an entry was chosen.

@@ -236,11 +236,13 @@ void SheetView::SelectAddress(const EntityAddress& address) {
     }
     noteSelection_ = EntityAddress();
     viewport()->update();
+    emit SelectionChanged();
 }
 
 void SheetView::SelectNote(const EntityAddress& note) {
     noteSelection_ = note;
     viewport()->update();
+    emit SelectionChanged();
 }
 
 void SheetView::RequestRebuild(bool rebuild) {

@@ -158,6 +158,8 @@ class SheetView : public QAbstractScrollArea {
     void Edited(const Doc::EditResult& result);
     // A paint has drawn the page (after the calculation it needed, if any).
     void Painted();
+    // The selection or the note selection was set (the commands that act on it follow).
+    void SelectionChanged();
 
   protected:
     SheetView(Database::Edition edition, QWidget* parent);
