@@ -120,6 +120,8 @@ std::string CopiedTable::Html() const {
     for (size_t r = 0; r < rows.size(); ++r) {
         const bool heading = headings && r == 0;
         out += "<tr>";
+        // A blank row keeps its place in the grid.
+        if (rows[r].empty()) out += "<td></td>";
         for (const Cell& cell : rows[r]) {
             out += heading ? "<th>" : cell.numeric ? "<td align=\"right\">" : "<td>";
             AppendEscaped(out, cell.text);
@@ -320,6 +322,9 @@ std::optional<CopiedTable> CopySheet(const CPERT& root, Edition edition,
         table.rows.push_back(std::move(cells));
         if (row.spaceAfter) blank();
     }
+    // A blank row after the last one holds nothing.
+    while (!table.rows.empty() && table.rows.back().empty())
+        table.rows.pop_back();
     return table;
 }
 
