@@ -294,6 +294,36 @@ TEST_F(PasteTest, MoreCellsThanMonthsFillWhatFitsAndRowsWithoutInputsRefuse) {
     EXPECT_EQ(doc->UndoName().rfind("Paste into 'Mortgage ", 0), 0u) << doc->UndoName();
 }
 
+TEST_F(PasteTest, ALoanLineCopiesWhatTheSheetShowsAndPastesWhereFiguresAreEntered) {
+    auto doc = Make(Edition::Advanced);
+    ASSERT_NE(doc, nullptr);
+    const EntityAddress mortgage(0, 0, 0, 0, Item::Loan, 0);
+    // The block's Interest line: the expected interest is calculated, the actual entered.
+    const auto interest =
+        LineOfSelection(doc->Root(), Edition::Advanced, mortgage, Sheet::kBlockInterest);
+    ASSERT_TRUE(interest.has_value());
+    EXPECT_EQ(interest->subRow, Sheet::kBlockInterest);
+    EXPECT_TRUE(CopyLine(doc->Calculated(), Edition::Advanced, *interest).has_value());
+    EXPECT_FALSE(PasteStart(doc->Root(), Edition::Advanced, *interest, false).has_value());
+    ASSERT_TRUE(PasteStart(doc->Root(), Edition::Advanced, *interest, true).has_value());
+    // The opening balance takes one figure, in the first month of the first year.
+    const auto opening =
+        LineOfSelection(doc->Root(), Edition::Advanced, mortgage, Sheet::kBlockOpening);
+    ASSERT_TRUE(opening.has_value());
+    const auto start = PasteStart(doc->Root(), Edition::Advanced, *opening, false);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(PasteFigures::Room(doc->Root(), Edition::Advanced, *start), 1);
+    ASSERT_TRUE(doc->Apply(PasteFigures(*doc, *start, "5000\t6000\tnot read\n")).ok);
+    EXPECT_EQ(
+        doc->Root().FindYear(0, 0, 0, 0)->GetItemAs<Item::CLoan>(Item::Loan, 0).openingExpected,
+        500000);
+    // A selection that is no item of a year.
+    EXPECT_FALSE(LineOfSelection(doc->Root(), Edition::Advanced,
+                                 EntityAddress(0, 0, 0, 0, Item::Total, 0), Sheet::kItemRow));
+    EXPECT_FALSE(LineOfSelection(doc->Root(), Edition::Advanced,
+                                 EntityAddress(0, 0, 0, 0, Item::Expense, 9), Sheet::kItemRow));
+}
+
 TEST_F(PasteTest, ACopiedRowPastedIntoAnotherGivesTheSameFigures) {
     for (const Edition edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
         auto doc = Make(edition);

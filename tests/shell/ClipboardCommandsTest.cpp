@@ -300,6 +300,21 @@ class ClipboardCommandsTest : public QObject {
         QCOMPARE(document.UndoName(), std::string("Paste into 'Rent'"));
         QCOMPARE(Expected(document, 1, 1).mid(2, 1), QList<Money>{0});  // the other scenario
 
+        // A cell that is not a number: the message, nothing written, the editor stays open.
+        QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 2}, QRect(10, 10, 120, 24),
+                                 view.SheetFont()));
+        box->setFocus();
+        const auto before = Bytes(document);
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2,5\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].text,
+                 QStringLiteral("Cannot paste: '2,5' in column 2 is not a number."));
+        QVERIFY(editors.IsOpen());
+        QCOMPARE(Bytes(document), before);
+        editors.Close();
+        prompts_.told.clear();
+
         // A single number pastes into the box as typed.
         QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 5}, QRect(10, 10, 120, 24),
                                  view.SheetFont()));

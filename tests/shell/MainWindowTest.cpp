@@ -724,36 +724,56 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("handled");
-        const QList<int> common{Cmd::FileNew,         Cmd::FileOpen,
-                                Cmd::FileSave,        Cmd::FileSaveAs,
-                                Cmd::RecentFile1,     Cmd::RecentFile1 + 1,
-                                Cmd::RecentFile1 + 2, Cmd::RecentFile1 + 3,
-                                Cmd::AppExit,         Cmd::AppAbout,
-                                Cmd::FileToolbar,     Cmd::FontToolbar,
-                                Cmd::ZeridodoToolbar, Cmd::ItemToolbar,
-                                Cmd::StatusBar,       Cmd::RemoveYear,
-                                Cmd::AddItem,         Cmd::DeleteItem,
-                                Cmd::MergeItem,       Cmd::HideItem,
-                                Cmd::UnhideItem,      Cmd::EditItem,
-                                Cmd::CheckForUpdates, Cmd::AddYear,
-                                Cmd::EditYear,        Cmd::Print,
-                                Cmd::PrintPreview,    Cmd::PrintSetup,
-                                Cmd::PageSetup,       Cmd::ExportPdf,
-                                Cmd::PrintSummary,    Cmd::TaxSetup,
-                                Cmd::DisplayOptions,  Cmd::EditUndo,
-                                Cmd::EditRedo,        Cmd::EditCopy,
-                                Cmd::EditPaste,       Cmd::CopySheet,
-                                Cmd::HelpTopics,      Cmd::Help,
-                                Cmd::ContextHelp,     Cmd::OpenSampleForecast,
-                                Cmd::ExportToExcel,   Cmd::OverdraftBreaches};
+        const QList<int> common{Cmd::FileNew,
+                                Cmd::FileOpen,
+                                Cmd::FileSave,
+                                Cmd::FileSaveAs,
+                                Cmd::RecentFile1,
+                                Cmd::RecentFile1 + 1,
+                                Cmd::RecentFile1 + 2,
+                                Cmd::RecentFile1 + 3,
+                                Cmd::AppExit,
+                                Cmd::AppAbout,
+                                Cmd::FileToolbar,
+                                Cmd::FontToolbar,
+                                Cmd::ZeridodoToolbar,
+                                Cmd::ItemToolbar,
+                                Cmd::StatusBar,
+                                Cmd::RemoveYear,
+                                Cmd::AddItem,
+                                Cmd::DeleteItem,
+                                Cmd::MergeItem,
+                                Cmd::HideItem,
+                                Cmd::UnhideItem,
+                                Cmd::EditItem,
+                                Cmd::CheckForUpdates,
+                                Cmd::AddYear,
+                                Cmd::EditYear,
+                                Cmd::Print,
+                                Cmd::PrintPreview,
+                                Cmd::PrintSetup,
+                                Cmd::PageSetup,
+                                Cmd::ExportPdf,
+                                Cmd::PrintSummary,
+                                Cmd::TaxSetup,
+                                Cmd::DisplayOptions,
+                                Cmd::EditUndo,
+                                Cmd::EditRedo,
+                                Cmd::HelpTopics,
+                                Cmd::Help,
+                                Cmd::ContextHelp,
+                                Cmd::OpenSampleForecast,
+                                Cmd::ExportToExcel,
+                                Cmd::OverdraftBreaches};
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany,
                                    Cmd::Import};
-        QTest::newRow("Basic") << 0 << common;
-        QTest::newRow("Standard") << 1 << common + companies;
+        const QList<int> clipboard{Cmd::EditCopy, Cmd::EditPaste, Cmd::CopySheet};
+        QTest::newRow("Basic") << 0 << common + clipboard;
+        QTest::newRow("Standard") << 1 << common + clipboard + companies;
         QTest::newRow("Advanced")
             << 2
-            << common + companies +
+            << common + clipboard + companies +
                    QList<int>{
                        Cmd::RemoveView,  Cmd::AddView,       Cmd::EditView,     Cmd::OffsetZeridodo,
                        Cmd::RemoveGraph, Cmd::PageToolbar,   Cmd::GraphToolbar, Cmd::NoteToolbar,
