@@ -7,6 +7,7 @@
 #include "document/NumberText.h"
 #include "model/Company.h"
 #include "model/PERT.h"
+#include "sheet/LineMap.h"
 
 namespace Doc {
 
@@ -37,59 +38,55 @@ bool HasPercentBox(int type) {
            type == Item::CapitalExpense || type == Item::CapitalPayment;
 }
 
+// The line or input of a row that a column of the editor reads and writes.
+constexpr int SubRowOf(EditorField field) {
+    switch (field) {
+        case EditorField::Value:
+            return Sheet::kItemRow;
+        case EditorField::TaxAdjustment:
+            return Sheet::kTaxAdjustments;
+        case EditorField::BankCreditRate:
+            return Sheet::kBankCreditRate;
+        case EditorField::BankOverdraftRate:
+            return Sheet::kBankOverdraftRate;
+        case EditorField::BankExcessRate:
+            return Sheet::kBankExcessRate;
+        case EditorField::BankOverdraftLimit:
+            return Sheet::kBankOverdraftLimit;
+        case EditorField::BankAdjustment:
+            return Sheet::kBankAdjustments;
+        case EditorField::BankCreditInterest:
+            return Sheet::kBankCreditInterest;
+        case EditorField::BankOverdraftInterest:
+            return Sheet::kBankOverdraftInterest;
+        case EditorField::LoanAdvance:
+            return Sheet::kBlockAdvances;
+        case EditorField::LoanRate:
+            return Sheet::kBlockRate;
+        case EditorField::LoanInterest:
+            return Sheet::kBlockInterest;
+        case EditorField::LoanPayment:
+            return Sheet::kBlockPayments;
+        case EditorField::LoanAdjustment:
+            return Sheet::kBlockAdjustments;
+    }
+    return -1;
+}
+
 // The month array of a row that a column reads and writes; nullptr for an ordinary row's
 // Expected value (amount or percentage by the month's mode) and for a field the row has not.
 // Rates exist as expected figures only and the interest columns as actual ones, whatever side
 // is asked for.
-Months<std::int64_t>* FieldArray(CBaseItem& row, EditorField field, bool actual) {
-    if (auto* item = Item::As<CItem>(&row)) {
-        return field == EditorField::Value && actual ? &item->actual : nullptr;
-    }
-    if (auto* tax = Item::As<CTaxSum>(&row)) {
-        if (field != EditorField::TaxAdjustment) return nullptr;
-        return actual ? &tax->actualAdjustments : &tax->expectedAdjustments;
-    }
-    if (auto* bank = Item::As<CBank>(&row)) {
-        switch (field) {
-            case EditorField::BankCreditRate:
-                return &bank->expectedCreditRate;
-            case EditorField::BankOverdraftRate:
-                return &bank->expectedOverdraftRate;
-            case EditorField::BankExcessRate:
-                return &bank->expectedExcessRate;
-            case EditorField::BankOverdraftLimit:
-                return actual ? &bank->actualOverdraftLimit : &bank->expectedOverdraftLimit;
-            case EditorField::BankAdjustment:
-                return actual ? &bank->actualAdjustments : &bank->expectedAdjustments;
-            case EditorField::BankCreditInterest:
-                return &bank->actualCreditInterest;
-            case EditorField::BankOverdraftInterest:
-                return &bank->actualOverdraftInterest;
-            default:
-                return nullptr;
-        }
-    }
-    if (auto* loan = Item::As<CLoan>(&row)) {
-        switch (field) {
-            case EditorField::LoanAdvance:
-                return actual ? &loan->actualAdvances : &loan->expectedAdvances;
-            case EditorField::LoanRate:
-                return &loan->expectedRate;
-            case EditorField::LoanInterest:
-                return &loan->actualInterest;
-            case EditorField::LoanPayment:
-                return actual ? &loan->actualPayments : &loan->expectedPayments;
-            case EditorField::LoanAdjustment:
-                return actual ? &loan->actualAdjustments : &loan->expectedAdjustments;
-            default:
-                return nullptr;
-        }
-    }
-    return nullptr;
+Months<std::int64_t>* FieldArray(CBaseItem& row, int type, EditorField field, bool actual) {
+    const Sheet::LineSpec* line = Sheet::FindLine(row, type, SubRowOf(field));
+    if (line == nullptr || (line->modes && !actual)) return nullptr;
+    const auto& own = actual ? line->storedActual : line->storedExpected;
+    const auto& other = actual ? line->storedExpected : line->storedActual;
+    return own ? own.In(row) : other.In(row);
 }
 
-std::int64_t ReadField(const CBaseItem& row, EditorField field, bool actual, int month) {
-    const auto* array = FieldArray(const_cast<CBaseItem&>(row), field, actual);
+std::int64_t ReadField(const CBaseItem& row, int type, EditorField field, bool actual, int month) {
+    const auto* array = FieldArray(const_cast<CBaseItem&>(row), type, field, actual);
     if (array != nullptr) return (*array)[static_cast<size_t>(month)];
     if (const auto* item = Item::As<CItem>(&row)) {
         return item->expected[static_cast<size_t>(month)];
@@ -99,10 +96,10 @@ std::int64_t ReadField(const CBaseItem& row, EditorField field, bool actual, int
 
 // Writes a figure into the field of a month; an ordinary row's Expected value goes with its
 // entry mode into the amount (mode 0) or the percentage.
-void WriteField(CBaseItem& row, EditorField field, bool actual, int month, int mode,
+void WriteField(CBaseItem& row, int type, EditorField field, bool actual, int month, int mode,
                 std::int64_t value) {
     const auto m = static_cast<size_t>(month);
-    if (auto* array = FieldArray(row, field, actual)) {
+    if (auto* array = FieldArray(row, type, field, actual)) {
         (*array)[m] = value;
         return;
     }
@@ -112,12 +109,10 @@ void WriteField(CBaseItem& row, EditorField field, bool actual, int month, int m
     }
 }
 
-Money* OpeningOf(CBaseItem& row, bool actual) {
-    if (auto* bank = Item::As<CBank>(&row))
-        return actual ? &bank->openingActual : &bank->openingExpected;
-    if (auto* loan = Item::As<CLoan>(&row))
-        return actual ? &loan->openingActual : &loan->openingExpected;
-    return nullptr;
+Money* OpeningOf(CBaseItem& row, int type, bool actual) {
+    const Sheet::LineSpec* line = Sheet::FindOpening(row, type);
+    if (line == nullptr) return nullptr;
+    return (actual ? line->openingActual : line->openingExpected).In(row);
 }
 
 // Runs f on the row in every view: in the scenario given, or in every scenario including the
@@ -217,14 +212,14 @@ class SaveItem final : public Edit {
         ForEachCopy(root, a, row_.actual, [&](CBaseItem& row) {
             for (size_t k = 0; k < row_.calendarMonths.size(); ++k) {
                 for (size_t c = 0; c < row_.fields.size(); ++c)
-                    WriteField(row, row_.fields[c], row_.actual, row_.calendarMonths[k],
+                    WriteField(row, a.type, row_.fields[c], row_.actual, row_.calendarMonths[k],
                                row_.modes[k], row_.values[k][c]);
                 if (auto* tax = Item::As<CTaxSum>(&row); tax != nullptr && row_.flags)
                     tax->useActualTax[static_cast<size_t>(row_.calendarMonths[k])] =
                         (*row_.flags)[k];
             }
             if (row_.opening) {
-                if (Money* opening = OpeningOf(row, row_.actual)) *opening = *row_.opening;
+                if (Money* opening = OpeningOf(row, a.type, row_.actual)) *opening = *row_.opening;
             }
             if (row_.hide) {
                 const auto& hide = *row_.hide;
@@ -332,7 +327,8 @@ class CopyMonthToScenarios final : public Edit {
             for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
                 CYear* year = root.FindYear(v, s, at_.company, at_.year);
                 CBaseItem* row = year != nullptr ? year->FindItem(at_.type, at_.item) : nullptr;
-                if (row != nullptr) WriteField(*row, field_, false, month_, mode_, value_);
+                if (row != nullptr)
+                    WriteField(*row, at_.type, field_, false, month_, mode_, value_);
             }
         }
         return result;
@@ -575,7 +571,7 @@ void ItemEditorState::Load() {
         }
     }
 
-    if (const Money* opening = OpeningOf(const_cast<CBaseItem&>(*row), actual_);
+    if (const Money* opening = OpeningOf(const_cast<CBaseItem&>(*row), type, actual_);
         opening != nullptr && position_.year == 0) {
         showsOpening_ = true;
         opening_ = FormatHundredths(*opening);
@@ -594,7 +590,8 @@ void ItemEditorState::Load() {
                 entries_[ki] = MonthEntry(item->mode[mi], item->expected[mi], item->percent[mi]);
                 grid_[ki][c] = entries_[ki].Text();
             } else {
-                grid_[ki][c] = FormatHundredths(ReadField(*row, columns_[c].field, actual_, m));
+                grid_[ki][c] =
+                    FormatHundredths(ReadField(*row, type, columns_[c].field, actual_, m));
             }
         }
         if (tax != nullptr) actualFlags_[ki] = tax->useActualTax[mi];
@@ -882,7 +879,7 @@ void ItemEditorState::CopyPrevious(PreviousCopy kind) {
                 entries_[ki].Set(mode, FormatHundredths(shown));
                 grid_[ki][c] = entries_[ki].Text();
             } else {
-                grid_[ki][c] = FormatHundredths(ReadField(before, field, actual, m));
+                grid_[ki][c] = FormatHundredths(ReadField(before, Type(), field, actual, m));
             }
         }
         if (const auto* tax = Item::As<CTaxSum>(&before);
