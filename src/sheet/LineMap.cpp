@@ -1,6 +1,5 @@
 #include "sheet/LineMap.h"
 
-#include <array>
 #include <vector>
 
 namespace Sheet {
@@ -34,12 +33,10 @@ RowField<typename MemberOf<decltype(M)>::Type> F() {
 
 using O = LineOwner;
 
-// The lines of the investments and the loans: the same arrays, their own words.
-constexpr std::array<LineOwner, 2> kBlockOwners = {O::Investment, O::Loan};
+using Lines = std::vector<LineSpec>;
 
-std::vector<LineSpec> MakeTable() {
-    std::vector<LineSpec> t;
-    // An ordinary row (types 0..6): one line, its name.
+// An ordinary row (types 0..6): one line, its name.
+void AddOrdinaryLines(Lines& t) {
     t.push_back({.owner = O::Ordinary,
                  .sub = kItemRow,
                  .caption = {"{}"},
@@ -48,8 +45,10 @@ std::vector<LineSpec> MakeTable() {
                  .storedActual = F<&CItem::actual>(),
                  .storedExpected = F<&CItem::expected>(),
                  .modes = true});
+}
 
-    // The bank. The expected interest follows from the balances and the rates.
+// The bank. The expected interest follows from the balances and the rates.
+void AddBankLines(Lines& t) {
     t.push_back({.owner = O::Bank,
                  .sub = kBankOverdraftInterest,
                  .what = "O/D Interest",
@@ -100,79 +99,79 @@ std::vector<LineSpec> MakeTable() {
     t.push_back({.owner = O::Bank,
                  .sub = kBankExcessRate,
                  .storedExpected = F<&CBank::expectedExcessRate>()});
+}
 
-    // Investments and loans: the capital rows (interest paid and principal are calculated)
-    // and the rows of the block.
-    for (const LineOwner owner : kBlockOwners) {
-        const bool investment = owner == O::Investment;
-        t.push_back({.owner = owner,
-                     .sub = kLoanInterest,
-                     .what = "Interest",
-                     .caption = {"Interest {}"},
-                     .shownActual = F<&CLoan::actualInterestPaid>(),
-                     .shownExpected = F<&CLoan::expectedInterestPaid>()});
-        t.push_back({.owner = owner,
-                     .sub = kLoanAdvances,
-                     .what = investment ? "Deposits" : "Advances",
-                     .caption = {investment ? "Deposits {}" : "Advance {}"},
-                     .shownActual = F<&CLoan::actualAdvances>(),
-                     .shownExpected = F<&CLoan::expectedAdvances>(),
-                     .storedActual = F<&CLoan::actualAdvances>(),
-                     .storedExpected = F<&CLoan::expectedAdvances>()});
-        t.push_back({.owner = owner,
-                     .sub = kLoanPrincipal,
-                     .what = investment ? "Withdrawals" : "Principal",
-                     .caption = {investment ? "Withdrawals {}" : "Principal {}"},
-                     .shownActual = F<&CLoan::actualPrincipalPaid>(),
-                     .shownExpected = F<&CLoan::expectedPrincipalPaid>()});
-        t.push_back({.owner = owner,
-                     .sub = kBlockOpening,
-                     .what = "Opening Balance",
-                     .caption = {"Opening Balance", nullptr, nullptr, true},
-                     .shownActual = F<&CLoan::actualBalance>(),
-                     .shownExpected = F<&CLoan::expectedBalance>(),
-                     .openingActual = F<&CLoan::openingActual>(),
-                     .openingExpected = F<&CLoan::openingExpected>()});
-        t.push_back({.owner = owner,
-                     .sub = kBlockAdvances,
-                     .what = investment ? "Deposits" : "Advances",
-                     .caption = {investment ? "Deposits" : "Advances", "Advances", "Advance", true},
-                     .shownActual = F<&CLoan::actualAdvances>(),
-                     .shownExpected = F<&CLoan::expectedAdvances>(),
-                     .storedActual = F<&CLoan::actualAdvances>(),
-                     .storedExpected = F<&CLoan::expectedAdvances>()});
-        // The expected interest follows from the balances and the rate.
-        t.push_back({.owner = owner,
-                     .sub = kBlockInterest,
-                     .what = "Interest",
-                     .caption = {"Interest", nullptr, nullptr, true},
-                     .shownActual = F<&CLoan::actualInterest>(),
-                     .shownExpected = F<&CLoan::expectedInterest>(),
-                     .storedActual = F<&CLoan::actualInterest>()});
-        // Stored as entered; the sheet shows them negated.
-        t.push_back(
-            {.owner = owner,
-             .sub = kBlockPayments,
-             .what = investment ? "Withdrawals" : "Payments",
-             .caption = {investment ? "Withdrawals" : "Payments", "Payments", nullptr, true},
-             .shownActual = F<&CLoan::actualPayments>(),
-             .shownExpected = F<&CLoan::expectedPayments>(),
-             .sign = -1,
-             .storedActual = F<&CLoan::actualPayments>(),
-             .storedExpected = F<&CLoan::expectedPayments>()});
-        t.push_back({.owner = owner,
-                     .sub = kBlockAdjustments,
-                     .what = "Adjustments",
-                     .caption = {"Adjustments", nullptr, nullptr, true},
-                     .shownActual = F<&CLoan::actualAdjustments>(),
-                     .shownExpected = F<&CLoan::expectedAdjustments>(),
-                     .storedActual = F<&CLoan::actualAdjustments>(),
-                     .storedExpected = F<&CLoan::expectedAdjustments>()});
-        t.push_back(
-            {.owner = owner, .sub = kBlockRate, .storedExpected = F<&CLoan::expectedRate>()});
-    }
+// An investment or a loan: the capital rows (interest paid and principal are calculated) and
+// the rows of the block; the same arrays, each kind's own words.
+void AddBlockLines(Lines& t, LineOwner owner) {
+    const bool investment = owner == O::Investment;
+    t.push_back({.owner = owner,
+                 .sub = kLoanInterest,
+                 .what = "Interest",
+                 .caption = {"Interest {}"},
+                 .shownActual = F<&CLoan::actualInterestPaid>(),
+                 .shownExpected = F<&CLoan::expectedInterestPaid>()});
+    t.push_back({.owner = owner,
+                 .sub = kLoanAdvances,
+                 .what = investment ? "Deposits" : "Advances",
+                 .caption = {investment ? "Deposits {}" : "Advance {}"},
+                 .shownActual = F<&CLoan::actualAdvances>(),
+                 .shownExpected = F<&CLoan::expectedAdvances>(),
+                 .storedActual = F<&CLoan::actualAdvances>(),
+                 .storedExpected = F<&CLoan::expectedAdvances>()});
+    t.push_back({.owner = owner,
+                 .sub = kLoanPrincipal,
+                 .what = investment ? "Withdrawals" : "Principal",
+                 .caption = {investment ? "Withdrawals {}" : "Principal {}"},
+                 .shownActual = F<&CLoan::actualPrincipalPaid>(),
+                 .shownExpected = F<&CLoan::expectedPrincipalPaid>()});
+    t.push_back({.owner = owner,
+                 .sub = kBlockOpening,
+                 .what = "Opening Balance",
+                 .caption = {"Opening Balance", nullptr, nullptr, true},
+                 .shownActual = F<&CLoan::actualBalance>(),
+                 .shownExpected = F<&CLoan::expectedBalance>(),
+                 .openingActual = F<&CLoan::openingActual>(),
+                 .openingExpected = F<&CLoan::openingExpected>()});
+    t.push_back({.owner = owner,
+                 .sub = kBlockAdvances,
+                 .what = investment ? "Deposits" : "Advances",
+                 .caption = {investment ? "Deposits" : "Advances", "Advances", "Advance", true},
+                 .shownActual = F<&CLoan::actualAdvances>(),
+                 .shownExpected = F<&CLoan::expectedAdvances>(),
+                 .storedActual = F<&CLoan::actualAdvances>(),
+                 .storedExpected = F<&CLoan::expectedAdvances>()});
+    // The expected interest follows from the balances and the rate.
+    t.push_back({.owner = owner,
+                 .sub = kBlockInterest,
+                 .what = "Interest",
+                 .caption = {"Interest", nullptr, nullptr, true},
+                 .shownActual = F<&CLoan::actualInterest>(),
+                 .shownExpected = F<&CLoan::expectedInterest>(),
+                 .storedActual = F<&CLoan::actualInterest>()});
+    // Stored as entered; the sheet shows them negated.
+    t.push_back({.owner = owner,
+                 .sub = kBlockPayments,
+                 .what = investment ? "Withdrawals" : "Payments",
+                 .caption = {investment ? "Withdrawals" : "Payments", "Payments", nullptr, true},
+                 .shownActual = F<&CLoan::actualPayments>(),
+                 .shownExpected = F<&CLoan::expectedPayments>(),
+                 .sign = -1,
+                 .storedActual = F<&CLoan::actualPayments>(),
+                 .storedExpected = F<&CLoan::expectedPayments>()});
+    t.push_back({.owner = owner,
+                 .sub = kBlockAdjustments,
+                 .what = "Adjustments",
+                 .caption = {"Adjustments", nullptr, nullptr, true},
+                 .shownActual = F<&CLoan::actualAdjustments>(),
+                 .shownExpected = F<&CLoan::expectedAdjustments>(),
+                 .storedActual = F<&CLoan::actualAdjustments>(),
+                 .storedExpected = F<&CLoan::expectedAdjustments>()});
+    t.push_back({.owner = owner, .sub = kBlockRate, .storedExpected = F<&CLoan::expectedRate>()});
+}
 
-    // A tax item: everything but the adjustments is calculated.
+// A tax item: everything but the adjustments is calculated.
+void AddTaxLines(Lines& t) {
     t.push_back({.owner = O::Tax,
                  .sub = kTaxOnSales,
                  .what = "on Sales",
@@ -207,6 +206,15 @@ std::vector<LineSpec> MakeTable() {
                  .shownExpected = F<&CTaxSum::expectedAdjustments>(),
                  .storedActual = F<&CTaxSum::actualAdjustments>(),
                  .storedExpected = F<&CTaxSum::expectedAdjustments>()});
+}
+
+Lines MakeTable() {
+    Lines t;
+    AddOrdinaryLines(t);
+    AddBankLines(t);
+    AddBlockLines(t, O::Investment);
+    AddBlockLines(t, O::Loan);
+    AddTaxLines(t);
     return t;
 }
 
