@@ -179,10 +179,7 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
         AdvancedPage page;
         int across = 1;
         for (int h = 0; h < across; ++h) {
-            AdvancedPage::Input input{
-                root_,           fields_,         area_, 0,        0, 100, true,          position,
-                EntityAddress(), EntityAddress(), false, outline_, h, 0,   monthsPerBand_};
-            const auto result = page.Layout(dc, input);
+            const auto result = page.Layout(dc, AdvancedInput(area_, position, h, 0));
             if (h == 0) across = std::max(1, result.horizontalPages);
             bands.down.push_back(std::max(1, result.verticalPages));
             bands.bandHeight = page.Geometry().rowArea.Height();
@@ -191,8 +188,7 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
     }
     SimplePage page;
     MeasuringDeviceContext measuring(dc);
-    SimplePage::Input input{root_, fields_, edition_, area_, 0, 0, 100, true, position};
-    const auto result = page.Paint(measuring, input);
+    const auto result = page.Paint(measuring, SimpleInput(area_, position, 0));
     bands.down.push_back(std::max(1, result.verticalPages));
     bands.bandHeight = page.RowArea().Height();
     return bands;
@@ -203,16 +199,52 @@ int PrintJob::NeededWidth(DeviceContext& dc, const Rect& area, const EntityAddre
     if (position.year == kNo) return 0;
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage page;
-        AdvancedPage::Input input{
-            root_,           fields_,         area,  0,        0, 100, true,         position,
-            EntityAddress(), EntityAddress(), false, outline_, 0, 0,   monthsPerBand};
+        AdvancedPage::Input input = AdvancedInput(area, position, 0, 0);
+        input.monthsPerBand = monthsPerBand;
         return page.Layout(dc, input).bandClientWidth;
     }
     SimplePage page;
     MeasuringDeviceContext measuring(dc);
-    SimplePage::Input input{root_, fields_, edition_, area, 0, 0, 100, true, position};
-    const auto result = page.Paint(measuring, input);
+    const auto result = page.Paint(measuring, SimpleInput(area, position, 0));
     return area.Width() - result.visibleWidth + result.contentWidth;
+}
+
+AdvancedPage::Input PrintJob::AdvancedInput(const Rect& area, const EntityAddress& position,
+                                            int horizontal, int scrollY) const {
+    AdvancedPage::Input input{
+        root_,           fields_,         area,  0,        scrollY,    100, true,          position,
+        EntityAddress(), EntityAddress(), false, outline_, horizontal, 0,   monthsPerBand_};
+    input.tightRows = tightRows_;
+    return input;
+}
+
+SimplePage::Input PrintJob::SimpleInput(const Rect& area, const EntityAddress& position,
+                                        int scrollY) const {
+    SimplePage::Input input{root_, fields_, edition_, area, 0, scrollY, 100, true, position};
+    input.tightRows = tightRows_;
+    return input;
+}
+
+int PrintJob::MostPagesDown(DeviceContext& dc, const Rect& area, double scale) {
+    // The area as the scale sees it, as the pages are laid out on it.
+    const Rect scaled{0, 0, static_cast<int>(area.Width() / scale),
+                      static_cast<int>(area.Height() / scale)};
+    int most = 0;
+    for (const auto& position : positions_) {
+        if (position.year == kNo || !Resolves(root_, position, edition_)) continue;
+        if (edition_ == Database::Edition::Advanced) {
+            // The first band across is the tallest: it alone holds the notes.
+            AdvancedPage page;
+            most = std::max(most,
+                            page.Layout(dc, AdvancedInput(scaled, position, 0, 0)).verticalPages);
+        } else {
+            SimplePage page;
+            MeasuringDeviceContext measuring(dc);
+            most = std::max(most,
+                            page.Paint(measuring, SimpleInput(scaled, position, 0)).verticalPages);
+        }
+    }
+    return most;
 }
 
 PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitChoice& fit) {
@@ -244,6 +276,25 @@ PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitC
         }
     }
     monthsPerBand_ = chosen.monthsPerBand;
+    tightRows_ = fit.fitWidth;
+    if (fit.fitWidth) {
+        // Rows as tall as their text; then, where a sheet still runs onto a second page down,
+        // smaller until every sheet of the run fits one page down, but only when that is
+        // reached with the figures at least kMinFittedPoints high (else the width's scale
+        // stays: smaller figures on as many pages would gain nothing).
+        const double points = std::max(10, fields_.fontSize) / 10.0;
+        const double floor = kMinFittedPoints / points;
+        if (floor < chosen.scale && MostPagesDown(dc, area, chosen.scale) > 1 &&
+            MostPagesDown(dc, area, floor) <= 1) {
+            double low = floor;
+            double high = chosen.scale;
+            for (int step = 0; step < 10; ++step) {
+                const double middle = (low + high) / 2;
+                (MostPagesDown(dc, area, middle) <= 1 ? low : high) = middle;
+            }
+            chosen.scale = low;
+        }
+    }
     return chosen;
 }
 
@@ -292,26 +343,10 @@ bool PrintJob::PrintPage(DeviceContext& dc, int page) {
     dc.SetClip(Rect{});
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage advanced;
-        AdvancedPage::Input input{root_,
-                                  fields_,
-                                  area_,
-                                  0,
-                                  scrollY,
-                                  100,
-                                  true,
-                                  position,
-                                  EntityAddress(),
-                                  EntityAddress(),
-                                  false,
-                                  outline_,
-                                  where.horizontal,
-                                  0,
-                                  monthsPerBand_};
-        advanced.Paint(dc, input);
+        advanced.Paint(dc, AdvancedInput(area_, position, where.horizontal, scrollY));
     } else {
         SimplePage simple;
-        SimplePage::Input input{root_, fields_, edition_, area_, 0, scrollY, 100, true, position};
-        simple.Paint(dc, input);
+        simple.Paint(dc, SimpleInput(area_, position, scrollY));
     }
     dc.SetClip(Rect{});
     return true;
