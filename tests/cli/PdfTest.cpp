@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -585,6 +587,17 @@ TEST_F(SampleFitTest, PrintsEachCompanyYearOnItsBandsAcrossWithReadableFigures) 
         ASSERT_EQ(RunCli({"pdf", file, Path("own.pdf"), "--all"}).status, 0);
         const double ownFigure = SmallestFigure(WordBoxes(Path("own.pdf"), 1));
         const Printed fitted = Print(file, {"--fit-months", c.months}, Path("fit.pdf"));
+        // A picture of the first fitted page for a person to look at.
+        if (const char* shots = std::getenv("QUORVEL_SHOTS"); shots != nullptr) {
+            fs::create_directories(shots);
+            std::string name = c.name;
+            std::replace_if(
+                name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '-');
+            EXPECT_EQ(std::system(("pdftoppm -r 100 -png -f 1 -l 1 -singlefile '" +
+                                   Path("fit.pdf") + "' '" + shots + "/fitted-sample-" + name + "'")
+                                      .c_str()),
+                      0);
+        }
         // Three scenarios by three companies by two years.
         ASSERT_EQ(fitted.sheetPages.size(), 18u);
         const std::array<const char*, 12> names = {"Apr", "May", "Jun", "Jul", "Aug", "Sep",
