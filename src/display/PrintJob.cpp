@@ -225,26 +225,19 @@ SimplePage::Input PrintJob::SimpleInput(const Rect& area, const EntityAddress& p
     return input;
 }
 
-int PrintJob::MostPagesDown(DeviceContext& dc, const Rect& area, double scale) {
+int PrintJob::PagesDown(DeviceContext& dc, const Rect& area, double scale,
+                        const EntityAddress& position) {
     // The area as the scale sees it, as the pages are laid out on it.
     const Rect scaled{0, 0, static_cast<int>(area.Width() / scale),
                       static_cast<int>(area.Height() / scale)};
-    int most = 0;
-    for (const auto& position : positions_) {
-        if (position.year == kNo || !Resolves(root_, position, edition_)) continue;
-        if (edition_ == Database::Edition::Advanced) {
-            // The first band across is the tallest: it alone holds the notes.
-            AdvancedPage page;
-            most = std::max(most,
-                            page.Layout(dc, AdvancedInput(scaled, position, 0, 0)).verticalPages);
-        } else {
-            SimplePage page;
-            MeasuringDeviceContext measuring(dc);
-            most = std::max(most,
-                            page.Paint(measuring, SimpleInput(scaled, position, 0)).verticalPages);
-        }
+    if (edition_ == Database::Edition::Advanced) {
+        // The first band across is the tallest: it alone holds the notes.
+        AdvancedPage page;
+        return page.Layout(dc, AdvancedInput(scaled, position, 0, 0)).verticalPages;
     }
-    return most;
+    SimplePage page;
+    MeasuringDeviceContext measuring(dc);
+    return page.Paint(measuring, SimpleInput(scaled, position, 0)).verticalPages;
 }
 
 PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitChoice& fit) {
@@ -277,20 +270,34 @@ PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitC
     }
     monthsPerBand_ = chosen.monthsPerBand;
     tightRows_ = fit.fitWidth;
-    if (fit.fitWidth) {
-        // Rows as tall as their text; then, where a sheet still runs onto a second page down,
-        // smaller until every sheet of the run fits one page down, but only when that is
-        // reached with the figures at least kMinFittedPoints high (else the width's scale
-        // stays: smaller figures on as many pages would gain nothing).
-        const double points = std::max(10, fields_.fontSize) / 10.0;
-        const double floor = kMinFittedPoints / points;
-        if (floor < chosen.scale && MostPagesDown(dc, area, chosen.scale) > 1 &&
-            MostPagesDown(dc, area, floor) <= 1) {
+    // Rows as tall as their text; then, where a sheet still runs onto a second page down,
+    // smaller until every sheet of the run fits one page down, but only when that is reached
+    // with the figures at least kMinFittedPoints high (else the width's scale stays: smaller
+    // figures on as many pages would gain nothing).
+    const double floor = kMinFittedPoints / (std::max(10, fields_.fontSize) / 10.0);
+    if (fit.fitWidth && floor < chosen.scale) {
+        // The sheets that run onto a second page down, the most pages first (a sheet that fits
+        // one page at the width's scale fits at any smaller one).
+        std::vector<std::pair<int, const EntityAddress*>> over;
+        for (const auto& position : positions_) {
+            if (position.year == kNo || !Resolves(root_, position, edition_)) continue;
+            if (const int pages = PagesDown(dc, area, chosen.scale, position); pages > 1)
+                over.emplace_back(pages, &position);
+        }
+        std::stable_sort(over.begin(), over.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const auto fitsOnePage = [&](double scale) {
+            for (const auto& [pages, position] : over) {
+                if (PagesDown(dc, area, scale, *position) > 1) return false;
+            }
+            return true;
+        };
+        if (!over.empty() && fitsOnePage(floor)) {
             double low = floor;
             double high = chosen.scale;
             for (int step = 0; step < 10; ++step) {
                 const double middle = (low + high) / 2;
-                (MostPagesDown(dc, area, middle) <= 1 ? low : high) = middle;
+                (fitsOnePage(middle) ? low : high) = middle;
             }
             chosen.scale = low;
         }

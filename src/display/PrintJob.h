@@ -148,8 +148,9 @@ class PrintJob {
     // Basic sheet) whole, at monthsPerBand months a band; 0 for a graph.
     int NeededWidth(DeviceContext& dc, const Rect& area, const Database::EntityAddress& position,
                     int monthsPerBand);
-    // The most pages down any sheet of the run needs on the area at a scale.
-    int MostPagesDown(DeviceContext& dc, const Rect& area, double scale);
+    // The pages down a sheet position needs on the area at a scale.
+    int PagesDown(DeviceContext& dc, const Rect& area, double scale,
+                  const Database::EntityAddress& position);
     // What a page of a position is laid out from: a band across and where the page starts down.
     AdvancedPage::Input AdvancedInput(const Rect& area, const Database::EntityAddress& position,
                                       int horizontal, int scrollY) const;
