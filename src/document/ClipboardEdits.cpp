@@ -8,6 +8,7 @@
 #include "document/PastedText.h"
 #include "model/Company.h"
 #include "model/PERT.h"
+#include "sheet/LineMap.h"
 #include "sheet/Plan.h"
 #include "sheet/Values.h"
 
@@ -164,23 +165,13 @@ std::optional<SelectedLine> LineOfSelection(const CPERT& root, Edition edition,
     const EntityAddress line(a.view, a.scenario, a.company, a.year, a.type, a.item);
     if (Resolves(*row, a.type, subRow, edition)) return SelectedLine{line, subRow};
     if (subRow != Sheet::kItemRow) return std::nullopt;
-    std::vector<int> candidates;
-    switch (a.type) {
-        case Item::BankAC:
-            candidates = {Sheet::kBankAdjustments, Sheet::kBankOverdraftLimit};
-            break;
-        case Item::Investment:
-        case Item::Loan:
-            candidates = {Sheet::kBlockAdvances, Sheet::kLoanAdvances, Sheet::kBlockPayments};
-            break;
-        case Item::Tax:
-            candidates = {Sheet::kTaxAdjustments};
-            break;
-        default:
-            break;
-    }
-    for (const int sub : candidates) {
-        if (Resolves(*row, a.type, sub, edition)) return SelectedLine{line, sub};
+    // The bank, an investment or a loan as a whole: its first line of entered figures.
+    const auto owner = Sheet::LineOwnerOf(*row, a.type);
+    if (!owner) return std::nullopt;
+    for (const Sheet::LineSpec& spec : Sheet::LineTable()) {
+        if (spec.owner != *owner || !spec.OnSheet() || spec.IsOpening() || !spec.storedExpected)
+            continue;
+        if (Resolves(*row, a.type, spec.sub, edition)) return SelectedLine{line, spec.sub};
     }
     return std::nullopt;
 }

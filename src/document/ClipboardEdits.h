@@ -53,9 +53,9 @@ std::optional<std::string> CopiedFiguresOf(std::string_view labelled, bool actua
 std::string CopiedAmount(Database::Money cents, bool withCents);
 
 // The line of the selected item that a copy or a paste acts on: the sub-row given when the item
-// has it on the edition's sheet; for the bank, an investment or a loan selected as a whole
-// (kItemRow), its first line with figures the user enters ("Adjustments", "Advances",
-// "Deposits"). None when the selection is no item of a year.
+// has it on the edition's sheet; for the bank, a tax item, an investment or a loan selected as a
+// whole (kItemRow), its first line in the line map whose figures the user enters
+// ("Adjustments", "Advances", "Deposits"). None when the selection is no item of a year.
 struct SelectedLine {
     Database::EntityAddress line;
     int subRow = 0;
