@@ -111,8 +111,10 @@ PastedCell ReadPastedCell(std::string_view cell, Money& cents) {
     std::string_view text = Trim(cell);
     if (text.empty()) return PastedCell::Blank;
     bool negative = false;
+    bool bracketed = false;
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         negative = true;
+        bracketed = true;
         text = Trim(text.substr(1, text.size() - 2));
     }
     const auto takeSign = [&] {
@@ -132,6 +134,11 @@ PastedCell ReadPastedCell(std::string_view cell, Money& cents) {
             if (!takeSign()) return PastedCell::NotANumber;
             break;
         }
+    }
+    // A dash alone is zero, as spreadsheets' accounting formats (and this sheet) show it.
+    if (text.empty() && negative && !bracketed) {
+        cents = 0;
+        return PastedCell::Amount;
     }
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);

@@ -20,7 +20,8 @@ namespace Doc {
 std::vector<std::string> PastedCells(std::string_view text);
 
 // The amount a pasted cell stands for, in cents: "1,234.56", "-1234.56", "(1,234.56)" (negative),
-// "$1,234", "-$5", blanks and no-break spaces around. Thousands separators must fall every three
+// "$1,234", "-$5", "-" and "$ -" (zero, as accounting formats show it), blanks and no-break
+// spaces around. Thousands separators must fall every three
 // digits. None for an empty cell (Blank) and for anything else (NotANumber): text, "12x", "1,2",
 // an amount beyond the largest figure entered anywhere.
 enum class PastedCell { Amount, Blank, NotANumber };

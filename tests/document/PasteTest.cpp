@@ -50,6 +50,8 @@ TEST(PastedTextTest, SpreadsheetClipboardContentsGiveTheirFigures) {
         {"Excel, several rows: the first", "1\t2\r\n3\t4\r\n", F{100, 200}},
         {"Excel, accounting format", " $ 1,234.00 \t $ (50.00)\t($ 7.00)\r\n",
          F{123400, none, -700}, "Cannot paste: '$ (50.00)' in column 2 is not a number."},
+        {"Excel, accounting zeros", " $ -   \t-\t $ 5.00 \r\n", F{0, 0, 500}},
+        {"a dash in brackets", "(-)\n", F{}, "Cannot paste: '(-)' in column 1 is not a number."},
         {"Excel, no-break spaces around",
          "\xC2\xA0"
          "12.5\xC2\xA0\t3\r\n",
