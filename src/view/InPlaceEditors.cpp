@@ -9,8 +9,8 @@
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "view/CellEditor.h"
-#include "view/NumberEdit.h"
 #include "view/TaxCodeBox.h"
+#include "widgets/NumberEdit.h"
 
 namespace View {
 
@@ -148,7 +148,7 @@ void InPlaceEditors::Write(Doc::CellScope scope) {
 void InPlaceEditors::Press(Doc::CellButton button) {
     State& s = *state_;
     if (!s.cellOpen || !s.cell || s.cellEditor == nullptr) return;
-    NumberEdit* box = s.cellEditor->Box();
+    Widgets::NumberEdit* box = s.cellEditor->Box();
     const std::string text = box->text().toStdString();
     switch (button) {
         case Doc::CellButton::FillRestOfYear:

@@ -1,4 +1,4 @@
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -6,7 +6,7 @@
 
 #include "document/NumberText.h"
 
-namespace View {
+namespace Widgets {
 
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
     SetBackground(background_);
@@ -90,4 +90,4 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
     Format();
 }
 
-}  // namespace View
+}  // namespace Widgets

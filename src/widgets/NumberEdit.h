@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QLineEdit>
 
-namespace View {
+namespace Widgets {
 
 // The number box of the editors: takes only the characters of a number (any key while Ctrl is
 // held, for the clipboard), typed or composed, and refuses any other with a beep; shows its number
@@ -40,4 +40,4 @@ class NumberEdit final : public QLineEdit {
     QColor background_ = Qt::white;
 };
 
-}  // namespace View
+}  // namespace Widgets
