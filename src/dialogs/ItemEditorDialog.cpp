@@ -80,14 +80,22 @@ QPushButton* ItemEditorDialog::AddButton(const QString& text, const char* name) 
 }
 
 void ItemEditorDialog::Build() {
-    const bool advanced = state_->IsAdvanced();
     auto* main = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     main->addLayout(left, 1);
-
-    // ---- the row: name, type, hide boxes, tax codes ----
     auto* top = new QHBoxLayout;
     left->addLayout(top);
+    BuildRowControls(top);
+    BuildPosition(top);
+    BuildMonths(left);
+    left->addStretch();
+    BuildButtons(main);
+    SetTabOrder();
+}
+
+// ---- the row: name, type, hide boxes, tax codes, opening balance ----
+void ItemEditorDialog::BuildRowControls(QHBoxLayout* top) {
+    const bool advanced = state_->IsAdvanced();
     auto* head = new QGridLayout;
     top->addLayout(head);
     auto* nameLabel = new QLabel(QStringLiteral("Na&me:"), this);
@@ -149,7 +157,28 @@ void ItemEditorDialog::Build() {
     openingRow->addStretch();
     head->addLayout(openingRow, 3, 0, 1, 4);
 
-    // ---- where it is: scenario, company and year, each between its stepping buttons ----
+    connect(opening_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_) state_->SetOpeningText(text.toStdString());
+    });
+    connect(opening_, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
+    connect(opening_, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_->SetName(text.toStdString()); });
+    connect(type_, &QComboBox::activated, this, [this](int index) {
+        state_->SetTypeChoice(index);
+        RefreshButtons();
+    });
+    connect(taxType_, &QComboBox::activated, this, [this](int index) {
+        state_->SelectTaxType(index);
+        Refresh();
+    });
+    connect(taxCode_, &QComboBox::activated, this,
+            [this](int index) { state_->SetTaxCode(index); });
+}
+
+// ---- where it is: scenario, company and year, each between its stepping buttons ----
+void ItemEditorDialog::BuildPosition(QHBoxLayout* top) {
     auto* where = new QGridLayout;
     where->setHorizontalSpacing(4);
     where->setVerticalSpacing(3);
@@ -192,19 +221,15 @@ void ItemEditorDialog::Build() {
     top->addSpacing(16);
     top->addLayout(where);
     top->addStretch();
+}
 
-    connect(opening_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!refreshing_) state_->SetOpeningText(text.toStdString());
-    });
-    connect(opening_, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
-    connect(opening_, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
-
-    // ---- the months ----
+// ---- the months ----
+void ItemEditorDialog::BuildMonths(QVBoxLayout* left) {
+    const bool advanced = state_->IsAdvanced();
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     left->addLayout(grid);
-    left->addStretch();
     constexpr int kModeColumn = 1 + Doc::kEditorColumns;
     for (int c = 0; c < Doc::kEditorColumns; ++c) {
         headers_[static_cast<size_t>(c)] = new QLabel(this);
@@ -257,8 +282,11 @@ void ItemEditorDialog::Build() {
             if (!refreshing_) state_->SetActualFlag(k, on);
         });
     }
+}
 
-    // ---- the buttons ----
+// ---- the buttons ----
+void ItemEditorDialog::BuildButtons(QHBoxLayout* main) {
+    const bool advanced = state_->IsAdvanced();
     auto* right = new QVBoxLayout;
     main->addLayout(right);
     save_ = AddButton(QStringLiteral("S&ave"), "save");
@@ -310,8 +338,25 @@ void ItemEditorDialog::Build() {
     }
     right->addStretch();
 
-    // Tab walks the row's controls, then the months row by row, then the buttons; the stepping
-    // buttons come last.
+    connect(save_, &QPushButton::clicked, this, &ItemEditorDialog::Save);
+    connect(saveClose_, &QPushButton::clicked, this, &ItemEditorDialog::SaveAndClose);
+    connect(cancel_, &QPushButton::clicked, this, &ItemEditorDialog::reject);
+    connect(delete_, &QPushButton::clicked, this, &ItemEditorDialog::DeleteItem);
+    connect(previousItem_, &QPushButton::clicked, this,
+            [this] { StepTo(Doc::Step::PreviousItem); });
+    connect(nextItem_, &QPushButton::clicked, this, [this] { StepTo(Doc::Step::NextItem); });
+    connect(copyDown_, &QPushButton::clicked, this, [this] {
+        state_->CopyDown();
+        Refresh();
+    });
+    connect(copyToScenarios_, &QPushButton::clicked, this,
+            [this] { Present(state_->CopyToScenarios(), false); });
+}
+
+// Tab walks the row's controls, then the months row by row, then the buttons; the stepping
+// buttons come last.
+void ItemEditorDialog::SetTabOrder() {
+    const bool advanced = state_->IsAdvanced();
     std::vector<QWidget*> order{name_,    type_,    hide_[0], hide_[1],
                                 hide_[2], taxType_, taxCode_, opening_};
     for (const MonthRow& m : months_) {
@@ -333,32 +378,6 @@ void ItemEditorDialog::Build() {
     }
     for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-
-    connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_->SetName(text.toStdString()); });
-    connect(type_, &QComboBox::activated, this, [this](int index) {
-        state_->SetTypeChoice(index);
-        RefreshButtons();
-    });
-    connect(taxType_, &QComboBox::activated, this, [this](int index) {
-        state_->SelectTaxType(index);
-        Refresh();
-    });
-    connect(taxCode_, &QComboBox::activated, this,
-            [this](int index) { state_->SetTaxCode(index); });
-    connect(save_, &QPushButton::clicked, this, &ItemEditorDialog::Save);
-    connect(saveClose_, &QPushButton::clicked, this, &ItemEditorDialog::SaveAndClose);
-    connect(cancel_, &QPushButton::clicked, this, &ItemEditorDialog::reject);
-    connect(delete_, &QPushButton::clicked, this, &ItemEditorDialog::DeleteItem);
-    connect(previousItem_, &QPushButton::clicked, this,
-            [this] { StepTo(Doc::Step::PreviousItem); });
-    connect(nextItem_, &QPushButton::clicked, this, [this] { StepTo(Doc::Step::NextItem); });
-    connect(copyDown_, &QPushButton::clicked, this, [this] {
-        state_->CopyDown();
-        Refresh();
-    });
-    connect(copyToScenarios_, &QPushButton::clicked, this,
-            [this] { Present(state_->CopyToScenarios(), false); });
 }
 
 void ItemEditorDialog::Refresh() {

@@ -13,10 +13,12 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace Widgets {
 class NumberEdit;
@@ -74,6 +76,13 @@ class ItemEditorDialog final : public QDialog {
     };
 
     void Build();
+    // The parts Build lays out: the row's controls, the scenario, company and year between
+    // their stepping buttons, the months, the buttons, and the tab order over them all.
+    void BuildRowControls(QHBoxLayout* top);
+    void BuildPosition(QHBoxLayout* top);
+    void BuildMonths(QVBoxLayout* left);
+    void BuildButtons(QHBoxLayout* main);
+    void SetTabOrder();
     QPushButton* AddButton(const QString& text, const char* name);
     // Shows the state in the widgets.
     void Refresh();
