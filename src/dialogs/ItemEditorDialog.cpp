@@ -16,7 +16,7 @@
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "document/PastedText.h"
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 namespace Dialog {
 
@@ -68,7 +68,7 @@ ItemEditorDialog::~ItemEditorDialog() {
     }
 }
 
-View::NumberEdit* ItemEditorDialog::ValueBox(int month, int column) const {
+Widgets::NumberEdit* ItemEditorDialog::ValueBox(int month, int column) const {
     if (month < 0 || month >= Doc::kEditorMonths || column < 0 || column >= Doc::kEditorColumns)
         return nullptr;
     return months_[static_cast<size_t>(month)].values[static_cast<size_t>(column)];
@@ -148,7 +148,7 @@ void ItemEditorDialog::BuildRowControls(QHBoxLayout* top) {
     head->addLayout(taxRow, 2, 0, 1, 4);
 
     openingLabel_ = new QLabel(QStringLiteral("Openin&g Balance:"), this);
-    opening_ = new View::NumberEdit(this);
+    opening_ = new Widgets::NumberEdit(this);
     opening_->setObjectName(QStringLiteral("opening"));
     opening_->setAlignment(Qt::AlignRight);
     opening_->setMinimumWidth(110);
@@ -162,8 +162,8 @@ void ItemEditorDialog::BuildRowControls(QHBoxLayout* top) {
     connect(opening_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!refreshing_) state_->SetOpeningText(text.toStdString());
     });
-    connect(opening_, &View::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
-    connect(opening_, &View::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+    connect(opening_, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
+    connect(opening_, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { state_->SetName(text.toStdString()); });
@@ -251,7 +251,7 @@ void ItemEditorDialog::BuildMonths(QVBoxLayout* left) {
         row.label->setObjectName(Name("month", k));
         grid->addWidget(row.label, 1 + k, 0);
         for (int c = 0; c < Doc::kEditorColumns; ++c) {
-            auto* box = new View::NumberEdit(this);
+            auto* box = new Widgets::NumberEdit(this);
             box->setObjectName(Name("value", k, c));
             box->setAlignment(Qt::AlignRight);
             box->setMinimumWidth(105);
@@ -261,9 +261,9 @@ void ItemEditorDialog::BuildMonths(QVBoxLayout* left) {
             connect(box, &QLineEdit::textChanged, this, [this, k, c](const QString& text) {
                 if (!refreshing_) state_->SetText(k, c, text.toStdString());
             });
-            connect(box, &View::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
-            connect(box, &View::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
-            connect(box, &View::NumberEdit::SeveralPasted, this,
+            connect(box, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
+            connect(box, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+            connect(box, &Widgets::NumberEdit::SeveralPasted, this,
                     [this, k, c](const QString& text) { PasteDown(k, c, text); });
         }
         if (advanced) {
@@ -364,7 +364,7 @@ void ItemEditorDialog::SetTabOrder() {
     std::vector<QWidget*> order{name_,    type_,    hide_[0], hide_[1],
                                 hide_[2], taxType_, taxCode_, opening_};
     for (const MonthRow& m : months_) {
-        for (View::NumberEdit* box : m.values)
+        for (Widgets::NumberEdit* box : m.values)
             order.push_back(box);
         order.push_back(advanced ? static_cast<QWidget*>(m.mode) : m.percent);
         order.push_back(m.actual);
@@ -455,7 +455,7 @@ void ItemEditorDialog::Refresh() {
         m.label->setVisible(shown);
         if (shown) m.label->setText(FromStd(s.MonthLabel(k)));
         for (int c = 0; c < Doc::kEditorColumns; ++c) {
-            View::NumberEdit* box = m.values[static_cast<size_t>(c)];
+            Widgets::NumberEdit* box = m.values[static_cast<size_t>(c)];
             box->setVisible(shown && c < count);
             if (!shown || c >= count) continue;
             box->setEnabled(columns[static_cast<size_t>(c)].enabled);
@@ -562,7 +562,7 @@ void ItemEditorDialog::FollowFocus() {
     // box again, with its new figure selected for typing over.
     for (int k = 0; k < state_->MonthCount(); ++k) {
         for (int c = 0; c < state_->ColumnCount(); ++c) {
-            View::NumberEdit* box = ValueBox(k, c);
+            Widgets::NumberEdit* box = ValueBox(k, c);
             if (box != focusWidget() || !box->isVisible() || !box->isEnabled()) continue;
             state_->SetFocusedCell(Doc::GridCell{k, c});
             box->selectAll();
@@ -605,14 +605,14 @@ void ItemEditorDialog::PasteDown(int month, int column, const QString& text) {
         return;
     }
     for (size_t i = 0; i < pasted.figures.size(); ++i) {
-        View::NumberEdit* box = ValueBox(month + static_cast<int>(i), column);
+        Widgets::NumberEdit* box = ValueBox(month + static_cast<int>(i), column);
         if (!pasted.figures[i] || box == nullptr || !box->isEnabled()) continue;
         box->SetNumberText(FromStd(Doc::FormatHundredths(*pasted.figures[i])));
     }
 }
 
 void ItemEditorDialog::FocusValue(int month, int column) {
-    View::NumberEdit* box = ValueBox(month, column);
+    Widgets::NumberEdit* box = ValueBox(month, column);
     if (box == nullptr || !box->isVisible()) return;
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();

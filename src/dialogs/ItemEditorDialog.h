@@ -20,7 +20,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-namespace View {
+namespace Widgets {
 class NumberEdit;
 }
 
@@ -54,7 +54,7 @@ class ItemEditorDialog final : public QDialog {
     std::function<void(const Database::EntityAddress&)> onMoved;
 
     // The value box of a month row and column, and the month row's label (for tests).
-    View::NumberEdit* ValueBox(int month, int column) const;
+    Widgets::NumberEdit* ValueBox(int month, int column) const;
 
   public slots:
     void Save();
@@ -69,7 +69,7 @@ class ItemEditorDialog final : public QDialog {
   private:
     struct MonthRow {
         QLabel* label = nullptr;
-        std::array<View::NumberEdit*, Doc::kEditorColumns> values{};
+        std::array<Widgets::NumberEdit*, Doc::kEditorColumns> values{};
         QCheckBox* percent = nullptr;  // Basic/Standard
         QComboBox* mode = nullptr;     // Advanced
         QCheckBox* actual = nullptr;   // the tax row's "A" box in Actual mode
@@ -118,7 +118,7 @@ class ItemEditorDialog final : public QDialog {
     QLabel* company_ = nullptr;
     QLabel* year_ = nullptr;
     QLabel* openingLabel_ = nullptr;
-    View::NumberEdit* opening_ = nullptr;
+    Widgets::NumberEdit* opening_ = nullptr;
     QLabel* modeHeader_ = nullptr;
     std::array<QLabel*, Doc::kEditorColumns> headers_{};
     std::array<MonthRow, Doc::kEditorMonths> months_{};

@@ -9,8 +9,8 @@
 #include "document/Document.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 namespace Shell {
 
@@ -23,7 +23,7 @@ void PutOnClipboard(const Doc::CopiedTable& table, bool line = false) {
     data->setText(QString::fromStdString(table.Text()));
     data->setHtml(QString::fromStdString(table.Html()));
     if (line) {
-        data->setData(QString::fromLatin1(View::kCopiedLineFormat),
+        data->setData(QString::fromLatin1(Widgets::kCopiedLineFormat),
                       QByteArray::fromStdString(table.LabelledText()));
     }
     QGuiApplication::clipboard()->setMimeData(data);
@@ -32,19 +32,40 @@ void PutOnClipboard(const Doc::CopiedTable& table, bool line = false) {
 }  // namespace
 
 void ClipboardCommands::Register(CommandTable& table) {
-    table.Handle(
-        Cmd::EditCopy, [this] { Copy(); }, [this] { return Line().has_value(); });
-    table.Handle(
-        Cmd::EditPaste, [this] { Paste(); }, [this] { return PasteCell().has_value(); });
-    table.Handle(
-        Cmd::CopySheet, [this] { CopySheet(); },
-        [this] {
-            const auto& p = context_.view.Position();
-            const auto& root = context_.document.Root();
-            if (GraphShown()) return true;
-            const auto* company = root.FindCompany(p.view, p.scenario, p.company);
-            return p.year >= 0 && company != nullptr && company->FindYear(p.year) != nullptr;
-        });
+    table.Define({
+        .id = Cmd::EditCopy,
+        .text = QStringLiteral("&Copy"),
+        .keys = {Qt::CTRL | Qt::Key_C},
+        .picture = ThemePicture("edit-copy"),
+        .help = {QStringLiteral("entering-figures.html"), QStringLiteral("copy")},
+        .body = [this] { Copy(); },
+        .enabled = [this] { return Line().has_value(); },
+    });
+    table.Define({
+        .id = Cmd::EditPaste,
+        .text = QStringLiteral("&Paste"),
+        .keys = {Qt::CTRL | Qt::Key_V},
+        .picture = ThemePicture("edit-paste"),
+        .help = {QStringLiteral("entering-figures.html"), QStringLiteral("paste")},
+        .body = [this] { Paste(); },
+        .enabled = [this] { return PasteCell().has_value(); },
+    });
+    table.Define({
+        .id = Cmd::CopySheet,
+        .text = QStringLiteral("Copy &Sheet"),
+        .keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_C},
+        .picture = OwnPicture("copy-sheet"),
+        .help = {QStringLiteral("entering-figures.html"), QStringLiteral("copy-sheet")},
+        .body = [this] { CopySheet(); },
+        .enabled =
+            [this] {
+                const auto& p = context_.view.Position();
+                const auto& root = context_.document.Root();
+                if (GraphShown()) return true;
+                const auto* company = root.FindCompany(p.view, p.scenario, p.company);
+                return p.year >= 0 && company != nullptr && company->FindYear(p.year) != nullptr;
+            },
+    });
 }
 
 bool ClipboardCommands::GraphShown() const {
@@ -83,7 +104,7 @@ void ClipboardCommands::Copy() {
 void ClipboardCommands::Paste() {
     const auto start = PasteCell();
     if (!start) return;
-    const QString text = View::ClipboardFigures(start->IsActual());
+    const QString text = Widgets::ClipboardFigures(start->IsActual());
     if (text.isEmpty()) return;
     Apply(Doc::PasteFigures(context_.document, *start, text.toStdString()));
 }

@@ -5,6 +5,15 @@
 #include "document/ClipboardEdits.h"
 #include "shell/CommandHandler.h"
 
+// The Edit menu's clipboard commands.
+namespace Shell::Cmd {
+enum : int {
+    EditCopy = 57634,
+    EditPaste = 57637,
+    CopySheet = 32964,  // our own: Edit > Copy Sheet
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // Copy, Paste and Copy Sheet of the Edit menu. Copy puts the selected line's figures on the

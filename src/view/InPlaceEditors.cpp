@@ -12,8 +12,8 @@
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "view/CellEditor.h"
-#include "view/NumberEdit.h"
 #include "view/TaxCodeBox.h"
+#include "widgets/NumberEdit.h"
 
 namespace View {
 
@@ -73,7 +73,7 @@ bool InPlaceEditors::OpenCell(const CellTarget& target, const QRect& cell, const
                 [this] { Write(Doc::CellScope::Month); });
         connect(s.cellEditor, &CellEditor::Cancelled, this, &InPlaceEditors::Close);
         connect(s.cellEditor, &CellEditor::ButtonClicked, this, &InPlaceEditors::Press);
-        connect(s.cellEditor->Box(), &NumberEdit::SeveralPasted, this,
+        connect(s.cellEditor->Box(), &Widgets::NumberEdit::SeveralPasted, this,
                 &InPlaceEditors::PasteSeveral);
     }
     s.cell.emplace(std::move(edit));
@@ -155,7 +155,7 @@ void InPlaceEditors::PasteSeveral(const QString& text) {
     if (!s.cellOpen || !s.cell || s.document == nullptr) return;
     // A copied line of this program gives the figures of the cell's kind.
     const QString figures = text == QGuiApplication::clipboard()->text()
-                                ? ClipboardFigures(s.cellTarget.column < 12)
+                                ? Widgets::ClipboardFigures(s.cellTarget.column < 12)
                                 : text;
     const Doc::EditResult result = s.document->Apply(
         Doc::PasteFigures(*s.document, ToSheetCell(s.cellTarget), figures.toStdString()));
@@ -167,7 +167,7 @@ void InPlaceEditors::PasteSeveral(const QString& text) {
 void InPlaceEditors::Press(Doc::CellButton button) {
     State& s = *state_;
     if (!s.cellOpen || !s.cell || s.cellEditor == nullptr) return;
-    NumberEdit* box = s.cellEditor->Box();
+    Widgets::NumberEdit* box = s.cellEditor->Box();
     const std::string text = box->text().toStdString();
     switch (button) {
         case Doc::CellButton::FillRestOfYear:

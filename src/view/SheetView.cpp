@@ -7,8 +7,6 @@
 #include "model/Money.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
-#include "view/AdvancedSheetView.h"
-#include "view/SimpleSheetView.h"
 
 namespace View {
 
@@ -248,11 +246,6 @@ void SheetView::SelectNote(const EntityAddress& note) {
 void SheetView::RequestRebuild(bool rebuild) {
     rebuild_ = rebuild_ || rebuild;
     viewport()->update();
-}
-
-std::unique_ptr<SheetView> SheetView::Create(Database::Edition edition, QWidget* parent) {
-    if (edition == Database::Edition::Advanced) return CreateAdvancedSheetView(parent);
-    return CreateSimpleSheetView(edition, parent);
 }
 
 }  // namespace View

@@ -68,7 +68,8 @@ class SheetView : public QAbstractScrollArea {
     using EntityAddress = Database::EntityAddress;
     using Level = Database::Level;
 
-    // The Advanced sheet, or the simpler sheet of the Standard and Basic editions.
+    // The Advanced sheet, or the simpler sheet of the Standard and Basic editions (defined with
+    // the subclasses it makes, in SheetViewFactory.cpp).
     static std::unique_ptr<SheetView> Create(Database::Edition edition, QWidget* parent = nullptr);
     ~SheetView() override;
 

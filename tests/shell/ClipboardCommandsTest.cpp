@@ -26,8 +26,8 @@
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "view/InPlaceEditors.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 namespace Cmd = Shell::Cmd;
 using Database::Edition;
@@ -290,7 +290,7 @@ class ClipboardCommandsTest : public QObject {
         // June's Expected cell (fiscal position 2).
         QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 2}, QRect(10, 10, 120, 24),
                                  view.SheetFont()));
-        auto* box = view.viewport()->findChild<View::NumberEdit*>();
+        auto* box = view.viewport()->findChild<Widgets::NumberEdit*>();
         QVERIFY(box != nullptr && box->isVisible());
         box->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n9\r\n"));
@@ -349,7 +349,7 @@ class ClipboardCommandsTest : public QObject {
             frame->Document(), EntityAddress(0, 0, 0, 0, Item::Expense, 1), prompts, frame.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        View::NumberEdit* may = dialog.ValueBox(1, 0);
+        Widgets::NumberEdit* may = dialog.ValueBox(1, 0);
         QVERIFY(may != nullptr);
         const QString june = dialog.ValueBox(2, 0)->text();
         may->setFocus();

@@ -128,7 +128,7 @@ class HelpTest final : public QObject {
             for (QAction* action : frame->findChildren<QAction*>()) {
                 const int id = action->data().toInt();
                 if (id == 0) continue;
-                const QString problem = Unresolved(Shell::HelpUrlOfCommand(id));
+                const QString problem = Unresolved(frame->Commands().HelpUrl(id));
                 QVERIFY2(problem.isEmpty(),
                          qPrintable(QString::number(id) + QLatin1Char(' ') + problem));
             }
@@ -144,13 +144,14 @@ class HelpTest final : public QObject {
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         // Commands lead to their own sections.
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::TaxSetup).toString(),
+        auto frame = MakeFrame(2);
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::TaxSetup).toString(),
                  QStringLiteral("qrc:/help/tax.html#setup"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::AddCompany).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::AddCompany).toString(),
                  QStringLiteral("qrc:/help/scenarios-companies.html#companies"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::GraphSetup).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::GraphSetup).toString(),
                  QStringLiteral("qrc:/help/graphs.html#setup"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::Import).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::Import).toString(),
                  QStringLiteral("qrc:/help/import.html#dialog"));
     }
 

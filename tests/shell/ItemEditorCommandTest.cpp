@@ -13,8 +13,8 @@
 #include "model/PERT.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 namespace Cmd = Shell::Cmd;
 using Database::Edition;
@@ -105,7 +105,7 @@ class ItemEditorCommandTest : public QObject {
             QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("name"))->text(),
                      QStringLiteral("Rent"));
             startMonth = editor.State().CalendarMonth(0);
-            View::NumberEdit* box = editor.ValueBox(1, 0);
+            Widgets::NumberEdit* box = editor.ValueBox(1, 0);
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, QStringLiteral("1,250"));

@@ -18,8 +18,8 @@
 #include "shell/MainWindow.h"
 #include "view/CellEditor.h"
 #include "view/InPlaceEditors.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 using Answer = Shell::Prompts::Answer;
 namespace Cmd = Shell::Cmd;

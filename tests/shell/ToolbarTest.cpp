@@ -14,7 +14,7 @@
 
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
-#include "shell/CommandIcons.h"
+#include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 
@@ -163,16 +163,17 @@ class ToolbarTest final : public QObject {
         for (int i = 0; i < ids.size(); ++i) {
             const int id = ids[i];
             const QString what =
-                QString::number(id) + QLatin1Char(' ') + Shell::CommandIconResource(id);
-            QVERIFY2(QFile::exists(Shell::CommandIconResource(id)), qPrintable(what));
-            const QIcon icon = Shell::CommandIcon(id);
+                QString::number(id) + QLatin1Char(' ') + frame.Commands().IconResource(id);
+            QVERIFY2(QFile::exists(frame.Commands().IconResource(id)), qPrintable(what));
+            const QIcon icon = frame.Commands().Icon(id);
             QVERIFY2(!icon.isNull(), qPrintable(what));
             const QPixmap normal = icon.pixmap(QSize(24, 24));
             const QPixmap disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled);
             const Ink ink = InkOf(normal);
             QVERIFY2(ink.covered > 0.15, qPrintable(what));
             // The program's own pictures are in colour; every disabled picture is greyed.
-            if (Shell::CommandThemeName(id).isEmpty()) QVERIFY2(ink.colour > 0.1, qPrintable(what));
+            if (frame.Commands().ThemeName(id).isEmpty())
+                QVERIFY2(ink.colour > 0.1, qPrintable(what));
             QVERIFY2(disabled.toImage() != normal.toImage(), qPrintable(what));
             QVERIFY2(InkOf(disabled).colour <= ink.colour / 3, qPrintable(what));
             painter.drawPixmap(24 * i, 0, normal);
@@ -181,7 +182,7 @@ class ToolbarTest final : public QObject {
         painter.end();
         QVERIFY(sheet.save(QStringLiteral(QUORVEL_ARTEFACTS "/command-pictures.png")));
         // A command without a picture of its own has none.
-        QVERIFY(Shell::CommandIcon(Cmd::RecentFile1).isNull());
+        QVERIFY(frame.Commands().Icon(Cmd::RecentFile1).isNull());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include "document/NumberText.h"
 #include "document/PastedText.h"
 
-namespace View {
+namespace Widgets {
 
 QString ClipboardFigures(bool actual) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -117,4 +117,4 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
     Format();
 }
 
-}  // namespace View
+}  // namespace Widgets

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QLineEdit>
 
-namespace View {
+namespace Widgets {
 
 // The clipboard format beside the text of a copied line: its rows with their labels ("Actual",
 // "Expected"), so that a paste back into the sheet takes the figures of the kind it writes.
@@ -51,4 +51,4 @@ class NumberEdit final : public QLineEdit {
     QColor background_ = Qt::white;
 };
 
-}  // namespace View
+}  // namespace Widgets
