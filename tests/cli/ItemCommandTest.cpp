@@ -44,7 +44,7 @@ class ItemCommandTest : public clitest::TempFolderTest {
         return RunCli(full);
     }
 
-    test::ItemClock clock;
+    test::FixedClock clock = test::ItemClock();
     std::string file;
 };
 

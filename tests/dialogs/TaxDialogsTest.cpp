@@ -112,7 +112,7 @@ struct Setup {
         return document->Root().GetCompany(0, 0, company).GetTaxSetup(setup);
     }
 
-    test::ItemClock clock;
+    test::FixedClock clock = test::ItemClock();
     std::unique_ptr<Doc::Document> document;
     std::unique_ptr<Dialog::TaxSetupDialog> dialog;
     bool answer = true;

@@ -63,7 +63,7 @@ class TaxSetupTest : public ::testing::Test {
         EXPECT_NE(document, nullptr);
         return document;
     }
-    test::ItemClock clock_;
+    test::FixedClock clock_ = test::ItemClock();
 };
 
 // ---- the dialog's fields ----

@@ -68,7 +68,7 @@ class ItemCommandsTest : public QObject {
     std::unique_ptr<QSettings> settings_;
     test::ScriptedPrompts prompts_;
     test::FixedClock clock_;
-    test::ItemClock itemClock_;
+    test::FixedClock itemClock_ = test::ItemClock();
 
     std::unique_ptr<Shell::MainWindow> MakeFrame(Edition edition) {
         return std::make_unique<Shell::MainWindow>(edition, prompts_, *settings_,

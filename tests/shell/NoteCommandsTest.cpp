@@ -79,7 +79,7 @@ class NoteCommandsTest : public QObject {
     std::unique_ptr<QSettings> settings_;
     test::ScriptedPrompts prompts_;
     test::FixedClock clock_;
-    test::ItemClock itemClock_;
+    test::FixedClock itemClock_ = test::ItemClock();
 
     // A frame of the edition over the test forecast of rows (see ItemForecast.h), shown, on
     // view 0, scenario 0, company 0, year 0.

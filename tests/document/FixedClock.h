@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "document/Clock.h"
+
+namespace test {
+
+// The fake clock of the tests: "now" (seconds since 1970) and "today" are what the test sets,
+// 15 May 2026 unless it says otherwise.
+class FixedClock final : public Doc::Clock {
+  public:
+    FixedClock() = default;
+    FixedClock(Database::CalendarDate day, std::int64_t seconds) : now(seconds), today(day) {}
+
+    std::int64_t now = 1'778'800'000;
+    Database::CalendarDate today{2026, 5, 15};
+
+    std::int64_t Now() const override { return now; }
+    Database::CalendarDate Today() const override { return today; }
+};
+
+// The clock of the item and edit tests: 14 December 2026.
+inline FixedClock ItemClock() {
+    return {{2026, 12, 14}, 1'800'000'000};
+}
+
+}  // namespace test
