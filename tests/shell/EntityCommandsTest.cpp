@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "ModalDriver.h"
 #include "WindowFixture.h"
@@ -28,24 +29,12 @@ using Database::Level;
 
 namespace {
 
+using test::Entries;
+using test::Line;
+using test::List;
+using test::Tick;
+
 constexpr int kNo = EntityAddress::NoIndex;
-
-QLineEdit* Line(QWidget* dialog, int id) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("box%1").arg(id));
-}
-QComboBox* List(QWidget* dialog, int id) {
-    return dialog->findChild<QComboBox*>(QStringLiteral("box%1").arg(id));
-}
-QCheckBox* Tick(QWidget* dialog, int id) {
-    return dialog->findChild<QCheckBox*>(QStringLiteral("box%1").arg(id));
-}
-
-QStringList Entries(QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
 #include "WindowFixture.h"
@@ -70,15 +71,10 @@ bool SelectLine(QWidget* dialog, const char* list, int n) {
     return tree->selectedItems().size() == 1;
 }
 
-QStringList Texts(const QTreeWidget* list, int column) {
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
+using test::Entries;
 
 int LineOf(const QTreeWidget* list, const QString& text) {
-    return static_cast<int>(Texts(list, 0).indexOf(text));
+    return static_cast<int>(Entries(list, 0).indexOf(text));
 }
 
 // A forecast of the edition with an income "Sales" and an expense "Rent" without tax codes, a
@@ -422,8 +418,9 @@ class ExportImportCommandsTest : public QObject {
             auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
             auto* matchings = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
             QCOMPARE(ledgers->headerItem()->text(0), QStringLiteral("Error"));
-            QCOMPARE(Texts(ledgers, 0), QStringList{QStringLiteral("Please import a ledger")});
-            QCOMPARE(Texts(matchings, 0), QStringList{QStringLiteral("Matchings are not loaded")});
+            QCOMPARE(Entries(ledgers, 0), QStringList{QStringLiteral("Please import a ledger")});
+            QCOMPARE(Entries(matchings, 0),
+                     QStringList{QStringLiteral("Matchings are not loaded")});
             QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled());
 
             QVERIFY(FocusOn(packages));
@@ -451,12 +448,12 @@ class ExportImportCommandsTest : public QObject {
                 QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("match"))->isEnabled());
                 QVERIFY(SelectLine(&dialog, "rows", LineOf(rows, row)));
                 QVERIFY(PressButton(&dialog, "match"));
-                QVERIFY(!Texts(ledgers, 0).contains(ledger));  // matched ones are not shown
+                QVERIFY(!Entries(ledgers, 0).contains(ledger));  // matched ones are not shown
             }
             QVERIFY(SelectLine(&dialog, "ledgers", LineOf(ledgers, QStringLiteral("GST"))));
             QVERIFY(PressButton(&dialog, "ignore"));
-            QCOMPARE(Texts(ledgers, 0), (QStringList{QStringLiteral("Interest Income"),
-                                                     QStringLiteral("Wages & Salaries")}));
+            QCOMPARE(Entries(ledgers, 0), (QStringList{QStringLiteral("Interest Income"),
+                                                       QStringLiteral("Wages & Salaries")}));
             // Show All lists every ledger again.
             auto* showAll = dialog.findChild<QCheckBox*>(QStringLiteral("showAll"));
             QVERIFY(FocusOn(showAll));
@@ -498,7 +495,7 @@ class ExportImportCommandsTest : public QObject {
             QVERIFY(dialog.isVisible());
             QVERIFY(PressButton(&dialog, "import"));
             QVERIFY(!dialog.isVisible());
-            matchingNames = Texts(matchings, 0);
+            matchingNames = Entries(matchings, 0);
         });
         driver.steps.push_back([](QDialog& add) {
             QCOMPARE(add.windowTitle(), QStringLiteral("Add Item"));

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
 #include "WindowFixture.h"
@@ -39,17 +40,14 @@ using test::KeyboardDriver;
 
 namespace {
 
+using test::Box;
+
 constexpr int kNo = EntityAddress::NoIndex;
 
 bool TabTo(QWidget* target) {
     for (int i = 0; i < 150 && Focus() != target; ++i)
         Key(Qt::Key_Tab);
     return Focus() == target;
-}
-
-template <class T>
-T* Box(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
 }
 
 // Saves a picture of the window for a person to look at.

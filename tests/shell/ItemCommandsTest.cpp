@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
@@ -248,9 +249,7 @@ class ItemCommandsTest : public QObject {
         KeyboardDriver driver;
         QStringList listed;
         driver.steps.push_back([&listed](QDialog& dialog) {
-            auto* list = dialog.findChild<QListWidget*>();
-            for (int i = 0; i < list->count(); ++i)
-                listed.append(list->item(i)->text());
+            listed = test::Entries(dialog.findChild<QListWidget*>());
             Key(Qt::Key_Down);  // from Wages (the focus) to Old lease
             Key(Qt::Key_Return);
         });

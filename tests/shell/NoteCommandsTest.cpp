@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
@@ -37,6 +38,8 @@ using Database::Edition;
 using Database::EntityAddress;
 
 namespace {
+
+using test::Box;
 
 constexpr int kNo = EntityAddress::NoIndex;
 
@@ -59,11 +62,6 @@ bool TabTo(QWidget* target) {
     for (int i = 0; i < 150 && Focus() != target; ++i)
         Key(Qt::Key_Tab);
     return Focus() == target;
-}
-
-template <class T>
-T* Box(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
 }
 
 const Item::CNote* NoteOf(const Database::CPERT& root, int n, int company = 0) {
