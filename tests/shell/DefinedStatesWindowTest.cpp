@@ -47,18 +47,7 @@ QString ExtensionOf(Edition edition) {
     return QStringLiteral(".cfa");
 }
 
-// The item editor the next command opens: check runs inside its modal loop.
-void OnItemEditor(std::function<void(Dialog::ItemEditorDialog&)> check) {
-    QTimer::singleShot(0, [check = std::move(check)] {
-        auto* dialog = qobject_cast<Dialog::ItemEditorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QFAIL("no item editor open");
-            return;
-        }
-        check(*dialog);
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    });
-}
+using test::OnItemEditor;
 
 }  // namespace
 

@@ -66,17 +66,12 @@ class ItemCommandsTest : public QObject {
     Q_OBJECT
 
     test::WindowFixture fixture_;
-    test::FixedClock itemClock_ = test::ItemClock();
     // A frame of the edition over the test forecast of rows (see ItemForecast.h), shown.
     std::unique_ptr<Shell::MainWindow> FrameWithRows(Edition edition) {
-        const QString path = fixture_.Folders().data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
-        auto frame = fixture_.Window(edition);
-        if (!frame->OpenDocument(path)) return nullptr;
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         frame->show();
         return frame;
     }

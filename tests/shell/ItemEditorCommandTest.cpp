@@ -41,19 +41,7 @@ bool SaveShop(const QString& path, Edition edition) {
     return doc.Save(path.toStdString(), error);
 }
 
-// The item editor the next command opens: check runs inside its modal loop; the editor is
-// closed afterwards if check left it open.
-void OnItemEditor(std::function<void(Dialog::ItemEditorDialog&)> check) {
-    QTimer::singleShot(0, [check = std::move(check)] {
-        auto* dialog = qobject_cast<Dialog::ItemEditorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QFAIL("no item editor open");
-            return;
-        }
-        check(*dialog);
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    });
-}
+using test::OnItemEditor;
 
 }  // namespace
 

@@ -74,17 +74,12 @@ class NoteCommandsTest : public QObject {
     Q_OBJECT
 
     test::WindowFixture fixture_;
-    test::FixedClock itemClock_ = test::ItemClock();
 
     // A frame of the edition over the test forecast of rows (see ItemForecast.h), shown, on
     // view 0, scenario 0, company 0, year 0.
     std::unique_ptr<Shell::MainWindow> Frame(Edition edition) {
-        const QString path = fixture_.Folders().data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
         auto frame = fixture_.Opened(edition, path);
         if (!frame) return nullptr;
         frame->resize(1200, 700);

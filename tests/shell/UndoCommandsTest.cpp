@@ -70,7 +70,6 @@ class UndoCommandsTest : public QObject {
     Q_OBJECT
 
     test::WindowFixture fixture_;
-    test::FixedClock itemClock_ = test::ItemClock();
     // Shown and active, so that its keys reach it.
     static bool Activate(Shell::MainWindow& frame) {
         frame.show();
@@ -197,12 +196,8 @@ class UndoCommandsTest : public QObject {
     // The sheet stays where it was when that still exists: the company, the year and the
     // selected row; a year that the undo removes gives way to the first year.
     void undoKeepsThePositionWhereItResolves() {
-        const QString path = fixture_.Folders().data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            QVERIFY(doc != nullptr && doc->Save(path.toStdString(), error));
-        }
+        const QString path = fixture_.SaveItemForecast();
+        QVERIFY(!path.isEmpty());
         auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->OpenDocument(path));
         QVERIFY(Activate(*frame));
@@ -250,12 +245,8 @@ class UndoCommandsTest : public QObject {
     // Ctrl+Z inside an open cell takes back the typing there; the menu's Undo accepts the open
     // cell first, as every command does, and then takes that very edit back.
     void undoWithAnOpenCell() {
-        const QString path = fixture_.Folders().data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            QVERIFY(doc != nullptr && doc->Save(path.toStdString(), error));
-        }
+        const QString path = fixture_.SaveItemForecast();
+        QVERIFY(!path.isEmpty());
         auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->OpenDocument(path));
         QVERIFY(Activate(*frame));

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QApplication>
 #include <QSettings>
 #include <QString>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "ScriptedPrompts.h"
+#include "dialogs/ItemEditorDialog.h"
 #include "shell/MainWindow.h"
 
 namespace test {
@@ -42,7 +49,18 @@ class WindowFixture {
     std::unique_ptr<Shell::MainWindow> Window(int edition) {
         return Window(static_cast<Database::Edition>(edition));
     }
-    // The same with the forecast at path open; null when it does not open.
+    // Saves the item tests' forecast of rows (see ItemForecast.h, made on their clock) in the
+    // data folder: its path, empty when it cannot be saved.
+    QString SaveItemForecast(const QString& name = QStringLiteral("Rows.cfa")) const {
+        const QString path = folders_->data() + name;
+        const FixedClock itemClock = ItemClock();
+        const auto doc = MakeItemDocument(itemClock, Database::Edition::Advanced);
+        std::string error;
+        if (doc == nullptr || !doc->Save(path.toStdString(), error)) return {};
+        return path;
+    }
+
+    // A main window with the forecast at path open; null when it does not open.
     template <class Edition>
     std::unique_ptr<Shell::MainWindow> Opened(Edition edition, const QString& path) {
         auto window = Window(edition);
@@ -54,5 +72,19 @@ class WindowFixture {
     std::unique_ptr<PrivateFolders> folders_;
     std::unique_ptr<QSettings> settings_;
 };
+
+// The item editor the next command opens: check runs inside its modal loop; the editor is
+// closed afterwards if check left it open.
+inline void OnItemEditor(std::function<void(Dialog::ItemEditorDialog&)> check) {
+    QTimer::singleShot(0, [check = std::move(check)] {
+        auto* dialog = qobject_cast<Dialog::ItemEditorDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            QFAIL("no item editor open");
+            return;
+        }
+        check(*dialog);
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    });
+}
 
 }  // namespace test
