@@ -11,7 +11,8 @@ namespace Cli {
 // The base of the commands that work on one forecast file: it reads --edition for those that
 // take it, opens the file once into a document of that edition, runs the command's work on it and
 // stores what the work changed. The command keeps the order of its own checks: it reads the
-// edition where its checks reach it and opens the forecast once they have passed.
+// edition where its checks reach it and opens the forecast once they have passed. (new, which
+// writes a forecast without opening one, takes only the edition from it.)
 class ForecastCommand : public Command {
   public:
     // The editions --edition may name: none (the command works in the Advanced edition and takes
