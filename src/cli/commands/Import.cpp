@@ -158,22 +158,20 @@ written atomically.
             return Usage(c, "give --inclusive or --exclusive, not both");
         Request r;
         r.ledgerPaths = a.All("ledger");
-        std::vector<std::string>& monthTexts = r.monthTexts;
-        monthTexts = a.All("month");
+        r.monthTexts = a.All("month");
         std::vector<std::string> yearTexts = a.All("year");
-        std::vector<std::string>& sheets = r.sheets;
-        sheets = a.All("sheet");
+        r.sheets = a.All("sheet");
         const size_t count = r.ledgerPaths.size();
         if (count == 1) {
             // One export: as every option, a repeated --month, --year or --sheet takes the last.
-            monthTexts = {*a.Get("month")};
+            r.monthTexts = {*a.Get("month")};
             yearTexts = {*a.Get("year")};
-            if (!sheets.empty()) sheets = {*a.Get("sheet")};
+            if (!r.sheets.empty()) r.sheets = {*a.Get("sheet")};
         }
-        if (monthTexts.size() != count) return Usage(c, "give one --month for each --ledger");
+        if (r.monthTexts.size() != count) return Usage(c, "give one --month for each --ledger");
         if (yearTexts.size() != 1 && yearTexts.size() != count)
             return Usage(c, "give one --year, or one for each --ledger");
-        if (sheets.size() > 1 && sheets.size() != count)
+        if (r.sheets.size() > 1 && r.sheets.size() != count)
             return Usage(c, "give one --sheet, or one for each --ledger");
         if (int status = ReadEdition(c, r.edition)) return status;
         r.entry = FindPackage(*a.Get("package"));
