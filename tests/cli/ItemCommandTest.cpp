@@ -44,7 +44,7 @@ class ItemCommandTest : public clitest::TempFolderTest {
         return RunCli(full);
     }
 
-    test::FixedClock clock = test::ItemClock();
+    test::ItemClock clock;
     std::string file;
 };
 

@@ -112,7 +112,7 @@ QString GroupStates(const Dialog::ScopeBox& box) {
 class ItemDialogsTest : public QObject {
     Q_OBJECT
 
-    test::FixedClock clock_ = test::ItemClock();
+    test::ItemClock clock_;
 
   private slots:
     // The radios of each edition in order, the first chosen, an empty name and the buttons.

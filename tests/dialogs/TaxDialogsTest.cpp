@@ -101,7 +101,7 @@ struct Setup {
         return document->Root().GetCompany(0, 0, company).GetTaxSetup(setup);
     }
 
-    test::FixedClock clock = test::ItemClock();
+    test::ItemClock clock;
     std::unique_ptr<Doc::Document> document;
     std::unique_ptr<Dialog::TaxSetupDialog> dialog;
     bool answer = true;

@@ -34,7 +34,7 @@ class ThrowingEdit final : public Edit {
 };
 
 TEST(EditsTest, OnlyAChangeMarksTheDocumentAndAModelErrorBecomesTheEditsFailure) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(0), 0);
     doc.Calculated();
@@ -61,7 +61,7 @@ TEST(EditsTest, OnlyAChangeMarksTheDocumentAndAModelErrorBecomesTheEditsFailure)
 // The import of a month through the document: named after the month, the figures written in every
 // copy, the document modified, and a hidden row that receives an amount unhidden with a message.
 TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(Database::Blank), 0);
     auto& root = doc.Root();
@@ -107,7 +107,7 @@ TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
 // An amount text that could not be read refuses the import: nothing is written, the document
 // stays unmodified, and the message names the ledger and its text.
 TEST(EditsTest, ImportMonthRefusesWhileAnAmountCannotBeRead) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(Database::Blank), 0);
     auto& root = doc.Root();

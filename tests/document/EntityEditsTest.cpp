@@ -83,7 +83,7 @@ TEST(EntityFormsTest, NamesAreTrimmedAndAnEmptyNameIsOneSpace) {
 
 class EntityEditsTest : public ::testing::Test {
   protected:
-    test::FixedClock clock = test::ItemClock();
+    test::ItemClock clock;
     Document doc{Edition::Advanced, {}, &clock};
     Database::CPERT& Root() { return doc.Root(); }
 

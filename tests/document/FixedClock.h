@@ -8,7 +8,7 @@ namespace test {
 
 // The fake clock of the tests: "now" (seconds since 1970) and "today" are what the test sets,
 // 15 May 2026 unless it says otherwise.
-class FixedClock final : public Doc::Clock {
+class FixedClock : public Doc::Clock {
   public:
     FixedClock() = default;
     FixedClock(Database::CalendarDate day, std::int64_t seconds) : now(seconds), today(day) {}
@@ -20,9 +20,10 @@ class FixedClock final : public Doc::Clock {
     Database::CalendarDate Today() const override { return today; }
 };
 
-// The clock of the item and edit tests: 14 December 2026.
-inline FixedClock ItemClock() {
-    return {{2026, 12, 14}, 1'800'000'000};
-}
+// The same clock set to the day of the item and edit tests: 14 December 2026.
+class ItemClock final : public FixedClock {
+  public:
+    ItemClock() : FixedClock({2026, 12, 14}, 1'800'000'000) {}
+};
 
 }  // namespace test

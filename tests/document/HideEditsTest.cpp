@@ -91,7 +91,7 @@ TEST(HideEditsTest, TheGroupsFollowTheEditionAndWhatTheAddressNames) {
 // ---- the places a scope reaches ----
 
 TEST(HideEditsTest, ScopePlacesRunEveryCombinationOutermostFirst) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     const auto& root = doc->Root();
@@ -186,7 +186,7 @@ TEST(HideEditsTest, ScopePlacesRunEveryCombinationOutermostFirst) {
 // The edge case of the design: a row hidden with Scenarios = All and Years = Current is hidden in
 // the current year of every scenario, the combined one included, and nowhere else.
 TEST(HideEditsTest, HidingARowForEveryScenarioHidesItInTheCurrentYearOfEachAndNowhereElse) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     const HideEntity hide({1, 0, 1, 1, Item::Expense, 1}, Scope(Cur, All, Cur, Cur));
@@ -210,7 +210,7 @@ TEST(HideEditsTest, HidingARowForEveryScenarioHidesItInTheCurrentYearOfEachAndNo
 }
 
 TEST(HideEditsTest, TheHideRuleWantsAShownEntityARowOfAnEditableTypeAndAUserScenarioOrCompany) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     struct Case {
@@ -243,7 +243,7 @@ TEST(HideEditsTest, TheHideRuleWantsAShownEntityARowOfAnEditableTypeAndAUserScen
 // After hiding an entity the Advanced view moves to the next shown one of its level, forwards
 // first, then backwards; with none it stays. The other editions never move.
 TEST(HideEditsTest, HidingAnEntityMovesTheAdvancedSelectionToTheNextShownOne) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     const auto hide = [&](const EntityAddress& entity) {
@@ -274,7 +274,7 @@ TEST(HideEditsTest, HidingAnEntityMovesTheAdvancedSelectionToTheNextShownOne) {
 // ---- unhiding ----
 
 TEST(HideEditsTest, TheUnhideListHoldsTheHiddenEntitiesOfTheOwnerInEnumerationOrder) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     auto& root = doc->Root();
@@ -330,7 +330,7 @@ TEST(HideEditsTest, TheUnhideListHoldsTheHiddenEntitiesOfTheOwnerInEnumerationOr
 // The Advanced run over several selected entries: each entry is found at its list position less
 // the entries already unhidden, so the chosen rows come back and the others stay hidden.
 TEST(HideEditsTest, TheAdvancedRunUnhidesEverySelectedEntryWithTheIndexCorrection) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     auto& root = doc->Root();
@@ -367,7 +367,7 @@ TEST(HideEditsTest, TheAdvancedRunUnhidesEverySelectedEntryWithTheIndexCorrectio
 
 // The Basic and Standard dialogs act only on exactly one selected entry.
 TEST(HideEditsTest, TheSimpleEditionsUnhideExactlyOneEntry) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     for (const Edition edition : {Edition::Basic, Edition::Standard}) {
         auto doc = test::MakeItemDocument(clock, edition);
         ASSERT_NE(doc, nullptr);
@@ -387,7 +387,7 @@ TEST(HideEditsTest, TheSimpleEditionsUnhideExactlyOneEntry) {
 // A level set to All unhides the same entity in every place of that scope; Current only at the
 // owner. Groups the kind does not enable act as Current.
 TEST(HideEditsTest, UnhidingForAllLevelsClearsTheFlagInEveryPlaceOfTheScope) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     auto& root = doc->Root();

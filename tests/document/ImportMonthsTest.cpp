@@ -82,7 +82,7 @@ class ImportMonthsTest : public ::testing::Test {
         return figures;
     }
 
-    test::FixedClock clock_ = test::ItemClock();
+    test::ItemClock clock_;
     std::string dir_;
     std::unique_ptr<Document> doc_;
 };

@@ -234,7 +234,7 @@ TEST(ImporterStateTest, TheImportButtonAsksForAMonthThenOnceAboutUnmatchedAmount
 }
 
 TEST(ImporterStateTest, SaveMatchingsIsAnEditThatMarksTheDocument) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     Doc::Document document(Edition::Advanced, "", &clock);
     document.Replace(Forecast());
     ImporterState state(document.Root(), 0, 0, Edition::Advanced);

@@ -44,7 +44,7 @@ TEST(ItemEditsTest, TheAddItemRadiosLeaveOtherIncomeToTheAdvancedEdition) {
 // An added row goes to the end of its type's rows in every copy, trimmed; an empty name or a type
 // the edition has no radio for adds nothing and leaves the document unmodified.
 TEST(ItemEditsTest, AddItemAppendsEverywhereAndRefusesEmptyNamesAndOtherIncomeOutsideAdvanced) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     for (const Edition edition : {Edition::Basic, Edition::Standard, Edition::Advanced}) {
         auto doc = test::MakeItemDocument(clock, edition);
         ASSERT_NE(doc, nullptr);
@@ -72,7 +72,7 @@ TEST(ItemEditsTest, AddItemAppendsEverywhereAndRefusesEmptyNamesAndOtherIncomeOu
 }
 
 TEST(ItemEditsTest, AddItemIsEnabledForAUserScenarioCompanyAndYearOrForABasicYear) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     struct Case {
         Edition edition;
         EntityAddress position;
@@ -103,7 +103,7 @@ TEST(ItemEditsTest, AddItemIsEnabledForAUserScenarioCompanyAndYearOrForABasicYea
 // Delete Item removes the row with its type and index from every copy; the question and the
 // failure are the design's texts; rows the commands do not handle are refused.
 TEST(ItemEditsTest, DeleteItemRemovesTheRowEverywhereOrFailsToDelete) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     auto& root = doc->Root();
@@ -137,7 +137,7 @@ TEST(ItemEditsTest, DeleteItemRemovesTheRowEverywhereOrFailsToDelete) {
 // The merge list leaves the current row out, so a list position at or after the current row's
 // place names the row one further on.
 TEST(ItemEditsTest, TheMergeListLeavesTheCurrentRowOutAndMapsPositionsToIndexes) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     const auto& root = doc->Root();
@@ -162,7 +162,7 @@ TEST(ItemEditsTest, TheMergeListLeavesTheCurrentRowOutAndMapsPositionsToIndexes)
 }
 
 TEST(ItemEditsTest, MergeItemIsEnabledForAnEditableTypeWithMoreThanOneRow) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Standard);
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(MergeItems::Enabled(*doc, {0, 0, 0, 0, Item::Expense, 0}));
@@ -179,7 +179,7 @@ TEST(ItemEditsTest, MergeItemIsEnabledForAnEditableTypeWithMoreThanOneRow) {
 // Merging Rent (1) into the entry after it (Old lease, 2): every copy keeps one row with both
 // amounts, and the view is sent to the merged row, which moved up to index 1.
 TEST(ItemEditsTest, MergeItemsAddsTheSourceIntoTheTargetEverywhereAndSelectsTheMergedRow) {
-    const test::FixedClock clock = test::ItemClock();
+    const test::ItemClock clock;
     auto doc = test::MakeItemDocument(clock, Edition::Advanced);
     ASSERT_NE(doc, nullptr);
     auto& root = doc->Root();

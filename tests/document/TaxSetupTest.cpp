@@ -63,7 +63,7 @@ class TaxSetupTest : public ::testing::Test {
         EXPECT_NE(document, nullptr);
         return document;
     }
-    test::FixedClock clock_ = test::ItemClock();
+    test::ItemClock clock_;
 };
 
 // ---- the dialog's fields ----

@@ -187,7 +187,7 @@ class UndoTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
     }
 
-    test::FixedClock clock_ = test::ItemClock();
+    test::ItemClock clock_;
     std::string base_;
     std::unique_ptr<Document> doc_;
 };

@@ -53,7 +53,7 @@ class WindowFixture {
     // data folder: its path, empty when it cannot be saved.
     QString SaveItemForecast(const QString& name = QStringLiteral("Rows.cfa")) const {
         const QString path = folders_->data() + name;
-        const FixedClock itemClock = ItemClock();
+        const ItemClock itemClock;
         const auto doc = MakeItemDocument(itemClock, Database::Edition::Advanced);
         std::string error;
         if (doc == nullptr || !doc->Save(path.toStdString(), error)) return {};
