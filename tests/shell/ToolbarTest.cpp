@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -51,22 +51,11 @@ Ink InkOf(const QPixmap& pixmap) {
 
 class ToolbarTest final : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     void everyToolbarFitsAtTheDefaultSize_data() {
         QTest::addColumn<int>("mode");
@@ -78,8 +67,8 @@ class ToolbarTest final : public QObject {
     void everyToolbarFitsAtTheDefaultSize() {
         QFETCH(int, mode);
         QFETCH(QString, name);
-        Shell::MainWindow frame(static_cast<Database::Edition>(mode), prompts_, *settings_,
-                                folders_->recovery().toStdString(), &clock_);
+        const auto window = fixture_.Window(mode);
+        Shell::MainWindow& frame = *window;
         QVERIFY(frame.NewDocument());
         QCOMPARE(frame.size(), QSize(1100, 720));
         frame.show();
@@ -146,8 +135,8 @@ class ToolbarTest final : public QObject {
     // Every command on a toolbar or in a menu of the Advanced edition has a picture that draws
     // in colour, and its disabled form is greyed.
     void commandPicturesDrawAndGreyWhenDisabled() {
-        Shell::MainWindow frame(Database::Edition::Advanced, prompts_, *settings_,
-                                folders_->recovery().toStdString(), &clock_);
+        Shell::MainWindow frame(Database::Edition::Advanced, fixture_.prompts, fixture_.Settings(),
+                                fixture_.Folders().recovery().toStdString(), &fixture_.clock);
         QList<int> ids;
         for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
             for (QAction* action : bar->actions()) {

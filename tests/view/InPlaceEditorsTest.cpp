@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "../dialogs/Finders.h"
 #include "SampleForecast.h"
 #include "SheetCells.h"
 #include "document/Document.h"
@@ -379,10 +380,7 @@ void InPlaceEditorsTest::theTaxCodeBoxStoresItsChoice() {
     QVERIFY(box != nullptr && box->isVisible());
     QCOMPARE(box->geometry(), rent->rect);  // clipped to the cell
     auto* list = box->List();
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    QCOMPARE(entries, (QStringList{"Blank", "E", "S", "N", "Z"}));
+    QCOMPARE(test::Entries(list), (QStringList{"Blank", "E", "S", "N", "Z"}));
     QCOMPARE(list->currentIndex(), 2);  // the sample chose "S"
     QCOMPARE(list->font().pointSizeF(), sheet.Font().pointSizeF());
     // Escape keeps the choice.
