@@ -171,6 +171,14 @@ THEME = {
     'edit-redo': '<path d="M16 5.5l5 4.5-5 4.5" fill="none" stroke="#3465a4" stroke-width="2.4" '
                  'stroke-linejoin="round"/><path d="M20.5 10h-10a6 6 0 0 0 0 12h4" fill="none" '
                  'stroke="#3465a4" stroke-width="2.4"/>',
+    'edit-copy': page(2.5, 2, 12, 15) + page(9.5, 7, 12, 15) + lines(12.5, 13, 6, 3),
+    'edit-paste': '<rect x="3.5" y="3.5" width="14" height="18" rx="1.5" fill="#c17d11" '
+                  'stroke="#8f5902"/><rect x="7" y="2" width="7" height="4" rx="1" fill="#babdb6" '
+                  'stroke="#2e3436"/>' + page(10, 9, 11, 13) + lines(12.5, 14.5, 5.5, 2),
+    # Copy Sheet: the sheet's grid onto a page
+    'copy-sheet': '<rect x="2.5" y="2.5" width="13" height="12" rx="1" fill="#fff" stroke="#2e3436"/>'
+                  '<path d="M3 6.5h12M3 10.5h12M7 3v11M11 3v11" stroke="#2e3436" '
+                  'stroke-width="0.8"/>' + page(10, 9, 11, 13) + lines(12.5, 14.5, 5.5, 2),
     'help-about': '<circle cx="12" cy="12" r="9.5" fill="#3465a4" stroke="#204a87"/>'
                   '<circle cx="12" cy="7" r="1.6" fill="#fff"/><path d="M12 10.5v7.5" '
                   'stroke="#fff" stroke-width="2.6" stroke-linecap="round"/>',

@@ -80,6 +80,10 @@ std::string Echo(const std::string& text) {
 int ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err) {
     std::string error;
     if (Persistence::ReadWholeFile(path, bytes, error)) return Success;
+    return ReadFailure(path, error, err);
+}
+
+int ReadFailure(const std::string& path, const std::string& error, std::ostream& err) {
     err << "quorvel-cli: " << error << "\n";
     return IsFolder(path) ? RejectedInput : IoFailure;
 }

@@ -113,6 +113,9 @@ std::optional<Database::Edition> ParseEdition(const std::string& text);
 // Reads a whole file: Success, RejectedInput for a folder given as the file, IoFailure for any
 // other failure; the problem is reported on err.
 int ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::ostream& err);
+// Reports a file that could not be read (error in the system's words): RejectedInput for a
+// folder given as the file, IoFailure otherwise.
+int ReadFailure(const std::string& path, const std::string& error, std::ostream& err);
 // Refuses (UsageError, with a message) an output that is the same file as one of the inputs,
 // whatever the spelling or the links on the way; Success otherwise. Run before anything is
 // written.

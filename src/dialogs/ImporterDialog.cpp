@@ -177,7 +177,33 @@ ImporterDialog::ImporterDialog(Doc::ImporterState& state, ImporterPrompts prompt
 }
 
 void ImporterDialog::Build() {
-    // ---- Import ----
+    QGroupBox* importBox = BuildImportBox();
+    QGroupBox* ledgerBox = BuildLedgerBox();
+    QGroupBox* matchingBox = BuildMatchingBox();
+
+    // ---- Import and Cancel ----
+    import_ = new QPushButton(QStringLiteral("&Import"), this);
+    import_->setObjectName(QStringLiteral("import"));
+    import_->setDefault(true);
+    cancel_ = MakeButton(QStringLiteral("&Cancel"), "cancel", this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(import_);
+    bottom->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(importBox);
+    layout->addWidget(ledgerBox, 3);
+    layout->addWidget(matchingBox, 2);
+    layout->addLayout(bottom);
+    setMinimumSize(575, 510);
+
+    SetTabOrder();
+    ConnectControls();
+}
+
+// ---- Import: the company, the package and file, the tax choice, the period, the months ----
+QGroupBox* ImporterDialog::BuildImportBox() {
     auto* importBox = new QGroupBox(QStringLiteral("Import"), this);
     company_ = new QLabel(importBox);
     company_->setObjectName(QStringLiteral("company"));
@@ -248,8 +274,11 @@ void ImporterDialog::Build() {
     grid->addWidget(monthList_, 3, 0, 1, 4);
     grid->addLayout(monthButtons, 3, 4);
     grid->setColumnStretch(2, 1);
+    return importBox;
+}
 
-    // ---- Ledgers ----
+// ---- Ledgers: the ledgers and the rows side by side ----
+QGroupBox* ImporterDialog::BuildLedgerBox() {
     auto* ledgerBox = new QGroupBox(QStringLiteral("Ledgers"), this);
     ledgers_ = MakeList("ledgers", ledgerBox);
     ledgers_->setAccessibleName(QStringLiteral("Ledgers"));
@@ -276,8 +305,11 @@ void ImporterDialog::Build() {
     auto* ledgerLayout = new QVBoxLayout(ledgerBox);
     ledgerLayout->addLayout(lists, 1);
     ledgerLayout->addLayout(buttons);
+    return ledgerBox;
+}
 
-    // ---- Matching ----
+// ---- Matching ----
+QGroupBox* ImporterDialog::BuildMatchingBox() {
     auto* matchingBox = new QGroupBox(QStringLiteral("Matching"), this);
     matchings_ = MakeList("matchings", matchingBox);
     matchings_->setAccessibleName(QStringLiteral("Matchings"));
@@ -291,25 +323,11 @@ void ImporterDialog::Build() {
     auto* matchingLayout = new QHBoxLayout(matchingBox);
     matchingLayout->addWidget(matchings_, 1);
     matchingLayout->addLayout(matchingButtons);
+    return matchingBox;
+}
 
-    // ---- Import and Cancel ----
-    import_ = new QPushButton(QStringLiteral("&Import"), this);
-    import_->setObjectName(QStringLiteral("import"));
-    import_->setDefault(true);
-    cancel_ = MakeButton(QStringLiteral("&Cancel"), "cancel", this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(import_);
-    bottom->addWidget(cancel_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(importBox);
-    layout->addWidget(ledgerBox, 3);
-    layout->addWidget(matchingBox, 2);
-    layout->addLayout(bottom);
-    setMinimumSize(575, 510);
-
-    // Tab order: the form from top to bottom, the buttons beside their lists.
+// Tab order: the form from top to bottom, the buttons beside their lists.
+void ImporterDialog::SetTabOrder() {
     setTabOrder(packages_, file_);
     setTabOrder(file_, selectFile_);
     setTabOrder(selectFile_, load_);
@@ -333,7 +351,9 @@ void ImporterDialog::Build() {
     setTabOrder(unMatch_, saveMatchings_);
     setTabOrder(saveMatchings_, import_);
     setTabOrder(import_, cancel_);
+}
 
+void ImporterDialog::ConnectControls() {
     connect(packages_, &QComboBox::currentIndexChanged, this, &ImporterDialog::PackageChosen);
     connect(selectFile_, &QPushButton::clicked, this, &ImporterDialog::SelectFile);
     connect(load_, &QPushButton::clicked, this, &ImporterDialog::Load);

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +58,12 @@ class ImporterDialog final : public QDialog {
 
   private:
     void Build();
+    // The parts Build lays out: the three boxes, the tab order over them and the connections.
+    QGroupBox* BuildImportBox();
+    QGroupBox* BuildLedgerBox();
+    QGroupBox* BuildMatchingBox();
+    void SetTabOrder();
+    void ConnectControls();
     void FillChoices();
     void FillMonths();
     // Shows the state's lists and the buttons' states.

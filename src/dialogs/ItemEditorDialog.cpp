@@ -15,7 +15,9 @@
 #include <algorithm>
 
 #include "document/Document.h"
-#include "view/NumberEdit.h"
+#include "document/NumberText.h"
+#include "document/PastedText.h"
+#include "widgets/NumberEdit.h"
 
 namespace Dialog {
 
@@ -67,7 +69,7 @@ ItemEditorDialog::~ItemEditorDialog() {
     }
 }
 
-View::NumberEdit* ItemEditorDialog::ValueBox(int month, int column) const {
+Widgets::NumberEdit* ItemEditorDialog::ValueBox(int month, int column) const {
     if (month < 0 || month >= Doc::kEditorMonths || column < 0 || column >= Doc::kEditorColumns)
         return nullptr;
     return months_[static_cast<size_t>(month)].values[static_cast<size_t>(column)];
@@ -81,14 +83,22 @@ QPushButton* ItemEditorDialog::AddButton(const QString& text, const char* name) 
 }
 
 void ItemEditorDialog::Build() {
-    const bool advanced = state_->IsAdvanced();
     auto* main = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     main->addLayout(left, 1);
-
-    // ---- the row: name, type, hide boxes, tax codes ----
     auto* top = new QHBoxLayout;
     left->addLayout(top);
+    BuildRowControls(top);
+    BuildPosition(top);
+    BuildMonths(left);
+    left->addStretch();
+    BuildButtons(main);
+    SetTabOrder();
+}
+
+// ---- the row: name, type, hide boxes, tax codes, opening balance ----
+void ItemEditorDialog::BuildRowControls(QHBoxLayout* top) {
+    const bool advanced = state_->IsAdvanced();
     auto* head = new QGridLayout;
     top->addLayout(head);
     auto* nameLabel = new QLabel(QStringLiteral("Na&me:"), this);
@@ -139,7 +149,7 @@ void ItemEditorDialog::Build() {
     head->addLayout(taxRow, 2, 0, 1, 4);
 
     openingLabel_ = new QLabel(QStringLiteral("Openin&g Balance:"), this);
-    opening_ = new View::NumberEdit(this);
+    opening_ = new Widgets::NumberEdit(this);
     opening_->setObjectName(QStringLiteral("opening"));
     opening_->setAlignment(Qt::AlignRight);
     opening_->setMinimumWidth(110);
@@ -150,7 +160,28 @@ void ItemEditorDialog::Build() {
     openingRow->addStretch();
     head->addLayout(openingRow, 3, 0, 1, 4);
 
-    // ---- where it is: scenario, company and year, each between its stepping buttons ----
+    connect(opening_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_) state_->SetOpeningText(text.toStdString());
+    });
+    connect(opening_, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
+    connect(opening_, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_->SetName(text.toStdString()); });
+    connect(type_, &QComboBox::activated, this, [this](int index) {
+        state_->SetTypeChoice(index);
+        RefreshButtons();
+    });
+    connect(taxType_, &QComboBox::activated, this, [this](int index) {
+        state_->SelectTaxType(index);
+        Refresh();
+    });
+    connect(taxCode_, &QComboBox::activated, this,
+            [this](int index) { state_->SetTaxCode(index); });
+}
+
+// ---- where it is: scenario, company and year, each between its stepping buttons ----
+void ItemEditorDialog::BuildPosition(QHBoxLayout* top) {
     auto* where = new QGridLayout;
     where->setHorizontalSpacing(4);
     where->setVerticalSpacing(3);
@@ -193,19 +224,15 @@ void ItemEditorDialog::Build() {
     top->addSpacing(16);
     top->addLayout(where);
     top->addStretch();
+}
 
-    connect(opening_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!refreshing_) state_->SetOpeningText(text.toStdString());
-    });
-    connect(opening_, &View::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
-    connect(opening_, &View::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
-
-    // ---- the months ----
+// ---- the months ----
+void ItemEditorDialog::BuildMonths(QVBoxLayout* left) {
+    const bool advanced = state_->IsAdvanced();
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     left->addLayout(grid);
-    left->addStretch();
     constexpr int kModeColumn = 1 + Doc::kEditorColumns;
     for (int c = 0; c < Doc::kEditorColumns; ++c) {
         headers_[static_cast<size_t>(c)] = new QLabel(this);
@@ -225,7 +252,7 @@ void ItemEditorDialog::Build() {
         row.label->setObjectName(Name("month", k));
         grid->addWidget(row.label, 1 + k, 0);
         for (int c = 0; c < Doc::kEditorColumns; ++c) {
-            auto* box = new View::NumberEdit(this);
+            auto* box = new Widgets::NumberEdit(this);
             box->setObjectName(Name("value", k, c));
             box->setAlignment(Qt::AlignRight);
             box->setMinimumWidth(105);
@@ -235,8 +262,10 @@ void ItemEditorDialog::Build() {
             connect(box, &QLineEdit::textChanged, this, [this, k, c](const QString& text) {
                 if (!refreshing_) state_->SetText(k, c, text.toStdString());
             });
-            connect(box, &View::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
-            connect(box, &View::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+            connect(box, &Widgets::NumberEdit::EnterPressed, this, &ItemEditorDialog::SaveAndClose);
+            connect(box, &Widgets::NumberEdit::EscapePressed, this, &ItemEditorDialog::reject);
+            connect(box, &Widgets::NumberEdit::SeveralPasted, this,
+                    [this, k, c](const QString& text) { PasteDown(k, c, text); });
         }
         if (advanced) {
             row.mode = new QComboBox(this);
@@ -258,8 +287,11 @@ void ItemEditorDialog::Build() {
             if (!refreshing_) state_->SetActualFlag(k, on);
         });
     }
+}
 
-    // ---- the buttons ----
+// ---- the buttons ----
+void ItemEditorDialog::BuildButtons(QHBoxLayout* main) {
+    const bool advanced = state_->IsAdvanced();
     auto* right = new QVBoxLayout;
     main->addLayout(right);
     save_ = AddButton(QStringLiteral("S&ave"), "save");
@@ -311,12 +343,29 @@ void ItemEditorDialog::Build() {
     }
     right->addStretch();
 
-    // Tab walks the row's controls, then the months row by row, then the buttons; the stepping
-    // buttons come last.
+    connect(save_, &QPushButton::clicked, this, &ItemEditorDialog::Save);
+    connect(saveClose_, &QPushButton::clicked, this, &ItemEditorDialog::SaveAndClose);
+    connect(cancel_, &QPushButton::clicked, this, &ItemEditorDialog::reject);
+    connect(delete_, &QPushButton::clicked, this, &ItemEditorDialog::DeleteItem);
+    connect(previousItem_, &QPushButton::clicked, this,
+            [this] { StepTo(Doc::Step::PreviousItem); });
+    connect(nextItem_, &QPushButton::clicked, this, [this] { StepTo(Doc::Step::NextItem); });
+    connect(copyDown_, &QPushButton::clicked, this, [this] {
+        state_->CopyDown();
+        Refresh();
+    });
+    connect(copyToScenarios_, &QPushButton::clicked, this,
+            [this] { Present(state_->CopyToScenarios(), false); });
+}
+
+// Tab walks the row's controls, then the months row by row, then the buttons; the stepping
+// buttons come last.
+void ItemEditorDialog::SetTabOrder() {
+    const bool advanced = state_->IsAdvanced();
     std::vector<QWidget*> order{name_,    type_,    hide_[0], hide_[1],
                                 hide_[2], taxType_, taxCode_, opening_};
     for (const MonthRow& m : months_) {
-        for (View::NumberEdit* box : m.values)
+        for (Widgets::NumberEdit* box : m.values)
             order.push_back(box);
         order.push_back(advanced ? static_cast<QWidget*>(m.mode) : m.percent);
         order.push_back(m.actual);
@@ -334,32 +383,6 @@ void ItemEditorDialog::Build() {
     }
     for (size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-
-    connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_->SetName(text.toStdString()); });
-    connect(type_, &QComboBox::activated, this, [this](int index) {
-        state_->SetTypeChoice(index);
-        RefreshButtons();
-    });
-    connect(taxType_, &QComboBox::activated, this, [this](int index) {
-        state_->SelectTaxType(index);
-        Refresh();
-    });
-    connect(taxCode_, &QComboBox::activated, this,
-            [this](int index) { state_->SetTaxCode(index); });
-    connect(save_, &QPushButton::clicked, this, &ItemEditorDialog::Save);
-    connect(saveClose_, &QPushButton::clicked, this, &ItemEditorDialog::SaveAndClose);
-    connect(cancel_, &QPushButton::clicked, this, &ItemEditorDialog::reject);
-    connect(delete_, &QPushButton::clicked, this, &ItemEditorDialog::DeleteItem);
-    connect(previousItem_, &QPushButton::clicked, this,
-            [this] { StepTo(Doc::Step::PreviousItem); });
-    connect(nextItem_, &QPushButton::clicked, this, [this] { StepTo(Doc::Step::NextItem); });
-    connect(copyDown_, &QPushButton::clicked, this, [this] {
-        state_->CopyDown();
-        Refresh();
-    });
-    connect(copyToScenarios_, &QPushButton::clicked, this,
-            [this] { Present(state_->CopyToScenarios(), false); });
 }
 
 void ItemEditorDialog::Refresh() {
@@ -436,7 +459,7 @@ void ItemEditorDialog::Refresh() {
         m.label->setVisible(shown);
         if (shown) m.label->setText(FromStd(s.MonthLabel(k)));
         for (int c = 0; c < Doc::kEditorColumns; ++c) {
-            View::NumberEdit* box = m.values[static_cast<size_t>(c)];
+            Widgets::NumberEdit* box = m.values[static_cast<size_t>(c)];
             box->setVisible(shown && c < count);
             if (!shown || c >= count) continue;
             box->setEnabled(columns[static_cast<size_t>(c)].enabled);
@@ -547,7 +570,7 @@ void ItemEditorDialog::FollowFocus() {
     // box again, with its new figure selected for typing over.
     for (int k = 0; k < state_->MonthCount(); ++k) {
         for (int c = 0; c < state_->ColumnCount(); ++c) {
-            View::NumberEdit* box = ValueBox(k, c);
+            Widgets::NumberEdit* box = ValueBox(k, c);
             if (box != focusWidget() || !box->isVisible() || !box->isEnabled()) continue;
             state_->SetFocusedCell(Doc::GridCell{k, c});
             box->selectAll();
@@ -580,8 +603,24 @@ void ItemEditorDialog::PercentToggled(int month, bool on) {
     FocusValue(month, 0);
 }
 
+void ItemEditorDialog::PasteDown(int month, int column, const QString& text) {
+    const int room = state_->MonthCount() - month;
+    if (room <= 0) return;
+    const Doc::PastedFigures pasted =
+        Doc::ReadPastedFigures(text.toStdString(), static_cast<size_t>(room));
+    if (pasted.refusal) {
+        prompts_.tell(FromStd(pasted.refusal->caption), FromStd(pasted.refusal->text));
+        return;
+    }
+    for (size_t i = 0; i < pasted.figures.size(); ++i) {
+        Widgets::NumberEdit* box = ValueBox(month + static_cast<int>(i), column);
+        if (!pasted.figures[i] || box == nullptr || !box->isEnabled()) continue;
+        box->SetNumberText(FromStd(Doc::FormatHundredths(*pasted.figures[i])));
+    }
+}
+
 void ItemEditorDialog::FocusValue(int month, int column) {
-    View::NumberEdit* box = ValueBox(month, column);
+    Widgets::NumberEdit* box = ValueBox(month, column);
     if (box == nullptr || !box->isVisible()) return;
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();

@@ -13,12 +13,14 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
-namespace View {
+namespace Widgets {
 class NumberEdit;
 }
 
@@ -52,7 +54,7 @@ class ItemEditorDialog final : public QDialog {
     std::function<void(const Database::EntityAddress&)> onMoved;
 
     // The value box of a month row and column, and the month row's label (for tests).
-    View::NumberEdit* ValueBox(int month, int column) const;
+    Widgets::NumberEdit* ValueBox(int month, int column) const;
 
   public slots:
     void Save();
@@ -67,13 +69,20 @@ class ItemEditorDialog final : public QDialog {
   private:
     struct MonthRow {
         QLabel* label = nullptr;
-        std::array<View::NumberEdit*, Doc::kEditorColumns> values{};
+        std::array<Widgets::NumberEdit*, Doc::kEditorColumns> values{};
         QCheckBox* percent = nullptr;  // Basic/Standard
         QComboBox* mode = nullptr;     // Advanced
         QCheckBox* actual = nullptr;   // the tax row's "A" box in Actual mode
     };
 
     void Build();
+    // The parts Build lays out: the row's controls, the scenario, company and year between
+    // their stepping buttons, the months, the buttons, and the tab order over them all.
+    void BuildRowControls(QHBoxLayout* top);
+    void BuildPosition(QHBoxLayout* top);
+    void BuildMonths(QVBoxLayout* left);
+    void BuildButtons(QHBoxLayout* main);
+    void SetTabOrder();
     QPushButton* AddButton(const QString& text, const char* name);
     // Shows the state in the widgets.
     void Refresh();
@@ -85,6 +94,9 @@ class ItemEditorDialog final : public QDialog {
     void ModeChosen(int month);
     void PercentToggled(int month, bool on);
     void FocusValue(int month, int column);
+    // A paste of several figures into a month box: they fill its column from that month down
+    // (an empty cell keeps its month); a cell that is not a number refuses the whole paste.
+    void PasteDown(int month, int column, const QString& text);
     // After a step: the value box that has the focus is the one the copy buttons act on.
     void FollowFocus();
     bool Ask(const QString& text);
@@ -106,7 +118,7 @@ class ItemEditorDialog final : public QDialog {
     QLabel* company_ = nullptr;
     QLabel* year_ = nullptr;
     QLabel* openingLabel_ = nullptr;
-    View::NumberEdit* opening_ = nullptr;
+    Widgets::NumberEdit* opening_ = nullptr;
     QLabel* modeHeader_ = nullptr;
     std::array<QLabel*, Doc::kEditorColumns> headers_{};
     std::array<MonthRow, Doc::kEditorMonths> months_{};

@@ -230,7 +230,25 @@ QPushButton* TaxSetupDialog::AddButton(const QString& text, const char* name) {
 }
 
 void TaxSetupDialog::Build() {
-    // ---- the tax types ----
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildTypesBox());
+    top->addLayout(BuildSelectedType(), 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(BuildButtons());
+
+    // The Basic edition keeps every company's periods alike; only the Advanced one compounds.
+    companyLabel_->setVisible(state_->ShowsCompany());
+    company_->setVisible(state_->ShowsCompany());
+    compound_->setVisible(state_->ShowsCompound());
+
+    SetTabOrder();
+    ConnectControls();
+}
+
+// ---- the tax types ----
+QGroupBox* TaxSetupDialog::BuildTypesBox() {
     auto* typesBox = new QGroupBox(QStringLiteral("Select Tax Type"), this);
     types_ = new QListWidget(typesBox);
     types_->setObjectName(BoxName(1240));
@@ -247,8 +265,11 @@ void TaxSetupDialog::Build() {
     auto* typesLayout = new QVBoxLayout(typesBox);
     typesLayout->addWidget(types_, 1);
     typesLayout->addLayout(typeButtons);
+    return typesBox;
+}
 
-    // ---- the selected tax type ----
+// ---- the selected tax type: its fields and its rates ----
+QVBoxLayout* TaxSetupDialog::BuildSelectedType() {
     companyLabel_ = new QLabel(QStringLiteral("Company"), this);
     company_ = new QComboBox(this);
     company_->setObjectName(BoxName(1116));
@@ -302,11 +323,11 @@ void TaxSetupDialog::Build() {
     auto* right = new QVBoxLayout;
     right->addLayout(fields);
     right->addWidget(ratesBox, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(typesBox);
-    top->addLayout(right, 1);
+    return right;
+}
 
-    // ---- the dialog's buttons ----
+// ---- the dialog's buttons ----
+QHBoxLayout* TaxSetupDialog::BuildButtons() {
     revert_ = AddButton(QStringLiteral("Rever&t"), "revert");
     save_ = AddButton(QStringLiteral("Sa&ve"), "save");
     saveClose_ = AddButton(QStringLiteral("&Save && Close"), "saveAndClose");
@@ -318,16 +339,10 @@ void TaxSetupDialog::Build() {
     buttons->addStretch();
     buttons->addWidget(saveClose_);
     buttons->addWidget(cancel_);
+    return buttons;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-
-    // The Basic edition keeps every company's periods alike; only the Advanced one compounds.
-    companyLabel_->setVisible(state_->ShowsCompany());
-    company_->setVisible(state_->ShowsCompany());
-    compound_->setVisible(state_->ShowsCompound());
-
+void TaxSetupDialog::SetTabOrder() {
     setTabOrder(types_, add_);
     setTabOrder(add_, remove_);
     setTabOrder(remove_, moveUp_);
@@ -346,8 +361,10 @@ void TaxSetupDialog::Build() {
     setTabOrder(revert_, save_);
     setTabOrder(save_, saveClose_);
     setTabOrder(saveClose_, cancel_);
+}
 
-    // ---- what the user does ----
+// ---- what the user does ----
+void TaxSetupDialog::ConnectControls() {
     connect(types_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (refreshing_ || row == state_->Selected()) return;
         SettlePending();

@@ -9,12 +9,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QShowEvent;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace Doc {
 class Document;
@@ -89,6 +92,13 @@ class TaxSetupDialog final : public QDialog {
 
   private:
     void Build();
+    // The parts Build lays out: the tax types, the selected type's fields and rates, the
+    // dialog's buttons, the tab order over them and the connections.
+    QGroupBox* BuildTypesBox();
+    QVBoxLayout* BuildSelectedType();
+    QHBoxLayout* BuildButtons();
+    void SetTabOrder();
+    void ConnectControls();
     QPushButton* AddButton(const QString& text, const char* name);
     // Shows the state in the widgets.
     void Refresh();

@@ -1,6 +1,7 @@
 #include "display/AdvancedPage.h"
 
 #include "display/GraphPage.h"
+#include "display/PrintJob.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "sheet/Plan.h"
@@ -338,7 +339,8 @@ void AdvancedPage::ComputeGeometry(DeviceContext& dc, const Input& input, bool m
     const FontSpec font = SheetFont(input);
     dc.SelectFont(font);
     g.textHeight = dc.FontHeight();
-    g.rowHeight = g.textHeight + g.u1.y;
+    g.rowHeight =
+        g.textHeight + (input.printing && input.tightRows ? FittedLead(g.textHeight) : g.u1.y);
     dc.SelectFont(FontSpec{font.face, DerivedFontSize(dc, g.textHeight, 150), 900, 0});
     const int titleHeight = dc.TextExtent("Fg").cy;
     dc.SelectFont(font);

@@ -34,6 +34,9 @@ class AdvancedPage {
         // Printing: months in each band across (0: as many as fit the page width); the year's
         // total, percentage and spare columns join the last band.
         int monthsPerBand = 0;
+        // Printing fitted to the page: each row as tall as its text and a lead of an eighth of
+        // it (about 1.25 times the font's size) instead of the screen's text height and 1 mm.
+        bool tightRows = false;
     };
     struct Result {
         int contentWidth = 0;  // of the scrolling part of the sheet

@@ -179,10 +179,7 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
         AdvancedPage page;
         int across = 1;
         for (int h = 0; h < across; ++h) {
-            AdvancedPage::Input input{
-                root_,           fields_,         area_, 0,        0, 100, true,          position,
-                EntityAddress(), EntityAddress(), false, outline_, h, 0,   monthsPerBand_};
-            const auto result = page.Layout(dc, input);
+            const auto result = page.Layout(dc, AdvancedInput(area_, position, h, 0));
             if (h == 0) across = std::max(1, result.horizontalPages);
             bands.down.push_back(std::max(1, result.verticalPages));
             bands.bandHeight = page.Geometry().rowArea.Height();
@@ -191,8 +188,7 @@ PrintJob::Bands PrintJob::Measure(DeviceContext& dc, const EntityAddress& positi
     }
     SimplePage page;
     MeasuringDeviceContext measuring(dc);
-    SimplePage::Input input{root_, fields_, edition_, area_, 0, 0, 100, true, position};
-    const auto result = page.Paint(measuring, input);
+    const auto result = page.Paint(measuring, SimpleInput(area_, position, 0));
     bands.down.push_back(std::max(1, result.verticalPages));
     bands.bandHeight = page.RowArea().Height();
     return bands;
@@ -203,16 +199,45 @@ int PrintJob::NeededWidth(DeviceContext& dc, const Rect& area, const EntityAddre
     if (position.year == kNo) return 0;
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage page;
-        AdvancedPage::Input input{
-            root_,           fields_,         area,  0,        0, 100, true,         position,
-            EntityAddress(), EntityAddress(), false, outline_, 0, 0,   monthsPerBand};
+        AdvancedPage::Input input = AdvancedInput(area, position, 0, 0);
+        input.monthsPerBand = monthsPerBand;
         return page.Layout(dc, input).bandClientWidth;
     }
     SimplePage page;
     MeasuringDeviceContext measuring(dc);
-    SimplePage::Input input{root_, fields_, edition_, area, 0, 0, 100, true, position};
-    const auto result = page.Paint(measuring, input);
+    const auto result = page.Paint(measuring, SimpleInput(area, position, 0));
     return area.Width() - result.visibleWidth + result.contentWidth;
+}
+
+AdvancedPage::Input PrintJob::AdvancedInput(const Rect& area, const EntityAddress& position,
+                                            int horizontal, int scrollY) const {
+    AdvancedPage::Input input{
+        root_,           fields_,         area,  0,        scrollY,    100, true,          position,
+        EntityAddress(), EntityAddress(), false, outline_, horizontal, 0,   monthsPerBand_};
+    input.tightRows = tightRows_;
+    return input;
+}
+
+SimplePage::Input PrintJob::SimpleInput(const Rect& area, const EntityAddress& position,
+                                        int scrollY) const {
+    SimplePage::Input input{root_, fields_, edition_, area, 0, scrollY, 100, true, position};
+    input.tightRows = tightRows_;
+    return input;
+}
+
+int PrintJob::PagesDown(DeviceContext& dc, const Rect& area, double scale,
+                        const EntityAddress& position) {
+    // The area as the scale sees it, as the pages are laid out on it.
+    const Rect scaled{0, 0, static_cast<int>(area.Width() / scale),
+                      static_cast<int>(area.Height() / scale)};
+    if (edition_ == Database::Edition::Advanced) {
+        // The first band across is the tallest: it alone holds the notes.
+        AdvancedPage page;
+        return page.Layout(dc, AdvancedInput(scaled, position, 0, 0)).verticalPages;
+    }
+    SimplePage page;
+    MeasuringDeviceContext measuring(dc);
+    return page.Paint(measuring, SimpleInput(scaled, position, 0)).verticalPages;
 }
 
 PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitChoice& fit) {
@@ -244,6 +269,39 @@ PrintScale PrintJob::ChooseScale(DeviceContext& dc, const Rect& area, const FitC
         }
     }
     monthsPerBand_ = chosen.monthsPerBand;
+    tightRows_ = fit.fitWidth;
+    // Rows as tall as their text; then, where a sheet still runs onto a second page down,
+    // smaller until every sheet of the run fits one page down, but only when that is reached
+    // with the figures at least kMinFittedPoints high (else the width's scale stays: smaller
+    // figures on as many pages would gain nothing).
+    const double floor = kMinFittedPoints / (std::max(10, fields_.fontSize) / 10.0);
+    if (fit.fitWidth && floor < chosen.scale) {
+        // The sheets that run onto a second page down, the most pages first (a sheet that fits
+        // one page at the width's scale fits at any smaller one).
+        std::vector<std::pair<int, const EntityAddress*>> over;
+        for (const auto& position : positions_) {
+            if (position.year == kNo || !Resolves(root_, position, edition_)) continue;
+            if (const int pages = PagesDown(dc, area, chosen.scale, position); pages > 1)
+                over.emplace_back(pages, &position);
+        }
+        std::stable_sort(over.begin(), over.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const auto fitsOnePage = [&](double scale) {
+            for (const auto& [pages, position] : over) {
+                if (PagesDown(dc, area, scale, *position) > 1) return false;
+            }
+            return true;
+        };
+        if (!over.empty() && fitsOnePage(floor)) {
+            double low = floor;
+            double high = chosen.scale;
+            for (int step = 0; step < 10; ++step) {
+                const double middle = (low + high) / 2;
+                (fitsOnePage(middle) ? low : high) = middle;
+            }
+            chosen.scale = low;
+        }
+    }
     return chosen;
 }
 
@@ -292,26 +350,10 @@ bool PrintJob::PrintPage(DeviceContext& dc, int page) {
     dc.SetClip(Rect{});
     if (edition_ == Database::Edition::Advanced) {
         AdvancedPage advanced;
-        AdvancedPage::Input input{root_,
-                                  fields_,
-                                  area_,
-                                  0,
-                                  scrollY,
-                                  100,
-                                  true,
-                                  position,
-                                  EntityAddress(),
-                                  EntityAddress(),
-                                  false,
-                                  outline_,
-                                  where.horizontal,
-                                  0,
-                                  monthsPerBand_};
-        advanced.Paint(dc, input);
+        advanced.Paint(dc, AdvancedInput(area_, position, where.horizontal, scrollY));
     } else {
         SimplePage simple;
-        SimplePage::Input input{root_, fields_, edition_, area_, 0, scrollY, 100, true, position};
-        simple.Paint(dc, input);
+        simple.Paint(dc, SimpleInput(area_, position, scrollY));
     }
     dc.SetClip(Rect{});
     return true;

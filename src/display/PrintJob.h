@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -77,7 +78,9 @@ std::vector<Database::EntityAddress> SimplePrintPositions(const Database::CPERT&
 // as many pages as they need), or scaled so that a band of the chosen months fills the page
 // width (0 chooses: the most of 12, 6, 4 and 3 months whose figures stay at least
 // kMinFittedPoints high). The Standard and Basic sheets have no bands across: fitted, all their
-// months fill the width; never wider than the page in any case.
+// months fill the width; never wider than the page in any case. Fitted, the rows are as tall as
+// their text (FittedLead), and a sheet that still runs onto a second page down is drawn smaller
+// until it fits one, when that keeps its figures at least kMinFittedPoints high.
 struct FitChoice {
     bool fitWidth = false;
     int months = 0;  // 0 (Auto), 3, 4, 6 or 12
@@ -85,6 +88,13 @@ struct FitChoice {
 constexpr double kMinFittedPoints = 7.0;
 // A fitted sheet is never drawn larger than this.
 constexpr double kMaxFitScale = 2.0;
+
+// The space between the lines of a sheet printed fitted to the page: an eighth of the text's
+// height (at least 1 unit), which makes a row about 1.25 times the font's size; the screen's
+// rows (and the sheet printed at its own size) keep 1 mm.
+inline int FittedLead(int textHeight) {
+    return std::max(1, textHeight / 8);
+}
 
 // The scale a print run draws at and the months in each band across (0: as many as fit).
 struct PrintScale {
@@ -138,6 +148,14 @@ class PrintJob {
     // Basic sheet) whole, at monthsPerBand months a band; 0 for a graph.
     int NeededWidth(DeviceContext& dc, const Rect& area, const Database::EntityAddress& position,
                     int monthsPerBand);
+    // The pages down a sheet position needs on the area at a scale.
+    int PagesDown(DeviceContext& dc, const Rect& area, double scale,
+                  const Database::EntityAddress& position);
+    // What a page of a position is laid out from: a band across and where the page starts down.
+    AdvancedPage::Input AdvancedInput(const Rect& area, const Database::EntityAddress& position,
+                                      int horizontal, int scrollY) const;
+    SimplePage::Input SimpleInput(const Rect& area, const Database::EntityAddress& position,
+                                  int scrollY) const;
 
     const Database::CPERT& root_;
     const Persistence::DocumentFields& fields_;
@@ -145,6 +163,7 @@ class PrintJob {
     std::vector<Database::EntityAddress> positions_;
     int outline_;
     int monthsPerBand_ = 0;
+    bool tightRows_ = false;  // fitted: rows as tall as their text
     Rect area_;
     std::vector<Bands> bands_;
     std::vector<int> pages_;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "display/Layout.h"
+#include "display/PrintJob.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
 #include "sheet/LastModified.h"
@@ -87,7 +88,7 @@ SimplePage::Result SimplePage::Paint(DeviceContext& dc, const Input& in) {
     pass.u25y = units(2.5, my);
     pass.font = font;
     pass.textHeight = textHeight;
-    pass.rowHeight = textHeight + pass.u1y;
+    pass.rowHeight = textHeight + (in.printing && in.tightRows ? FittedLead(textHeight) : pass.u1y);
     pass.company = company;
     pass.year = year;
     dc.FillRect(in.client, in.printing ? Colours::kWhite : kBackground);

@@ -76,6 +76,8 @@ class SimplePage {
         // colour bar (none: the chosen series' colour).
         int chosenSeries = -1;
         std::optional<Colour> preview = std::nullopt;
+        // Printing fitted to the page: rows as tall as their text and a lead of an eighth of it.
+        bool tightRows = false;
     };
     struct Result {
         int contentWidth = 0;

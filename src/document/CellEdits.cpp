@@ -8,6 +8,7 @@
 #include "model/Company.h"
 #include "model/Names.h"
 #include "model/PERT.h"
+#include "sheet/LineMap.h"
 #include "sheet/Plan.h"
 
 namespace Doc {
@@ -36,53 +37,16 @@ struct Slot {
     bool Exists() const { return months != nullptr || opening != nullptr; }
 };
 
-Slot SlotOf(CBaseItem& row, int sub, bool actual) {
-    using namespace Sheet;
-    const auto pick = [actual](Months<Money>& a, Months<Money>& e) {
-        return Slot{actual ? &a : &e, nullptr};
-    };
-    if (auto* item = Item::As<CItem>(&row)) {
-        if (sub == kItemRow) return pick(item->actual, item->expected);
-    } else if (auto* bank = Item::As<CBank>(&row)) {
-        switch (sub) {
-            case kBankOpening:
-                return Slot{nullptr, actual ? &bank->openingActual : &bank->openingExpected};
-            case kBankAdjustments:
-                return pick(bank->actualAdjustments, bank->expectedAdjustments);
-            case kBankOverdraftLimit:
-                return pick(bank->actualOverdraftLimit, bank->expectedOverdraftLimit);
-            // The expected interest follows from the balance and the rates.
-            case kBankOverdraftInterest:
-                return actual ? Slot{&bank->actualOverdraftInterest} : Slot{};
-            case kBankCreditInterest:
-                return actual ? Slot{&bank->actualCreditInterest} : Slot{};
-            default:
-                break;
-        }
-    } else if (auto* loan = Item::As<CLoan>(&row)) {
-        switch (sub) {
-            case kBlockOpening:
-                return Slot{nullptr, actual ? &loan->openingActual : &loan->openingExpected};
-            case kLoanAdvances:
-            case kBlockAdvances:
-                return pick(loan->actualAdvances, loan->expectedAdvances);
-            case kBlockPayments:
-                return pick(loan->actualPayments, loan->expectedPayments);
-            case kBlockAdjustments:
-                return pick(loan->actualAdjustments, loan->expectedAdjustments);
-            case kBlockInterest:
-                return actual ? Slot{&loan->actualInterest} : Slot{};
-            default:  // interest paid and principal are calculated
-                break;
-        }
-    } else if (auto* tax = Item::As<CTaxSum>(&row)) {
-        if (sub == kTaxAdjustments) return pick(tax->actualAdjustments, tax->expectedAdjustments);
-    }
-    return {};
+Slot SlotOf(CBaseItem& row, int type, int sub, bool actual) {
+    const Sheet::LineSpec* line = Sheet::FindLine(row, type, sub);
+    if (line == nullptr || !line->OnSheet()) return {};
+    if (line->IsOpening())
+        return Slot{nullptr, (actual ? line->openingActual : line->openingExpected).In(row)};
+    return Slot{(actual ? line->storedActual : line->storedExpected).In(row)};
 }
 
-Money ReadSlot(const CBaseItem& row, int sub, bool actual, int month) {
-    const Slot slot = SlotOf(const_cast<CBaseItem&>(row), sub, actual);
+Money ReadSlot(const CBaseItem& row, int type, int sub, bool actual, int month) {
+    const Slot slot = SlotOf(const_cast<CBaseItem&>(row), type, sub, actual);
     if (slot.opening != nullptr) return *slot.opening;
     if (slot.months != nullptr) return (*slot.months)[static_cast<size_t>(month)];
     return 0;
@@ -100,61 +64,9 @@ std::string Trimmed(const std::string& text) {
 
 // The line as a user reads it: the row's name, and for a sub-row what it shows.
 std::string LineNameOf(const CBaseItem& row, int type, int sub) {
-    using namespace Sheet;
     const std::string name = Trimmed(row.GetName());
-    const bool investment = type == Item::Investment;
-    const char* what = nullptr;
-    switch (sub) {
-        case kItemRow:
-            return name;
-        case kBankOverdraftInterest:
-            what = "O/D Interest";
-            break;
-        case kBankCreditInterest:
-            what = "CR Interest";
-            break;
-        case kBankOpening:
-        case kBlockOpening:
-            what = "Opening Balance";
-            break;
-        case kBankAdjustments:
-        case kBlockAdjustments:
-        case kTaxAdjustments:
-            what = "Adjustments";
-            break;
-        case kBankOverdraftLimit:
-            what = "O/D Limit";
-            break;
-        case kLoanInterest:
-        case kBlockInterest:
-            what = "Interest";
-            break;
-        case kLoanAdvances:
-        case kBlockAdvances:
-            what = investment ? "Deposits" : "Advances";
-            break;
-        case kLoanPrincipal:
-            what = investment ? "Withdrawals" : "Principal";
-            break;
-        case kBlockPayments:
-            what = investment ? "Withdrawals" : "Payments";
-            break;
-        case kTaxOnSales:
-            what = "on Sales";
-            break;
-        case kTaxOnExpenses:
-            what = "on Expenses";
-            break;
-        case kTaxPayments:
-            what = "Payments";
-            break;
-        case kTaxRefunds:
-            what = "Refunds";
-            break;
-        default:
-            return name;
-    }
-    return name.empty() ? what : name + " " + what;
+    const Sheet::LineSpec* line = Sheet::FindLine(row, type, sub);
+    return line != nullptr ? Sheet::LineNameOf(*line, name) : name;
 }
 
 // "May 24": the month's name and the last two digits of its calendar year.
@@ -187,7 +99,7 @@ bool ValidMode(int mode) {
     return ValidEntryMode(mode);
 }
 
-void WriteFigure(CBaseItem& row, int sub, bool actual, int month, int mode, Money value) {
+void WriteFigure(CBaseItem& row, int type, int sub, bool actual, int month, int mode, Money value) {
     auto* item = Item::As<CItem>(&row);
     if (item != nullptr && !actual) {
         const auto m = static_cast<size_t>(month);
@@ -195,7 +107,7 @@ void WriteFigure(CBaseItem& row, int sub, bool actual, int month, int mode, Mone
         (mode == 0 ? item->expected[m] : item->percent[m]) = value;
         return;
     }
-    const Slot slot = SlotOf(row, sub, actual);
+    const Slot slot = SlotOf(row, type, sub, actual);
     if (slot.opening != nullptr) {
         *slot.opening = value;
     } else if (slot.months != nullptr) {
@@ -228,7 +140,8 @@ bool CellEditable(const CPERT& root, Database::Edition edition, const SheetCell&
     if (!Sheet::ResolveLine(*found.row, a.type, static_cast<Sheet::SubRow>(cell.subRow), edition,
                             Sheet::Form::Sheet, source))
         return false;  // a hidden line, or one the row does not have
-    const Slot slot = SlotOf(const_cast<CBaseItem&>(*found.row), cell.subRow, cell.IsActual());
+    const Slot slot =
+        SlotOf(const_cast<CBaseItem&>(*found.row), a.type, cell.subRow, cell.IsActual());
     if (!slot.Exists()) return false;
     // An opening balance is entered in the first year; later years carry it forward.
     if (slot.opening != nullptr) return a.year == 0 && cell.Position() == 0;
@@ -280,7 +193,7 @@ CellEditState::CellEditState(Document& document, const SheetCell& cell)
     if (itemRow_) {
         entry_ = MonthEntry(item->mode[m], item->expected[m], item->percent[m]);
     } else {
-        entry_ = MonthEntry(0, ReadSlot(row, cell.subRow, IsActual(), calendarMonth_), 0);
+        entry_ = MonthEntry(0, ReadSlot(row, a.type, cell.subRow, IsActual(), calendarMonth_), 0);
     }
     // The mode the number is in is always shown pressed.
     offer(static_cast<CellButton>(entry_.Mode()), true);
@@ -341,7 +254,8 @@ void CellEditState::TakePreviousExpected(std::string_view boxText) {
         offered_[static_cast<size_t>(mode)] = true;
         entry_.Set(mode, FormatHundredths(mode == 0 ? item->expected[m] : item->percent[m]));
     } else {
-        entry_.Set(0, FormatHundredths(ReadSlot(*before, cell_.subRow, false, calendarMonth_)));
+        entry_.Set(0, FormatHundredths(
+                          ReadSlot(*before, cell_.line.type, cell_.subRow, false, calendarMonth_)));
     }
 }
 
@@ -350,7 +264,8 @@ void CellEditState::TakePreviousActual(std::string_view boxText) {
     const CBaseItem* before = PreviousYearRow();
     if (before == nullptr) return;
     entry_.Leave(boxText);
-    entry_.Set(0, FormatHundredths(ReadSlot(*before, cell_.subRow, true, calendarMonth_)));
+    entry_.Set(0, FormatHundredths(
+                      ReadSlot(*before, cell_.line.type, cell_.subRow, true, calendarMonth_)));
 }
 
 std::unique_ptr<Edit> CellEditState::MakeWrite(std::string_view boxText, CellScope scope) const {
@@ -426,7 +341,7 @@ EditResult WriteCell::Apply(Document& document) const {
             CBaseItem* row = year != nullptr ? year->FindItem(a.type, a.item) : nullptr;
             if (row == nullptr) continue;
             for (const int month : months)
-                WriteFigure(*row, cell_.subRow, actual, month, mode, *value);
+                WriteFigure(*row, a.type, cell_.subRow, actual, month, mode, *value);
         }
     }
     result.changed = true;

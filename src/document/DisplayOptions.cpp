@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "model/Money.h"
+#include "model/Names.h"
 #include "model/PERT.h"
 
 namespace Doc {
@@ -15,10 +16,6 @@ namespace {
 constexpr std::array<const char*, 6> kDefaultCaptions = {
     "GROSS SURPLUS", "NET SURPLUS BEFORE INTEREST", "NET SURPLUS BEFORE OTHER INCOME",
     "NET SURPLUS",   "NET MOVEMENT BEFORE ",        "NET CASH MOVEMENT"};
-
-constexpr std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 // A year is listed by its name, or by its number while it has none (a single space), as the
 // other dialogs list it.
@@ -274,7 +271,7 @@ std::array<std::string, 12> AdvancedDisplayOptions::MonthNames() const {
     std::array<std::string, 12> names;
     for (int j = 0; j < 12; ++j)
         names[static_cast<size_t>(j)] =
-            kMonthNames[static_cast<size_t>(Mod12(values_.firstMonth + j))];
+            Database::kMonthNames[static_cast<size_t>(Mod12(values_.firstMonth + j))];
     return names;
 }
 

@@ -1,13 +1,17 @@
 #include "document/ItemEditor.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "document/Document.h"
+#include "document/ItemEditorFields.h"
 #include "document/NumberText.h"
 #include "model/Company.h"
 #include "model/PERT.h"
 
+// The item editor's row: opening it, loading it into the boxes, its name, type, hidden flags,
+// tax codes and opening balance, and saving and deleting it. The grid, the entry modes, the
+// copies and the stepping are in ItemEditorGrid.cpp, ItemEditorModes.cpp, ItemEditorCopies.cpp
+// and ItemEditorSteps.cpp.
 namespace Doc {
 
 namespace {
@@ -20,9 +24,11 @@ using Database::Money;
 using Item::CBank;
 using Item::CBaseItem;
 using Item::CItem;
-using Item::CLoan;
 using Item::CTaxSum;
-using Item::Months;
+using ItemEditorFields::OpeningOf;
+using ItemEditorFields::ReadField;
+using ItemEditorFields::Refused;
+using ItemEditorFields::WriteField;
 
 using Values = std::array<std::array<std::int64_t, kEditorColumns>, kEditorMonths>;
 
@@ -30,94 +36,6 @@ std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool HasPercentBox(int type) {
-    return type == Item::DirectCost || type == Item::Expense || type == Item::CapitalReceipt ||
-           type == Item::CapitalExpense || type == Item::CapitalPayment;
-}
-
-// The month array of a row that a column reads and writes; nullptr for an ordinary row's
-// Expected value (amount or percentage by the month's mode) and for a field the row has not.
-// Rates exist as expected figures only and the interest columns as actual ones, whatever side
-// is asked for.
-Months<std::int64_t>* FieldArray(CBaseItem& row, EditorField field, bool actual) {
-    if (auto* item = Item::As<CItem>(&row)) {
-        return field == EditorField::Value && actual ? &item->actual : nullptr;
-    }
-    if (auto* tax = Item::As<CTaxSum>(&row)) {
-        if (field != EditorField::TaxAdjustment) return nullptr;
-        return actual ? &tax->actualAdjustments : &tax->expectedAdjustments;
-    }
-    if (auto* bank = Item::As<CBank>(&row)) {
-        switch (field) {
-            case EditorField::BankCreditRate:
-                return &bank->expectedCreditRate;
-            case EditorField::BankOverdraftRate:
-                return &bank->expectedOverdraftRate;
-            case EditorField::BankExcessRate:
-                return &bank->expectedExcessRate;
-            case EditorField::BankOverdraftLimit:
-                return actual ? &bank->actualOverdraftLimit : &bank->expectedOverdraftLimit;
-            case EditorField::BankAdjustment:
-                return actual ? &bank->actualAdjustments : &bank->expectedAdjustments;
-            case EditorField::BankCreditInterest:
-                return &bank->actualCreditInterest;
-            case EditorField::BankOverdraftInterest:
-                return &bank->actualOverdraftInterest;
-            default:
-                return nullptr;
-        }
-    }
-    if (auto* loan = Item::As<CLoan>(&row)) {
-        switch (field) {
-            case EditorField::LoanAdvance:
-                return actual ? &loan->actualAdvances : &loan->expectedAdvances;
-            case EditorField::LoanRate:
-                return &loan->expectedRate;
-            case EditorField::LoanInterest:
-                return &loan->actualInterest;
-            case EditorField::LoanPayment:
-                return actual ? &loan->actualPayments : &loan->expectedPayments;
-            case EditorField::LoanAdjustment:
-                return actual ? &loan->actualAdjustments : &loan->expectedAdjustments;
-            default:
-                return nullptr;
-        }
-    }
-    return nullptr;
-}
-
-std::int64_t ReadField(const CBaseItem& row, EditorField field, bool actual, int month) {
-    const auto* array = FieldArray(const_cast<CBaseItem&>(row), field, actual);
-    if (array != nullptr) return (*array)[static_cast<size_t>(month)];
-    if (const auto* item = Item::As<CItem>(&row)) {
-        return item->expected[static_cast<size_t>(month)];
-    }
-    return 0;
-}
-
-// Writes a figure into the field of a month; an ordinary row's Expected value goes with its
-// entry mode into the amount (mode 0) or the percentage.
-void WriteField(CBaseItem& row, EditorField field, bool actual, int month, int mode,
-                std::int64_t value) {
-    const auto m = static_cast<size_t>(month);
-    if (auto* array = FieldArray(row, field, actual)) {
-        (*array)[m] = value;
-        return;
-    }
-    if (auto* item = Item::As<CItem>(&row); item != nullptr && field == EditorField::Value) {
-        item->mode[m] = ValidEntryMode(mode) ? mode : 0;
-        (item->mode[m] == 0 ? item->expected[m] : item->percent[m]) = value;
-    }
-}
-
-Money* OpeningOf(CBaseItem& row, bool actual) {
-    if (auto* bank = Item::As<CBank>(&row))
-        return actual ? &bank->openingActual : &bank->openingExpected;
-    if (auto* loan = Item::As<CLoan>(&row))
-        return actual ? &loan->openingActual : &loan->openingExpected;
-    return nullptr;
 }
 
 // Runs f on the row in every view: in the scenario given, or in every scenario including the
@@ -217,14 +135,14 @@ class SaveItem final : public Edit {
         ForEachCopy(root, a, row_.actual, [&](CBaseItem& row) {
             for (size_t k = 0; k < row_.calendarMonths.size(); ++k) {
                 for (size_t c = 0; c < row_.fields.size(); ++c)
-                    WriteField(row, row_.fields[c], row_.actual, row_.calendarMonths[k],
+                    WriteField(row, a.type, row_.fields[c], row_.actual, row_.calendarMonths[k],
                                row_.modes[k], row_.values[k][c]);
                 if (auto* tax = Item::As<CTaxSum>(&row); tax != nullptr && row_.flags)
                     tax->useActualTax[static_cast<size_t>(row_.calendarMonths[k])] =
                         (*row_.flags)[k];
             }
             if (row_.opening) {
-                if (Money* opening = OpeningOf(row, row_.actual)) *opening = *row_.opening;
+                if (Money* opening = OpeningOf(row, a.type, row_.actual)) *opening = *row_.opening;
             }
             if (row_.hide) {
                 const auto& hide = *row_.hide;
@@ -299,69 +217,9 @@ class DeleteEditedItem final : public Edit {
     std::string name_;
 };
 
-// Writes one month's figure into the same row of every user scenario of every view.
-class CopyMonthToScenarios final : public Edit {
-  public:
-    CopyMonthToScenarios(EntityAddress at, EditorField field, int calendarMonth, int mode,
-                         std::int64_t value, std::string name)
-        : at_(at),
-          field_(field),
-          month_(calendarMonth),
-          mode_(mode),
-          value_(value),
-          name_(std::move(name)) {}
-    std::string Name() const override { return name_; }
-    // The row's year in every user scenario of every view.
-    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override {
-        const CPERT& root = document.Root();
-        std::vector<YearPosition> years;
-        for (int v = 0; v < root.GetViewCount(); ++v) {
-            for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
-                if (root.FindYear(v, s, at_.company, at_.year) != nullptr)
-                    years.push_back({v, s, at_.company, at_.year});
-            }
-        }
-        return years;
-    }
-    EditResult Apply(Document& document) const override {
-        EditResult result;
-        CPERT& root = document.Root();
-        result.changed = true;
-        document.MarkFiguresChanged({at_.company, at_.year, -1});
-        for (int v = 0; v < root.GetViewCount(); ++v) {
-            for (int s = 0; s < root.GetView(v).GetScenarioCount(); ++s) {
-                CYear* year = root.FindYear(v, s, at_.company, at_.year);
-                CBaseItem* row = year != nullptr ? year->FindItem(at_.type, at_.item) : nullptr;
-                if (row != nullptr) WriteField(*row, field_, false, month_, mode_, value_);
-            }
-        }
-        return result;
-    }
-
-  private:
-    EntityAddress at_;
-    EditorField field_;
-    int month_;
-    int mode_;
-    std::int64_t value_;
-    std::string name_;
-};
-
-EditResult Refused(Message message) {
-    EditResult result;
-    result.ok = false;
-    result.messages.push_back(std::move(message));
-    return result;
-}
-
 }  // namespace
 
 // ---- tables ----
-
-std::vector<int> SteppingOrder(Database::Edition edition) {
-    if (edition == Database::Edition::Advanced) return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    return {0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
-}
 
 std::vector<std::string> TypeChoicesFor(Database::Edition edition, int type) {
     if (type < 0 || type > Item::Loan) return {};
@@ -391,60 +249,6 @@ int TypeOfChoice(Database::Edition edition, int type, int choice) {
     if (edition == Database::Edition::Advanced || choice < Item::OtherIncome) return choice;
     return choice + 1;
 }
-
-std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool actual) {
-    using F = EditorField;
-    const bool advanced = edition == Database::Edition::Advanced;
-    if (type < 0 || type > Item::Loan) return {};
-    if (type <= Item::CapitalPayment) return {{"Value", F::Value}};
-    if (type == Item::Tax) return {{"Adjustment ($)", F::TaxAdjustment}};
-    if (type == Item::BankAC) {
-        if (!advanced) {
-            return {{"OD Limit ($)", F::BankOverdraftLimit},
-                    {"Interest Rate (%)", F::BankOverdraftRate},
-                    {"OD Rate (%)", F::BankExcessRate},
-                    {"Adjustment ($)", F::BankAdjustment}};
-        }
-        if (actual) {
-            return {{"Cr Interest ($)", F::BankCreditInterest},
-                    {"Dr Interest ($)", F::BankOverdraftInterest},
-                    {"OD Limit ($)", F::BankOverdraftLimit},
-                    {"Adjustment ($)", F::BankAdjustment}};
-        }
-        return {{"Cr Interest Rate (%)", F::BankCreditRate},
-                {"Dr Interest Rate (%)", F::BankOverdraftRate},
-                {"OD Limit ($)", F::BankOverdraftLimit},
-                {"OD Interest Rate (%)", F::BankExcessRate},
-                {"Adjustment ($)", F::BankAdjustment}};
-    }
-    // Investments and loans.
-    if (advanced && actual) {
-        return {{"Advance ($)", F::LoanAdvance},
-                {"Interest ($)", F::LoanInterest},
-                {"Payments ($)", F::LoanPayment},
-                {"Adjustment ($)", F::LoanAdjustment}};
-    }
-    return {{"Advance ($)", F::LoanAdvance},
-            {"Interest Rate (%)", F::LoanRate},
-            {"Payments ($)", F::LoanPayment},
-            {"Adjustment ($)", F::LoanAdjustment}};
-}
-
-std::string ColumnKey(std::string_view label) {
-    std::string key;
-    for (const char c : label) {
-        if (c == '(') break;
-        if (c == ' ') {
-            if (!key.empty() && key.back() != '-') key += '-';
-        } else {
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    while (!key.empty() && key.back() == '-')
-        key.pop_back();
-    return key;
-}
-
 // ---- opening ----
 
 bool CanOpenItemEditor(const Document& document, const EntityAddress& position) {
@@ -575,7 +379,7 @@ void ItemEditorState::Load() {
         }
     }
 
-    if (const Money* opening = OpeningOf(const_cast<CBaseItem&>(*row), actual_);
+    if (const Money* opening = OpeningOf(const_cast<CBaseItem&>(*row), type, actual_);
         opening != nullptr && position_.year == 0) {
         showsOpening_ = true;
         opening_ = FormatHundredths(*opening);
@@ -594,31 +398,13 @@ void ItemEditorState::Load() {
                 entries_[ki] = MonthEntry(item->mode[mi], item->expected[mi], item->percent[mi]);
                 grid_[ki][c] = entries_[ki].Text();
             } else {
-                grid_[ki][c] = FormatHundredths(ReadField(*row, columns_[c].field, actual_, m));
+                grid_[ki][c] =
+                    FormatHundredths(ReadField(*row, type, columns_[c].field, actual_, m));
             }
         }
         if (tax != nullptr) actualFlags_[ki] = tax->useActualTax[mi];
     }
 }
-
-void ItemEditorState::UpdateColumns() {
-    if (!IsAdvanced()) return;
-    for (auto& column : columns_) {
-        column.enabled = true;
-        if (Type() == Item::BankAC) {
-            const bool credit = column.field == EditorField::BankCreditRate ||
-                                column.field == EditorField::BankCreditInterest;
-            const bool overdraft = column.field == EditorField::BankOverdraftRate ||
-                                   column.field == EditorField::BankExcessRate ||
-                                   column.field == EditorField::BankOverdraftInterest;
-            if (credit && hideBoxes_.size() == 3) column.enabled = !hideBoxes_[0].checked;
-            if (overdraft && hideBoxes_.size() == 3) column.enabled = !hideBoxes_[1].checked;
-        } else if (hideBoxes_.size() == 1) {
-            column.enabled = !hideBoxes_[0].checked;
-        }
-    }
-}
-
 void ItemEditorState::SetName(std::string name) {
     if (name == name_) return;
     name_ = std::move(name);
@@ -688,211 +474,7 @@ void ItemEditorState::SetOpeningText(std::string text) {
     opening_ = std::move(text);
     modified_ = true;
 }
-
-int ItemEditorState::CalendarMonth(int k) const {
-    return (startMonth_ + k) % 12;
-}
-
-std::string ItemEditorState::MonthLabel(int k) const {
-    return std::string(Database::kMonthNames[static_cast<size_t>(CalendarMonth(k))]);
-}
-
-const std::string& ItemEditorState::Text(int month, int column) const {
-    static const std::string empty;
-    if (month < 0 || month >= kEditorMonths || column < 0 || column >= kEditorColumns) return empty;
-    return grid_[static_cast<size_t>(month)][static_cast<size_t>(column)];
-}
-
-void ItemEditorState::SetText(int month, int column, std::string text) {
-    if (month < 0 || month >= months_ || column < 0 || column >= ColumnCount()) return;
-    std::string& box = grid_[static_cast<size_t>(month)][static_cast<size_t>(column)];
-    if (box == text) return;
-    box = std::move(text);
-    modified_ = true;
-}
-
-bool ItemEditorState::HasModes() const {
-    if (!IsOrdinary() || actual_) return false;
-    return IsAdvanced() || HasPercentBox(Type());
-}
-
-bool ItemEditorState::OffersMode(int month, int mode) const {
-    if (!HasModes() || month < 0 || month >= months_) return false;
-    switch (mode) {
-        case 0:
-            return true;
-        case 1:
-            // A percentage of the income is not offered to an Income row.
-            return Type() != Item::Income;
-        case 2:
-        case 3:
-            return IsAdvanced() && PreviousYearRow() != nullptr;
-        default:
-            return false;
-    }
-}
-
-int ItemEditorState::Mode(int month) const {
-    if (!HasModes() || month < 0 || month >= months_) return 0;
-    return entries_[static_cast<size_t>(month)].Mode();
-}
-
-std::optional<Database::Money> ItemEditorState::Base(int month, int mode) const {
-    document_->Calculated();
-    const CYear* year = Year();
-    if (year == nullptr) return std::nullopt;
-    const auto m = static_cast<size_t>(CalendarMonth(month));
-    if (mode == 1) {
-        // The month's income: the expected amounts of the Income rows that are not hidden.
-        Money income = 0;
-        for (const auto& row : year->Items(Item::Income)) {
-            const auto* item = Item::As<CItem>(row.get());
-            if (item != nullptr && !item->IsHidden()) income += item->expected[m];
-        }
-        return income;
-    }
-    const auto* before = Item::As<CItem>(PreviousYearRow());
-    if (before == nullptr) return std::nullopt;
-    return mode == 2 ? before->expected[m] : before->actual[m];
-}
-
-std::optional<Message> ItemEditorState::ChangeMode(int month, int mode) {
-    if (!OffersMode(month, mode)) return std::nullopt;
-    const auto k = static_cast<size_t>(month);
-    MonthEntry& entry = entries_[k];
-    if (entry.Mode() == mode) return std::nullopt;
-    auto message =
-        entry.ChangeMode(mode, grid_[k][0], [this, month](int m) { return Base(month, m); });
-    if (message) return message;
-    grid_[k][0] = entry.Text();
-    modified_ = true;
-    // The Basic and Standard editions mark the document modified at once; the forecast itself
-    // does not change, so there is nothing to undo.
-    if (!IsAdvanced()) document_->SetModifiedFlag(true, {});
-    return std::nullopt;
-}
-
-bool ItemEditorState::HasActualFlags() const {
-    return IsAdvanced() && actual_ && Type() == Item::Tax;
-}
-
-bool ItemEditorState::ActualFlag(int month) const {
-    if (month < 0 || month >= kEditorMonths) return false;
-    return actualFlags_[static_cast<size_t>(month)];
-}
-
-void ItemEditorState::SetActualFlag(int month, bool on) {
-    if (!HasActualFlags() || month < 0 || month >= months_) return;
-    bool& flag = actualFlags_[static_cast<size_t>(month)];
-    if (flag == on) return;
-    flag = on;
-    modified_ = true;
-}
-
-bool ItemEditorState::ShowsScenarioControls() const {
-    return edition_ != Database::Edition::Basic && !actual_;
-}
-
-bool ItemEditorState::ShowsCompanyControls() const {
-    return edition_ != Database::Edition::Basic;
-}
-
-EditResult ItemEditorState::SwitchActuals() {
-    if (!IsAdvanced()) return {};
-    EditResult result = Save();
-    if (!result.ok) return result;
-    actual_ = !actual_;
-    Load();
-    return result;
-}
-
-// ---- copies ----
-
-bool ItemEditorState::CanCopyDown() const {
-    return HasRow() && focused_ && focused_->month < months_ && focused_->column < ColumnCount();
-}
-
-bool ItemEditorState::CanCopyToScenarios() const {
-    if (!CanCopyDown() || actual_) return false;
-    const auto* view = document_->Root().FindView(position_.view);
-    return view != nullptr && view->GetScenarioCount() > 1;
-}
-
-void ItemEditorState::CopyDown() {
-    if (!CanCopyDown()) return;
-    const auto [month, column] = *focused_;
-    const auto from = static_cast<size_t>(month);
-    // The later boxes show the number as a box shows a text that is set.
-    const std::string text = FormatNumberText(grid_[from][static_cast<size_t>(column)]);
-    const bool modes = HasModes() && column == 0;
-    for (int k = month + 1; k < months_; ++k) {
-        const auto to = static_cast<size_t>(k);
-        grid_[to][static_cast<size_t>(column)] = text;
-        if (modes) entries_[to].Set(entries_[from].Mode(), text);
-    }
-    modified_ = true;
-}
-
-EditResult ItemEditorState::CopyToScenarios() {
-    if (!CanCopyToScenarios()) return {};
-    const auto [month, column] = *focused_;
-    const auto value =
-        ParseHundredths(grid_[static_cast<size_t>(month)][static_cast<size_t>(column)]);
-    if (!value)
-        return Refused(
-            NumberEntryMessage(grid_[static_cast<size_t>(month)][static_cast<size_t>(column)]));
-    const int mode = HasModes() && column == 0 ? Mode(month) : 0;
-    const std::string name = "Copy " + name_ + ", " + MonthLabel(month) + " to Scenarios";
-    EditResult result = document_->Apply(
-        CopyMonthToScenarios(position_, columns_[static_cast<size_t>(column)].field,
-                             CalendarMonth(month), mode, *value, name));
-    // Both copy buttons wait for a box to take the focus again.
-    focused_.reset();
-    return result;
-}
-
-bool ItemEditorState::CanCopyPrevious() const {
-    return HasRow() && !actual_ && PreviousYearRow() != nullptr;
-}
-
-void ItemEditorState::CopyPrevious(PreviousCopy kind) {
-    if (!CanCopyPrevious()) return;
-    const CBaseItem& before = *PreviousYearRow();
-    const CYear& previousYear = *Company()->FindYear(position_.year - 1);
-    for (int k = 0; k < months_; ++k) {
-        const int m = CalendarMonth(k);
-        const auto mi = static_cast<size_t>(m);
-        const auto ki = static_cast<size_t>(k);
-        // A month the previous year does not have leaves its boxes as they are.
-        if (!previousYear.ContainsMonth(m)) continue;
-        bool actual = kind == PreviousCopy::Actuals;
-        if (kind == PreviousCopy::PerDisplay) actual = previousYear.display.actualShown[mi];
-        for (size_t c = 0; c < columns_.size(); ++c) {
-            const EditorField field = columns_[c].field;
-            if (const auto* item = Item::As<CItem>(&before); item != nullptr && HasModes()) {
-                // Entered in the month's current mode: an amount, or the percentage of the base
-                // that mode calls for (0 when the base is zero).
-                const Money figure = actual ? item->actual[mi] : item->expected[mi];
-                const int mode = entries_[ki].Mode();
-                std::int64_t shown = figure;
-                if (mode != 0) {
-                    const auto base = Base(k, mode);
-                    shown = base ? PercentageOf(figure, *base).value_or(0) : 0;
-                }
-                entries_[ki].Set(mode, FormatHundredths(shown));
-                grid_[ki][c] = entries_[ki].Text();
-            } else {
-                grid_[ki][c] = FormatHundredths(ReadField(before, field, actual, m));
-            }
-        }
-        if (const auto* tax = Item::As<CTaxSum>(&before);
-            tax != nullptr && kind == PreviousCopy::Actuals)
-            actualFlags_[ki] = tax->useActualTax[mi];
-    }
-    modified_ = true;
-}
-
-// ---- save, delete, stepping ----
+// ---- save and delete ----
 
 EditResult ItemEditorState::Save() {
     // Nothing changed: nothing to write (the document stays as it is).
@@ -984,91 +566,4 @@ EditResult ItemEditorState::Delete() {
     Load();
     return result;
 }
-
-std::optional<std::pair<int, int>> ItemEditorState::StepTarget(Step step) const {
-    if (!HasRow()) return std::nullopt;
-    const int type = Type();
-    const int item = position_.item;
-    const std::vector<int> order = SteppingOrder(edition_);
-    if (step == Step::NextItem) {
-        if (item + 1 < Count(type)) return std::make_pair(type, item + 1);
-        for (const int t : order) {
-            if (t > type && Count(t) > 0) return std::make_pair(t, 0);
-        }
-        return std::nullopt;
-    }
-    if (step == Step::PreviousItem) {
-        if (item > 0) return std::make_pair(type, item - 1);
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (*it < type && Count(*it) > 0) return std::make_pair(*it, Count(*it) - 1);
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool ItemEditorState::CanStep(Step step) const {
-    if (!HasRow()) return false;
-    const auto& a = position_;
-    const CPERT& root = document_->Root();
-    switch (step) {
-        case Step::PreviousItem:
-        case Step::NextItem:
-            return StepTarget(step).has_value();
-        case Step::PreviousYear:
-            return a.year > 0;
-        case Step::NextYear: {
-            const CCompany* company = Company();
-            return company != nullptr && a.year < company->GetYearCount() - 1;
-        }
-        case Step::PreviousCompany:
-            return a.company > 0;
-        case Step::NextCompany: {
-            const auto* scenario = root.FindScenario(a.view, a.scenario);
-            return scenario != nullptr && a.company < scenario->GetCompanyCount() - 1;
-        }
-        case Step::PreviousScenario:
-            return a.scenario > 0;
-        case Step::NextScenario: {
-            const auto* view = root.FindView(a.view);
-            return view != nullptr && a.scenario < view->GetScenarioCount() - 1;
-        }
-    }
-    return false;
-}
-
-EditResult ItemEditorState::StepTo(Step step) {
-    EditResult result = Save();
-    if (!result.ok || !CanStep(step)) return result;
-    switch (step) {
-        case Step::PreviousItem:
-        case Step::NextItem: {
-            const auto target = StepTarget(step);
-            position_.type = target->first;
-            position_.item = target->second;
-            break;
-        }
-        case Step::PreviousYear:
-            --position_.year;
-            break;
-        case Step::NextYear:
-            ++position_.year;
-            break;
-        case Step::PreviousCompany:
-            --position_.company;
-            break;
-        case Step::NextCompany:
-            ++position_.company;
-            break;
-        case Step::PreviousScenario:
-            --position_.scenario;
-            break;
-        case Step::NextScenario:
-            ++position_.scenario;
-            break;
-    }
-    Load();
-    return result;
-}
-
 }  // namespace Doc

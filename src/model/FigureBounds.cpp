@@ -6,13 +6,10 @@
 
 #include "model/Items.h"
 #include "model/Money.h"
+#include "model/Names.h"
 
 namespace Database {
 namespace {
-
-constexpr std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 bool InRange(Money value) {
     return value >= -kLargestFigure && value <= kLargestFigure;
@@ -26,7 +23,8 @@ class RowCheck {
     bool Months(const Item::Months<Money>& values, const char* what) {
         for (int m = 0; m < 12; ++m) {
             if (!InRange(values[static_cast<size_t>(m)])) {
-                found_ = std::string(what) + " of " + kMonthNames[static_cast<size_t>(m)] + " " +
+                found_ = std::string(what) + " of " +
+                         std::string(kMonthNames[static_cast<size_t>(m)]) + " " +
                          CentsText(values[static_cast<size_t>(m)]);
                 return false;
             }

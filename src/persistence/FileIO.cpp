@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 namespace Persistence {
@@ -73,6 +74,13 @@ std::string Shortened(const std::string& text, size_t limit) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    bool tooLarge = false;
+    return ReadWholeFile(path, bytes, error, std::numeric_limits<std::uint64_t>::max(), tooLarge);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::uint64_t limit, bool& tooLarge) {
+    tooLarge = false;
     const std::string shown = Shortened(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -89,6 +97,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     if (size < 0) {
         error = shown + ": cannot be read";
         return false;
+    }
+    if (static_cast<std::uint64_t>(size) > limit) {
+        tooLarge = true;
+        bytes.clear();
+        return true;
     }
     in.seekg(0, std::ios::beg);
     bytes.resize(static_cast<size_t>(size));

@@ -12,6 +12,10 @@ namespace Persistence {
 // Reads a whole file; false with a message in error when it cannot be read (a folder given as
 // the file is said to be one).
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+// The same for a file of at most limit bytes: a larger one is not read (true, with tooLarge set
+// and no bytes).
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                   std::uint64_t limit, bool& tooLarge);
 
 // Why a write failed.
 enum class WriteStatus {

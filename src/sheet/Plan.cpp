@@ -4,6 +4,7 @@
 
 #include "model/Company.h"
 #include "model/Year.h"
+#include "sheet/LineMap.h"
 
 namespace Sheet {
 namespace {
@@ -569,111 +570,13 @@ void ApplyCollapse(Plan& plan, Outline outline) {
 bool ResolveLine(const Item::CBaseItem& item, int type, SubRow sub, Database::Edition edition,
                  Form form, LineSource& source) {
     source = LineSource{};
-    const std::string& name = item.GetName();
-    const bool sheet = form == Form::Sheet;
-    const bool advanced = edition == Edition::Advanced;
-    const bool basic = edition == Edition::Basic;
-    const auto take = [&](std::string caption, const Months<Money>& actual,
-                          const Months<Money>& expected, int sign = 1) {
-        source.caption = std::move(caption);
-        source.actual = &actual;
-        source.expected = &expected;
-        source.sign = sign;
-    };
-    bool lineHidden = false;
-    if (const auto* row = Item::As<CItem>(&item)) {
-        if (sub != kItemRow) return false;
-        take(name, row->actual, row->expected);
-    } else if (const auto* bank = Item::As<CBank>(&item)) {
-        switch (sub) {
-            case kBankOverdraftInterest:
-                take(sheet && !advanced ? "O/D Interest" : "O/D Interest " + name,
-                     bank->actualOverdraftInterest, bank->expectedOverdraftInterest);
-                lineHidden = bank->hideOverdraftInterest;
-                break;
-            case kBankCreditInterest:
-                take(sheet && !advanced ? "CR Interest" : "CR Interest " + name,
-                     bank->actualCreditInterest, bank->expectedCreditInterest);
-                lineHidden = bank->hideCreditInterest;
-                break;
-            case kBankOpening:
-                take("Opening Balance", bank->actualBalance, bank->expectedBalance);
-                break;
-            case kBankAdjustments:
-                take(sheet && basic ? "Adjustment" : "Adjustments", bank->actualAdjustments,
-                     bank->expectedAdjustments);
-                break;
-            case kBankOverdraftLimit:
-                take("O/D Limit", bank->actualOverdraftLimit, bank->expectedOverdraftLimit);
-                lineHidden = bank->hideOverdraftLimit;
-                break;
-            default:
-                return false;
-        }
-    } else if (const auto* loan = Item::As<CLoan>(&item)) {
-        const bool investment = type == Item::Investment;
-        // The sheet indents the rows of a block; the Standard and Basic sheet by three spaces
-        // and with the same words for both kinds.
-        const std::string indent = !sheet ? "" : advanced ? "  " : "   ";
-        const bool plain = sheet && !advanced;
-        switch (sub) {
-            case kLoanInterest:
-                take("Interest " + name, loan->actualInterestPaid, loan->expectedInterestPaid);
-                break;
-            case kLoanAdvances:
-                take((investment ? "Deposits " : "Advance ") + name, loan->actualAdvances,
-                     loan->expectedAdvances);
-                break;
-            case kLoanPrincipal:
-                take((investment ? "Withdrawals " : "Principal ") + name, loan->actualPrincipalPaid,
-                     loan->expectedPrincipalPaid);
-                break;
-            case kBlockOpening:
-                take(indent + "Opening Balance", loan->actualBalance, loan->expectedBalance);
-                break;
-            case kBlockAdvances:
-                take(indent + (plain ? (basic ? "Advance" : "Advances")
-                                     : (investment ? "Deposits" : "Advances")),
-                     loan->actualAdvances, loan->expectedAdvances);
-                break;
-            case kBlockInterest:
-                take(indent + "Interest", loan->actualInterest, loan->expectedInterest);
-                break;
-            case kBlockPayments:
-                take(indent + (!plain && investment ? "Withdrawals" : "Payments"),
-                     loan->actualPayments, loan->expectedPayments, -1);
-                break;
-            case kBlockAdjustments:
-                take(indent + "Adjustments", loan->actualAdjustments, loan->expectedAdjustments);
-                break;
-            default:
-                return false;
-        }
-    } else if (const auto* tax = Item::As<CTaxSum>(&item)) {
-        switch (sub) {
-            case kTaxOnSales:
-                take("on Sales", tax->actualTaxOnSales, tax->expectedTaxOnSales);
-                break;
-            case kTaxOnExpenses:
-                take(sheet && basic ? "on Expense" : "on Expenses", tax->actualTaxOnExpenses,
-                     tax->expectedTaxOnExpenses, -1);
-                break;
-            case kTaxPayments:
-                take("Payments", tax->actualPayments, tax->expectedPayments, -1);
-                break;
-            case kTaxRefunds:
-                take("Refunds", tax->actualRefunds, tax->expectedRefunds);
-                break;
-            case kTaxAdjustments:
-                take("Adjustments", tax->actualAdjustments, tax->expectedAdjustments);
-                break;
-            default:
-                return false;
-        }
-    } else {
-        return false;
-    }
-    return !item.IsHidden() && !lineHidden;
+    const LineSpec* line = FindLine(item, type, sub);
+    if (line == nullptr || !line->OnSheet()) return false;
+    source.caption = CaptionOf(*line, item.GetName(), edition, form);
+    source.actual = line->shownActual.In(item);
+    source.expected = line->shownExpected.In(item);
+    source.sign = line->sign;
+    return !item.IsHidden() && !LineHidden(*line, item);
 }
 
 std::string ItemHeadingText(const Database::CYear& year, int type, int item) {

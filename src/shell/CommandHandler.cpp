@@ -2,7 +2,6 @@
 
 #include "document/Document.h"
 #include "document/StructureEdits.h"
-#include "shell/CommandTable.h"
 #include "shell/Prompts.h"
 #include "view/SheetView.h"
 
@@ -42,17 +41,16 @@ Doc::EditResult CommandHandler::Apply(const Doc::Edit& edit) {
     return result;
 }
 
-void CommandHandler::HandleRemoval(CommandTable& table, int id, Database::Level level) {
-    table.Handle(
-        id,
-        [this, level] {
-            context_.view.CommitEdit();
-            const Doc::RemoveEntity edit(level, context_.view.Position());
-            if (Confirm(edit)) Apply(edit);
-        },
-        [this, level] {
-            return Doc::RemoveEntity::Enabled(context_.document, level, context_.view.Position());
-        });
+Behaviour CommandHandler::Removal(Database::Level level) {
+    return {[this, level] {
+                context_.view.CommitEdit();
+                const Doc::RemoveEntity edit(level, context_.view.Position());
+                if (Confirm(edit)) Apply(edit);
+            },
+            [this, level] {
+                return Doc::RemoveEntity::Enabled(context_.document, level,
+                                                  context_.view.Position());
+            }};
 }
 
 void CommandHandler::ShowPosition(const EntityAddress& to) {

@@ -5,6 +5,7 @@
 #include "document/Edit.h"
 #include "model/EntityAddress.h"
 #include "model/Names.h"
+#include "shell/CommandTable.h"
 
 class QWidget;
 
@@ -17,7 +18,6 @@ class SheetView;
 
 namespace Shell {
 
-class CommandTable;
 class Prompts;
 
 // What a change asks the main window to refresh.
@@ -25,6 +25,13 @@ enum class Change {
     Forecast,  // the forecast or its presentation changed: sheet, boxes, title, command states
     Document,  // another forecast was made or opened: attached to the sheet first, then as above
     File,      // the document's file changed (saved, restored): title, recent files, commands
+};
+
+// What a command does and when: its body and its enable rule (none: always enabled), for a
+// definition that states the rest.
+struct Behaviour {
+    CommandTable::Body body;
+    CommandTable::Rule enabled = {};
 };
 
 // What the handlers work on. The main window owns all of it and outlives the handlers.
@@ -36,8 +43,8 @@ struct CommandContext {
     QWidget* window;  // owner of the questions and messages
 };
 
-// The commands of one menu area. Register() enters them in the table with their enable rules
-// (and marks those whose dialogs do not exist yet as pending). A command asks the user, runs one
+// The commands of one menu area. Register() defines them in the table: each command once, with
+// its text, keys, picture, help topic, body and enable rule. A command asks the user, runs one
 // edit through the document, presents its result and signals the change; the main window
 // refreshes what the change needs.
 class CommandHandler : public QObject {
@@ -63,9 +70,9 @@ class CommandHandler : public QObject {
     // document turns into the edit's failure) is recorded as a change of the document and
     // reported at the command boundary with the edit's failure message.
     Doc::EditResult Apply(const Doc::Edit& edit);
-    // Enters a removal command: the confirmed removal of the entity of the level at the sheet's
+    // A removal command: the confirmed removal of the entity of the level at the sheet's
     // position, enabled by the removal's rule.
-    void HandleRemoval(CommandTable& table, int id, Database::Level level);
+    Behaviour Removal(Database::Level level);
     // Moves the sheet to the fields of the address that are given.
     void ShowPosition(const Database::EntityAddress& address);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/CommandIcons.h"
+#include "shell/HelpTopics.h"
 #include "shell/Prompts.h"
 
 namespace Shell {
@@ -12,24 +13,68 @@ namespace Shell {
 CommandTable::CommandTable(Prompts& prompts, QWidget* owner)
     : QObject(owner), prompts_(prompts), owner_(owner) {}
 
-void CommandTable::Handle(int id, Body body, Rule enabled) {
+void CommandTable::Define(Definition definition) {
+    const int id = definition.id;
     Entry& entry = entries_[id];
-    entry.body = std::move(body);
-    entry.enabled = std::move(enabled);
-    entry.pending = false;
+    if (entry.defined) {
+        redefined_.append(id);
+        return;
+    }
+    entry.definition = std::move(definition);
+    entry.defined = true;
+    if (entry.definition.body) entry.pending = false;
 }
 
-void CommandTable::SetChecked(int id, Rule checked) {
-    entries_[id].checked = std::move(checked);
+const CommandTable::Definition* CommandTable::Find(int id) const {
+    const auto entry = entries_.find(id);
+    return entry != entries_.end() && entry->defined ? &entry->definition : nullptr;
 }
 
-void CommandTable::SetText(int id, Label text) {
-    entries_[id].text = std::move(text);
+QList<int> CommandTable::Defined() const {
+    QList<int> ids;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->defined) ids.append(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QString CommandTable::Text(int id) const {
+    const Definition* definition = Find(id);
+    return definition != nullptr ? definition->text : QString();
+}
+
+QIcon CommandTable::Icon(int id) const {
+    const Definition* definition = Find(id);
+    return definition != nullptr ? PictureIcon(definition->picture) : QIcon();
+}
+
+QString CommandTable::IconResource(int id) const {
+    const Definition* definition = Find(id);
+    return definition != nullptr ? PictureResource(definition->picture) : QString();
+}
+
+QString CommandTable::ThemeName(int id) const {
+    const Definition* definition = Find(id);
+    return definition != nullptr ? definition->picture.theme : QString();
+}
+
+QUrl CommandTable::HelpUrl(int id) const {
+    const Definition* definition = Find(id);
+    if (definition == nullptr || definition->help.page.isEmpty()) return HelpContentsUrl();
+    return Shell::HelpUrl(definition->help.page, definition->help.section);
+}
+
+void CommandTable::Handle(int id, Body body, Rule enabled) {
+    Definition& definition = entries_[id].definition;
+    definition.body = std::move(body);
+    definition.enabled = std::move(enabled);
+    entries_[id].pending = false;
 }
 
 void CommandTable::Pending(int id) {
     Entry& entry = entries_[id];
-    if (!entry.body) entry.pending = true;
+    if (!entry.definition.body) entry.pending = true;
 }
 
 namespace {
@@ -48,14 +93,17 @@ void SetActionText(QAction* action, const QString& text) {
 
 }  // namespace
 
-QAction* CommandTable::Add(int id, const QString& text, const QKeySequence& key) {
+QAction* CommandTable::Place(int id) {
     if (QAction* existing = actions_.value(id)) return existing;
     auto* action = new QAction(owner_);
     action->setObjectName(QStringLiteral("cmd%1").arg(id));
     action->setData(id);
-    if (owner_ != nullptr) action->setIcon(CommandIcon(id, owner_->style()));
-    if (!key.isEmpty()) action->setShortcut(key);
-    SetActionText(action, text);
+    if (const Definition* definition = Find(id)) {
+        action->setIcon(PictureIcon(definition->picture));
+        if (!definition->keys.isEmpty()) action->setShortcuts(definition->keys);
+        if (definition->checked) action->setCheckable(true);
+        SetActionText(action, definition->text);
+    }
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     actions_.insert(id, action);
@@ -64,7 +112,7 @@ QAction* CommandTable::Add(int id, const QString& text, const QKeySequence& key)
 
 bool CommandTable::IsHandled(int id) const {
     const auto entry = entries_.find(id);
-    return entry != entries_.end() && entry->body;
+    return entry != entries_.end() && entry->definition.body;
 }
 
 QList<int> CommandTable::PendingCommands() const {
@@ -81,7 +129,8 @@ QList<int> CommandTable::Unrouted() const {
     QList<int> ids;
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
         const auto entry = entries_.find(it.key());
-        if (entry == entries_.end() || (!entry->body && !entry->pending)) ids.append(it.key());
+        if (entry == entries_.end() || (!entry->definition.body && !entry->pending))
+            ids.append(it.key());
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -102,11 +151,12 @@ bool Holds(const CommandTable::Rule& rule) {
 
 void CommandTable::Run(int id) {
     const auto entry = entries_.find(id);
-    if (entry == entries_.end() || !entry->body) return;
-    if (entry->enabled && !Holds(entry->enabled)) return;
+    if (entry == entries_.end() || !entry->definition.body) return;
+    const Definition& definition = entry->definition;
+    if (definition.enabled && !Holds(definition.enabled)) return;
     if (precondition_ && !precondition_()) return;
     // A copy: the body may replace its own entry while it runs.
-    const Body body = entry->body;
+    const Body body = definition.body;
     Guard(body);
     Update();
 }
@@ -134,14 +184,15 @@ void CommandTable::Update() {
     for (auto it = actions_.begin(); it != actions_.end(); ++it) {
         const auto entry = entries_.find(it.key());
         QAction* action = it.value();
-        if (entry == entries_.end() || !entry->body) {
+        if (entry == entries_.end() || !entry->definition.body) {
             action->setEnabled(false);
             continue;
         }
-        action->setEnabled(!entry->enabled || Holds(entry->enabled));
-        if (entry->checked) action->setChecked(Holds(entry->checked));
-        if (entry->text) {
-            const QString text = entry->text();
+        const Definition& definition = entry->definition;
+        action->setEnabled(!definition.enabled || Holds(definition.enabled));
+        if (definition.checked) action->setChecked(Holds(definition.checked));
+        if (definition.label) {
+            const QString text = definition.label();
             if (text != action->text()) SetActionText(action, text);
         }
     }

@@ -14,18 +14,25 @@ namespace Shell {
 using Database::EntityAddress;
 
 void DisplayOptionsCommand::Register(CommandTable& table) {
-    if (!IsAdvanced()) {
-        table.Handle(Cmd::DisplayOptions, [this] { RunSimple(); });
-        return;
-    }
-    table.Handle(
-        Cmd::DisplayOptions, [this] { RunAdvanced(); },
-        [this] {
+    // The Advanced edition's options are those of the sheet's year; the others' the forecast's.
+    CommandTable::Rule yearShown;
+    if (IsAdvanced()) {
+        yearShown = [this] {
             const EntityAddress& p = context_.view.Position();
             return p.year != EntityAddress::NoIndex &&
                    context_.document.Root().FindYear(p.view, p.scenario, p.company, p.year) !=
                        nullptr;
-        });
+        };
+    }
+    table.Define({
+        .id = Cmd::DisplayOptions,
+        .text = QStringLiteral("Display &Options"),
+        .keys = {Qt::ALT | Qt::Key_O},
+        .picture = OwnPicture("display-options"),
+        .help = {QStringLiteral("sheet.html"), QStringLiteral("display-options")},
+        .body = [this] { IsAdvanced() ? RunAdvanced() : RunSimple(); },
+        .enabled = yearShown,
+    });
 }
 
 void DisplayOptionsCommand::RunAdvanced() {

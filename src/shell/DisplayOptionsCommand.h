@@ -2,6 +2,12 @@
 
 #include "shell/CommandHandler.h"
 
+namespace Shell::Cmd {
+enum : int {
+    DisplayOptions = 32781,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // Display Options (Alt+O). Advanced: the options over the years of the chosen scope, every

@@ -23,12 +23,27 @@ QString WithName(const QString& verb, const std::string& name) {
 }  // namespace
 
 void EditCommands::Register(CommandTable& table) {
-    table.Handle(
-        Cmd::EditUndo, [this] { Step(true); }, [this] { return context_.document.CanUndo(); });
-    table.Handle(
-        Cmd::EditRedo, [this] { Step(false); }, [this] { return context_.document.CanRedo(); });
-    table.SetText(Cmd::EditUndo, [this] { return UndoText(); });
-    table.SetText(Cmd::EditRedo, [this] { return RedoText(); });
+    const HelpTopic undo{QStringLiteral("entering-figures.html"), QStringLiteral("undo")};
+    table.Define({
+        .id = Cmd::EditUndo,
+        .text = QStringLiteral("&Undo"),
+        .keys = {Qt::CTRL | Qt::Key_Z},
+        .picture = ThemePicture("edit-undo"),
+        .help = undo,
+        .body = [this] { Step(true); },
+        .enabled = [this] { return context_.document.CanUndo(); },
+        .label = [this] { return UndoText(); },
+    });
+    table.Define({
+        .id = Cmd::EditRedo,
+        .text = QStringLiteral("&Redo"),
+        .keys = {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+        .picture = ThemePicture("edit-redo"),
+        .help = undo,
+        .body = [this] { Step(false); },
+        .enabled = [this] { return context_.document.CanRedo(); },
+        .label = [this] { return RedoText(); },
+    });
 }
 
 QString EditCommands::UndoText() const {

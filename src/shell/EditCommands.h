@@ -4,6 +4,14 @@
 
 #include "shell/CommandHandler.h"
 
+// The Edit menu's commands.
+namespace Shell::Cmd {
+enum : int {
+    EditUndo = 57643,
+    EditRedo = 57644,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // The Edit menu: Undo and Redo of the document's changes, named after the change they take back

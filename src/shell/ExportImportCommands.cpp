@@ -43,10 +43,25 @@ void ExportImportCommands::SetOpener(Opener opener) {
 }
 
 void ExportImportCommands::Register(CommandTable& table) {
-    table.Handle(Cmd::ExportToExcel, [this] { ExportToExcel(); });
-    if (HasCompanies())
-        table.Handle(
-            Cmd::Import, [this] { Import(); }, [this] { return ImportEnabled(); });
+    table.Define({
+        .id = Cmd::ExportToExcel,
+        .text = QStringLiteral("E&xport To Excel"),
+        .keys = {Qt::ALT | Qt::Key_X},
+        .picture = OwnPicture("export"),
+        .help = {QStringLiteral("export.html"), QStringLiteral("command")},
+        .body = [this] { ExportToExcel(); },
+    });
+    if (HasCompanies()) {
+        table.Define({
+            .id = Cmd::Import,
+            .text = QStringLiteral("&Import"),
+            .keys = {Qt::ALT | Qt::Key_I},
+            .picture = OwnPicture("import"),
+            .help = {QStringLiteral("import.html"), QStringLiteral("dialog")},
+            .body = [this] { Import(); },
+            .enabled = [this] { return ImportEnabled(); },
+        });
+    }
 }
 
 bool ExportImportCommands::ImportEnabled() const {

@@ -6,6 +6,13 @@
 
 #include "shell/CommandHandler.h"
 
+namespace Shell::Cmd {
+enum : int {
+    ExportToExcel = 32783,
+    Import = 32811,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // The Zeridodo menu's export and import.

@@ -67,20 +67,56 @@ const EditionInfo& FileCommands::Edition() const {
 }
 
 void FileCommands::Register(CommandTable& table) {
-    table.Handle(Cmd::FileNew, [this] { NewDocument(); });
-    table.Handle(Cmd::FileOpen, [this] {
-        if (!SaveModified()) return;
-        const QString path =
-            context_.prompts.AskOpenFile(context_.window, Edition().filter, StartFolder());
-        if (!path.isEmpty()) OpenDocument(path);
+    const HelpTopic files{QStringLiteral("getting-started.html"), QStringLiteral("files")};
+    table.Define({
+        .id = Cmd::FileNew,
+        .text = QStringLiteral("&New"),
+        .keys = {QKeySequence::New},
+        .picture = ThemePicture("document-new"),
+        .help = {QStringLiteral("getting-started.html"), QStringLiteral("new")},
+        .body = [this] { NewDocument(); },
     });
-    table.Handle(
-        Cmd::FileSave, [this] { SaveDocument(); },
-        [this] { return context_.document.IsModified(); });
-    table.Handle(Cmd::FileSaveAs, [this] { SaveDocumentAs(); });
+    table.Define({
+        .id = Cmd::FileOpen,
+        .text = QStringLiteral("&Open..."),
+        .keys = {QKeySequence::Open},
+        .picture = ThemePicture("document-open"),
+        .help = files,
+        .body =
+            [this] {
+                if (!SaveModified()) return;
+                const QString path =
+                    context_.prompts.AskOpenFile(context_.window, Edition().filter, StartFolder());
+                if (!path.isEmpty()) OpenDocument(path);
+            },
+    });
+    table.Define({
+        .id = Cmd::FileSave,
+        .text = QStringLiteral("&Save"),
+        .keys = {QKeySequence::Save},
+        .picture = ThemePicture("document-save"),
+        .help = files,
+        .body = [this] { SaveDocument(); },
+        .enabled = [this] { return context_.document.IsModified(); },
+    });
+    table.Define({
+        .id = Cmd::FileSaveAs,
+        .text = QStringLiteral("Save &As..."),
+        .picture = ThemePicture("document-save-as"),
+        .help = files,
+        .body = [this] { SaveDocumentAs(); },
+    });
+    // The recent files: their texts are the files' (the window sets them).
     for (int i = 0; i < RecentFiles::kSize; ++i)
-        table.Handle(Cmd::RecentFile1 + i, [this, i] { OpenRecent(i); });
-    table.Handle(Cmd::AppExit, [this] { context_.window->close(); });
+        table.Define(
+            {.id = Cmd::RecentFile1 + i, .help = files, .body = [this, i] { OpenRecent(i); }});
+    table.Define({
+        .id = Cmd::AppExit,
+        .text = QStringLiteral("E&xit"),
+        .picture = ThemePicture("application-exit"),
+        .help = files,
+        .body = [this] { context_.window->close(); },
+    });
     print_->Register(table);
 }
 

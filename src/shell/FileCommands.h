@@ -12,6 +12,30 @@ namespace Persistence {
 struct LoadFailure;
 }
 
+// The File menu's own commands; the recent files follow the first at consecutive ids.
+namespace Shell::Cmd {
+enum : int {
+    FileNew = 57600,
+    FileOpen = 57601,
+    FileSave = 57603,
+    FileSaveAs = 57604,
+    RecentFile1 = 57616,
+    AppExit = 57665,
+};
+}  // namespace Shell::Cmd
+
+// The File menu's printing commands (PrintCommands).
+namespace Shell::Cmd {
+enum : int {
+    PrintSetup = 57606,
+    Print = 57607,
+    PrintPreview = 57609,
+    PageSetup = 32851,
+    ExportPdf = 32960,
+    PrintSummary = 32962,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 struct EditionInfo;

@@ -28,16 +28,65 @@ void GraphCommands::Register(CommandTable& table) {
     table_ = &table;
     const Doc::Document& document = context_.document;
     const View::SheetView& view = context_.view;
-    table.Handle(
-        Cmd::GraphSetup, [this] { Setup(); },
-        [&document, &view] { return GraphShown(document, view.Position()); });
-    table.Handle(Cmd::AddGraph, [this] { Add(); });
-    table.Handle(
-        Cmd::EditGraph, [this] { Rename(); },
-        [&document, &view] { return Doc::RenameGraph::Enabled(document, view.Position()); });
-    HandleRemoval(table, Cmd::RemoveGraph, Database::Level::Graph);
-    HandleHiding(table, context_, Database::Level::Graph,
-                 [this](const Doc::Edit& edit) { return Apply(edit); });
+    const auto page = [](const char* section) {
+        return HelpTopic{QStringLiteral("graphs.html"), QString::fromLatin1(section)};
+    };
+    const auto apply = [this](const Doc::Edit& edit) { return Apply(edit); };
+    table.Define({
+        .id = Cmd::GraphSetup,
+        .text = QStringLiteral("&Graph Setup"),
+        .keys = {Qt::CTRL | Qt::Key_G},
+        .picture = OwnPicture("graph-setup"),
+        .help = page("setup"),
+        .body = [this] { Setup(); },
+        .enabled = [&document, &view] { return GraphShown(document, view.Position()); },
+    });
+    table.Define({
+        .id = Cmd::AddGraph,
+        .text = QStringLiteral("&Add Graph"),
+        .keys = {Qt::ALT | Qt::Key_G},
+        .picture = OwnPicture("add-graph"),
+        .help = page("add"),
+        .body = [this] { Add(); },
+    });
+    table.Define({
+        .id = Cmd::EditGraph,
+        .text = QStringLiteral("&Edit Graph"),
+        .keys = {Qt::ALT | Qt::SHIFT | Qt::Key_G},
+        .picture = OwnPicture("edit-graph"),
+        .help = page("add"),
+        .body = [this] { Rename(); },
+        .enabled = [&document,
+                    &view] { return Doc::RenameGraph::Enabled(document, view.Position()); },
+    });
+    const Behaviour removal = Removal(Database::Level::Graph);
+    table.Define({
+        .id = Cmd::RemoveGraph,
+        .text = QStringLiteral("&Remove Graph"),
+        .keys = {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_G},
+        .picture = OwnPicture("remove-graph"),
+        .help = page("commands"),
+        .body = removal.body,
+        .enabled = removal.enabled,
+    });
+    const Behaviour hiding = Hiding(context_, Database::Level::Graph, apply);
+    table.Define({
+        .id = Cmd::HideGraph,
+        .text = QStringLiteral("&Hide Graph"),
+        .picture = OwnPicture("hide-graph"),
+        .help = page("commands"),
+        .body = hiding.body,
+        .enabled = hiding.enabled,
+    });
+    const Behaviour unhiding = Unhiding(context_, Database::Level::Graph, apply);
+    table.Define({
+        .id = Cmd::UnhideGraph,
+        .text = QStringLiteral("&Unhide Graph"),
+        .picture = OwnPicture("unhide-graph"),
+        .help = page("commands"),
+        .body = unhiding.body,
+        .enabled = unhiding.enabled,
+    });
     connect(&context_.view, &View::SheetView::EditorRequested, this,
             [this](int what, const Database::EntityAddress&) { OnEditorRequested(what); });
 }

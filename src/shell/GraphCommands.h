@@ -2,6 +2,18 @@
 
 #include "shell/CommandHandler.h"
 
+// The Graph menu's commands.
+namespace Shell::Cmd {
+enum : int {
+    GraphSetup = 32835,
+    AddGraph = 32830,
+    EditGraph = 32831,
+    RemoveGraph = 32832,
+    HideGraph = 32833,
+    UnhideGraph = 32834,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // The Graph menu of the Advanced edition: Graph Setup (also a double click on the graph page),

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
+#include "shell/Edition.h"
 #include "shell/HelpTopics.h"
 #include "shell/HelpWindow.h"
 #include "shell/Prompts.h"
@@ -44,24 +45,69 @@ HelpCommands::HelpCommands(const CommandContext& context, QSettings& settings, Q
 }
 
 void HelpCommands::Register(CommandTable& table) {
-    table.Handle(Cmd::AppAbout,
-                 [this] { context_.prompts.About(context_.window, context_.edition); });
+    table_ = &table;
+    const HelpTopic contents{QStringLiteral("index.html"), QStringLiteral("contents")};
+    const auto started = [](const char* section) {
+        return HelpTopic{QStringLiteral("getting-started.html"), QString::fromLatin1(section)};
+    };
+    table.Define({
+        .id = Cmd::HelpTopics,
+        .text = QStringLiteral("&Help Topics"),
+        .picture = ThemePicture("help-contents"),
+        .help = contents,
+        .body = [this] { ShowHelp(HelpContentsUrl()); },
+    });
+    table.Define({
+        .id = Cmd::OpenSampleForecast,
+        .text = QStringLiteral("Open &Sample Forecast"),
+        .picture = OwnPicture("open-sample"),
+        .help = started("sample"),
+        .body = [this] { OpenSample(); },
+    });
+    table.Define({
+        .id = Cmd::AppAbout,
+        .text = EditionOf(context_.edition).aboutText,
+        .picture = ThemePicture("help-about"),
+        .help = started("editions"),
+        .body = [this] { context_.prompts.About(context_.window, context_.edition); },
+    });
     // A started installer replaces the program: the window closes as Exit does (asking to save).
     // A program whose updates come with the system's packages has no such command.
     if (Dialog::SelfUpdate()) {
-        table.Handle(Cmd::CheckForUpdates, [this] {
-            if (checkForUpdates && checkForUpdates()) context_.window->close();
+        table.Define({
+            .id = Cmd::CheckForUpdates,
+            .text = QStringLiteral("&Check For Updates"),
+            .picture = ThemePicture("system-software-update"),
+            .help = started("updates"),
+            .body =
+                [this] {
+                    if (checkForUpdates && checkForUpdates()) context_.window->close();
+                },
         });
     }
-    table.Handle(Cmd::HelpTopics, [this] { ShowHelp(HelpContentsUrl()); });
-    table.Handle(Cmd::Help, [this] { ShowHelp(HelpContentsUrl()); });
-    table.Handle(Cmd::ContextHelp,
-                 [this] { ShowHelp(contextTopic ? contextTopic() : HelpContentsUrl()); });
-    table.Handle(Cmd::OpenSampleForecast, [this] { OpenSample(); });
+    // The help keys, which work without a menu entry.
+    table.Define({
+        .id = Cmd::Help,
+        .text = QStringLiteral("Help"),
+        .keys = {Qt::Key_F1},
+        .help = contents,
+        .body = [this] { ShowHelp(HelpContentsUrl()); },
+    });
+    table.Define({
+        .id = Cmd::ContextHelp,
+        .text = QStringLiteral("What's This?"),
+        .keys = {Qt::SHIFT | Qt::Key_F1},
+        .picture = ThemePicture("help-contextual"),
+        .help = {QStringLiteral("index.html"), QStringLiteral("top")},
+        .body = [this] { ShowHelp(contextTopic ? contextTopic() : HelpContentsUrl()); },
+    });
 }
 
 void HelpCommands::ShowHelp(const QUrl& url) {
-    if (window_ == nullptr) window_ = new HelpWindow(context_.window);
+    if (window_ == nullptr) {
+        window_ = new HelpWindow(context_.window);
+        if (table_ != nullptr) window_->setWindowIcon(table_->Icon(Cmd::HelpTopics));
+    }
     window_->ShowTopic(url);
 }
 

@@ -10,6 +10,18 @@
 
 class QSettings;
 
+// The Help menu's commands and the help keys.
+namespace Shell::Cmd {
+enum : int {
+    AppAbout = 57664,
+    HelpTopics = 57667,
+    ContextHelp = 57669,
+    Help = 57670,
+    CheckForUpdates = 32893,
+    OpenSampleForecast = 32961,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // The file of the sample forecast shipped for the edition, or empty when it is not installed:
@@ -46,6 +58,7 @@ class HelpCommands final : public CommandHandler {
   private:
     QSettings& settings_;
     QPointer<HelpWindow> window_;
+    CommandTable* table_ = nullptr;
 };
 
 }  // namespace Shell

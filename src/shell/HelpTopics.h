@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "shell/Commands.h"
+#include "shell/SelectionBox.h"
 #include "view/SheetView.h"
 
 namespace Shell {
@@ -23,9 +23,7 @@ QUrl HelpUrl(const QString& file, const QString& section = {});
 // The guide's contents page.
 QUrl HelpContentsUrl();
 
-// The section about a command (menus, toolbars, keys); the contents for a command it does not
-// describe.
-QUrl HelpUrlOfCommand(int id);
+// The section about a command: its definition's (CommandTable::HelpUrl()).
 // The section about an area of the sheet window (its tabs, the notes, the graph page, the rows).
 QUrl HelpUrlOfArea(View::MenuArea area);
 // The section about a selection box of the toolbars.

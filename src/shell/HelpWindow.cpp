@@ -15,8 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/CommandIcons.h"
-#include "shell/Commands.h"
 #include "shell/HelpTopics.h"
 
 namespace Shell {
@@ -39,7 +37,6 @@ QToolButton* Button(const QString& text, const QString& name, const QString& the
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Quorvel Help"));
-    setWindowIcon(CommandIcon(Cmd::HelpTopics));
     resize(900, 640);
 
     for (const HelpPage& page : HelpPages()) {

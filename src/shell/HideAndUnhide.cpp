@@ -4,8 +4,6 @@
 #include "dialogs/HideForDialog.h"
 #include "dialogs/UnhideDialog.h"
 #include "document/Document.h"
-#include "shell/CommandTable.h"
-#include "shell/MenuLayout.h"
 #include "shell/Prompts.h"
 #include "view/SheetView.h"
 
@@ -63,32 +61,29 @@ void Unhide(const CommandContext& context, Doc::Hideable kind, const EntityAddre
     Dialog::Run(dialog);
 }
 
-void HandleHiding(CommandTable& table, const CommandContext& context, Level level,
-                  const ApplyEdit& apply) {
-    const LevelCommands ids = CommandsOf(level);
-    table.Handle(
-        ids.hide,
-        [context, level, apply] {
-            HideFor(context, EntityAt(context.view.Position(), level), apply);
-        },
-        [context, level] {
-            return Doc::HideEntity::Enabled(context.document,
-                                            EntityAt(context.view.Position(), level));
-        });
+Behaviour Hiding(const CommandContext& context, Level level, const ApplyEdit& apply) {
+    return {[context, level, apply] {
+                HideFor(context, EntityAt(context.view.Position(), level), apply);
+            },
+            [context, level] {
+                return Doc::HideEntity::Enabled(context.document,
+                                                EntityAt(context.view.Position(), level));
+            }};
+}
+
+Behaviour Unhiding(const CommandContext& context, Level level, const ApplyEdit& apply) {
     const Doc::Hideable kind = level == Level::View       ? Doc::Hideable::View
                                : level == Level::Scenario ? Doc::Hideable::Scenario
                                : level == Level::Company  ? Doc::Hideable::Company
                                : level == Level::Year     ? Doc::Hideable::Year
                                                           : Doc::Hideable::Graph;
-    table.Handle(
-        ids.unhide,
-        [context, level, kind, apply] {
-            Unhide(context, kind, OwnerAt(context.view.Position(), level), apply);
-        },
-        [context, level, kind] {
-            return Doc::UnhideEntries::Enabled(context.document, kind,
-                                               OwnerAt(context.view.Position(), level));
-        });
+    return {[context, level, kind, apply] {
+                Unhide(context, kind, OwnerAt(context.view.Position(), level), apply);
+            },
+            [context, level, kind] {
+                return Doc::UnhideEntries::Enabled(context.document, kind,
+                                                   OwnerAt(context.view.Position(), level));
+            }};
 }
 
 }  // namespace Shell

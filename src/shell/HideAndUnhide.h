@@ -30,12 +30,10 @@ std::optional<Doc::EditResult> HideFor(const CommandContext& context,
 void Unhide(const CommandContext& context, Doc::Hideable kind, const Database::EntityAddress& owner,
             const ApplyEdit& apply);
 
-class CommandTable;
-
-// Enters the Hide and Unhide commands of a level (view, scenario, company, year or graph): the
-// Hide For dialog on the entity at the sheet's position, enabled while it is shown; the Unhide
-// dialog over the hidden entities of its owner, enabled while there is one.
-void HandleHiding(CommandTable& table, const CommandContext& context, Database::Level level,
-                  const ApplyEdit& apply);
+// The Hide and Unhide commands of a level (view, scenario, company, year or graph): the Hide For
+// dialog on the entity at the sheet's position, enabled while it is shown; the Unhide dialog
+// over the hidden entities of its owner, enabled while there is one.
+Behaviour Hiding(const CommandContext& context, Database::Level level, const ApplyEdit& apply);
+Behaviour Unhiding(const CommandContext& context, Database::Level level, const ApplyEdit& apply);
 
 }  // namespace Shell

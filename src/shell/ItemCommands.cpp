@@ -21,29 +21,62 @@ constexpr int kNo = EntityAddress::NoIndex;
 void ItemCommands::Register(CommandTable& table) {
     const auto& document = context_.document;
     const auto& view = context_.view;
-    table.Handle(
-        Cmd::AddItem, [this] { AddItem(); },
-        [&document, &view] { return Doc::AddItem::Enabled(document, view.Position()); });
-    table.Handle(
-        Cmd::DeleteItem, [this] { DeleteItem(); },
-        [&view] { return Doc::DeleteItem::Enabled(view.GetSelectedType()); });
-    table.Handle(
-        Cmd::MergeItem, [this] { MergeItem(); },
-        [this, &document] { return Doc::MergeItems::Enabled(document, SelectedRow()); });
-    table.Handle(
-        Cmd::HideItem, [this] { HideItem(); },
-        [this, &document] {
-            // Without a selected row the address would name the year.
-            const EntityAddress row = SelectedRow();
-            return Doc::IsEditableType(row.type) && Doc::HideEntity::Enabled(document, row);
-        });
-    table.Handle(
-        Cmd::UnhideItem, [this] { UnhideItem(); },
-        [&document, &view] {
-            const EntityAddress year = EntityAt(view.Position(), Database::Level::Year);
-            return year.year != kNo &&
-                   Doc::UnhideEntries::Enabled(document, Doc::Hideable::Item, year);
-        });
+    const HelpTopic rows{QStringLiteral("entering-figures.html"), QStringLiteral("rows")};
+    table.Define({
+        .id = Cmd::AddItem,
+        .text = QStringLiteral("&Add Item"),
+        .keys = {Qt::ALT | Qt::Key_A},
+        .picture = OwnPicture("add-item"),
+        .help = rows,
+        .body = [this] { AddItem(); },
+        .enabled = [&document, &view] { return Doc::AddItem::Enabled(document, view.Position()); },
+    });
+    table.Define({
+        .id = Cmd::MergeItem,
+        .text = QStringLiteral("&Merge Item"),
+        .keys = IsAdvanced() ? QList<QKeySequence>{Qt::ALT | Qt::Key_M} : QList<QKeySequence>{},
+        .picture = OwnPicture("merge-item"),
+        .help = rows,
+        .body = [this] { MergeItem(); },
+        .enabled = [this, &document] { return Doc::MergeItems::Enabled(document, SelectedRow()); },
+    });
+    table.Define({
+        .id = Cmd::DeleteItem,
+        .text = QStringLiteral("&Delete Item"),
+        .keys = {Qt::ALT | Qt::Key_D},
+        .picture = OwnPicture("remove-item"),
+        .help = rows,
+        .body = [this] { DeleteItem(); },
+        .enabled = [&view] { return Doc::DeleteItem::Enabled(view.GetSelectedType()); },
+    });
+    table.Define({
+        .id = Cmd::HideItem,
+        .text = QStringLiteral("&Hide Item"),
+        .keys = {Qt::ALT | Qt::Key_H},
+        .picture = OwnPicture("hide-item"),
+        .help = rows,
+        .body = [this] { HideItem(); },
+        .enabled =
+            [this, &document] {
+                // Without a selected row the address would name the year.
+                const EntityAddress row = SelectedRow();
+                return Doc::IsEditableType(row.type) && Doc::HideEntity::Enabled(document, row);
+            },
+    });
+    table.Define({
+        .id = Cmd::UnhideItem,
+        .text = QStringLiteral("&Unhide Item"),
+        .keys = {Qt::ALT | Qt::Key_U},
+        .picture = OwnPicture("unhide-item"),
+        .help = rows,
+        .body = [this] { UnhideItem(); },
+        .enabled =
+            [&document, &view] {
+                const EntityAddress year = EntityAt(view.Position(), Database::Level::Year);
+                return year.year != kNo &&
+                       Doc::UnhideEntries::Enabled(document, Doc::Hideable::Item, year);
+            },
+    });
 }
 
 EntityAddress ItemCommands::SelectedRow() const {

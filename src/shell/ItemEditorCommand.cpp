@@ -15,13 +15,20 @@ using Database::EntityAddress;
 
 void ItemEditorCommand::Register(CommandTable& table) {
     table_ = &table;
-    table.Handle(
-        Cmd::EditItem,
-        [this] {
-            const View::SheetView& view = context_.view;
-            Open(Doc::ItemEditorTarget(context_.edition, view.Position(), view.Selection()));
-        },
-        [this] { return Doc::CanOpenItemEditor(context_.document, context_.view.Position()); });
+    table.Define({
+        .id = Cmd::EditItem,
+        .text = QStringLiteral("&Edit Item"),
+        .keys = {Qt::ALT | Qt::Key_E},
+        .picture = OwnPicture("edit-item"),
+        .help = {QStringLiteral("entering-figures.html"), QStringLiteral("item-editor")},
+        .body =
+            [this] {
+                const View::SheetView& view = context_.view;
+                Open(Doc::ItemEditorTarget(context_.edition, view.Position(), view.Selection()));
+            },
+        .enabled =
+            [this] { return Doc::CanOpenItemEditor(context_.document, context_.view.Position()); },
+    });
 }
 
 void ItemEditorCommand::EditRow(const EntityAddress& row) {

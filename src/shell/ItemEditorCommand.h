@@ -3,6 +3,12 @@
 #include "model/EntityAddress.h"
 #include "shell/CommandHandler.h"
 
+namespace Shell::Cmd {
+enum : int {
+    EditItem = 32777,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // Edit Item (Alt+E) and the double click on a row: the item editor over the sheet's row. Every

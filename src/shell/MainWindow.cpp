@@ -25,10 +25,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "dialogs/UpdateDialog.h"
 #include "model/PERT.h"
 #include "shell/BreachStatus.h"
-#include "shell/CommandIcons.h"
+#include "shell/ClipboardCommands.h"
 #include "shell/CommandTable.h"
 #include "shell/DisplayOptionsCommand.h"
 #include "shell/EditCommands.h"
@@ -58,15 +57,6 @@ constexpr char kBreachMarksKey[] = "client/HighlightOverdraftBreaches";
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The modifiers as plain key codes, to be combined with a key.
-constexpr int kAlt = Qt::ALT;
-constexpr int kShift = Qt::SHIFT;
-constexpr int kCtrl = Qt::CTRL;
-
-QKeySequence Keys(int key) {
-    return QKeySequence(key);
 }
 
 // Runs its work when its event comes: posted at the low priority of the window's repaint request
@@ -164,6 +154,8 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     document_->SetDeferredSettling(true);
     document_->SetRecoveryInBackground(true);
     connect(view_.get(), &View::SheetView::PositionShown, this, &MainWindow::ShowPosition);
+    // The commands that act on the selected row or note follow a selection made by the keys.
+    connect(view_.get(), &View::SheetView::SelectionChanged, this, &MainWindow::UpdateCommands);
     connect(view_.get(), &View::SheetView::ContextMenuRequested, this,
             &MainWindow::ShowContextMenu);
     // The wheel with Ctrl, Shift or a button held steps the zoom box as if an entry was chosen.
@@ -193,6 +185,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     tools_ = new ToolCommands(Context(), this);
     AddHandler(files_);
     AddHandler(new EditCommands(Context(), this));
+    AddHandler(new ClipboardCommands(Context(), this));
     AddHandler(new StructureCommands(Context(), this));
     AddHandler(new ItemCommands(Context(), this));
     // Edit Item and the double click on a row: the item editor.
@@ -219,6 +212,7 @@ MainWindow::MainWindow(Database::Edition edition, Prompts& prompts, QSettings& s
     help_->contextTopic = [this] { return ContextHelpUrl(); };
     AddHandler(help_);
 
+    DefineViewCommands();
     BuildMenus();
     BuildToolbars();
     BuildStatusBar();
@@ -317,162 +311,81 @@ void MainWindow::UpdateTitle() {
 
 // ---- menus and toolbars ----
 
-void MainWindow::AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries) {
-    for (const MenuEntry& entry : entries) {
-        // Where the system's packages bring the updates, there is no update check to offer.
-        if (entry.id == Cmd::CheckForUpdates && !Dialog::SelfUpdate()) continue;
-        if (entry.id == 0) {
-            menu->addSeparator();
-        } else {
-            menu->addAction(commands_->Add(entry.id, QString::fromLatin1(entry.text), entry.key));
-        }
-    }
-}
-
-void MainWindow::BuildMenus() {
-    BuildFileMenu();
-    BuildEditMenu();
-    BuildViewMenu();
-    BuildZeridodoMenu();
-    const bool advanced = GetEdition() == Database::Edition::Advanced;
-    AddEntries(menuBar()->addMenu(QStringLiteral("Item")),
-               {{Cmd::EditItem, "&Edit Item", Keys(kAlt | Qt::Key_E)},
-                {Cmd::AddItem, "&Add Item", Keys(kAlt | Qt::Key_A)},
-                {Cmd::MergeItem, "&Merge Item", advanced ? Keys(kAlt | Qt::Key_M) : QKeySequence()},
-                {Cmd::DeleteItem, "&Delete Item", Keys(kAlt | Qt::Key_D)},
-                {Cmd::HideItem, "&Hide Item", Keys(kAlt | Qt::Key_H)},
-                {Cmd::UnhideItem, "&Unhide Item", Keys(kAlt | Qt::Key_U)}});
-    if (advanced) {
-        AddEntries(menuBar()->addMenu(QStringLiteral("&Note")),
-                   {{Cmd::EditNote, "&Edit Note"},
-                    {Cmd::AddNote, "&Add Note"},
-                    {Cmd::DeleteNote, "&Delete Note"},
-                    {Cmd::HideNote, "&Hide Note"},
-                    {Cmd::UnhideNote, "&Unhide Note"}});
-        AddEntries(menuBar()->addMenu(QStringLiteral("G&raph")),
-                   {{Cmd::GraphSetup, "&Graph Setup", Keys(kCtrl | Qt::Key_G)},
-                    {0, ""},
-                    {Cmd::AddGraph, "&Add Graph", Keys(kAlt | Qt::Key_G)},
-                    {Cmd::EditGraph, "&Edit Graph", Keys(kAlt | kShift | Qt::Key_G)},
-                    {Cmd::RemoveGraph, "&Remove Graph", Keys(kCtrl | kAlt | kShift | Qt::Key_G)},
-                    {Cmd::HideGraph, "&Hide Graph"},
-                    {Cmd::UnhideGraph, "&Unhide Graph"}});
-    }
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Hel&p"));
-    // The help, the sample after it; then the program: About, Check For Updates.
-    AddEntries(help, {{Cmd::HelpTopics, "&Help Topics"},
-                      {Cmd::OpenSampleForecast, "Open &Sample Forecast"},
-                      {0, ""}});
-    help->addAction(commands_->Add(Cmd::AppAbout, edition_.aboutText));
-    AddEntries(help, {{Cmd::CheckForUpdates, "&Check For Updates"}});
-    // The help keys work without a menu entry.
-    addAction(commands_->Add(Cmd::Help, QStringLiteral("Help"), Keys(Qt::Key_F1)));
-    addAction(commands_->Add(Cmd::ContextHelp, QStringLiteral("What's This?"),
-                             Keys(kShift | Qt::Key_F1)));
-
-    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommands);
-}
-
-void MainWindow::BuildFileMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    AddEntries(file, {{Cmd::FileNew, "&New", QKeySequence::New},
-                      {Cmd::FileOpen, "&Open...", QKeySequence::Open},
-                      {Cmd::FileSave, "&Save", QKeySequence::Save},
-                      {Cmd::FileSaveAs, "Save &As..."},
-                      {0, ""},
-                      {Cmd::Print, "&Print...", QKeySequence::Print},
-                      {Cmd::PrintPreview, "Print Pre&view"},
-                      {Cmd::PrintSummary, "Print &Summary..."},
-                      {Cmd::PrintSetup, "P&rint Setup..."},
-                      {Cmd::PageSetup, "Page Set&up"},
-                      {Cmd::ExportPdf, "Export P&DF..."}});
-    recentSeparator_ = file->addSeparator();
-    for (int i = 0; i < RecentFiles::kSize; ++i)
-        file->addAction(commands_->Add(Cmd::RecentFile1 + i, QString()));
-    AddEntries(file, {{0, ""}, {Cmd::AppExit, "E&xit"}});
-}
-
-// Undo and Redo, their texts naming the change. The menu has no mnemonic: every letter of "Edit"
-// is an accelerator of the Item and Zeridodo menus (Alt+E, Alt+D, Alt+I, Alt+T).
-void MainWindow::BuildEditMenu() {
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    AddEntries(edit, {{Cmd::EditUndo, "&Undo", Keys(kCtrl | Qt::Key_Z)},
-                      {Cmd::EditRedo, "&Redo", Keys(kCtrl | Qt::Key_Y)}});
-    Command(Cmd::EditRedo)
-        ->setShortcuts({Keys(kCtrl | Qt::Key_Y), Keys(kCtrl | kShift | Qt::Key_Z)});
-}
-
-// The View menu shows and hides the bars; a check mark tells which are shown.
-void MainWindow::BuildViewMenu() {
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
-    AddEntries(view, {{Cmd::FileToolbar, "&File Toolbar"},
-                      {Cmd::FontToolbar, "F&ont Toolbar"},
-                      {Cmd::ZeridodoToolbar, "&Zeridodo Toolbar"},
-                      {Cmd::ItemToolbar, "&Item Toolbar"}});
-    if (GetEdition() == Database::Edition::Advanced) {
-        AddEntries(view, {{Cmd::PageToolbar, "&Page Toolbar"},
-                          {Cmd::GraphToolbar, "&Graph Toolbar"},
-                          {Cmd::NoteToolbar, "&Note Toolbar"}});
-    }
-    AddEntries(view, {{Cmd::StatusBar, "&Status Bar"}});
-    for (QAction* action : view->actions()) {
-        if (action->isSeparator()) continue;
-        action->setCheckable(true);
-        const int id = action->data().toInt();
+// The View menu shows and hides the bars, a check mark telling which are shown, and the marks of
+// overdraft breaches on the sheet and its printed pages (a preference).
+void MainWindow::DefineViewCommands() {
+    struct BarLook {
+        int id;
+        const char* text;
+        const char* page;
+        const char* section;
+        bool advancedOnly;
+    };
+    static constexpr BarLook kBars[] = {
+        {Cmd::FileToolbar, "&File Toolbar", "sheet.html", "toolbars", false},
+        {Cmd::FontToolbar, "F&ont Toolbar", "sheet.html", "fonts", false},
+        {Cmd::ZeridodoToolbar, "&Zeridodo Toolbar", "sheet.html", "toolbars", false},
+        {Cmd::ItemToolbar, "&Item Toolbar", "sheet.html", "toolbars", false},
+        {Cmd::PageToolbar, "&Page Toolbar", "scenarios-companies.html", "boxes", true},
+        {Cmd::GraphToolbar, "&Graph Toolbar", "graphs.html", "commands", true},
+        {Cmd::NoteToolbar, "&Note Toolbar", "notes.html", "commands", true},
+        {Cmd::StatusBar, "&Status Bar", "sheet.html", "toolbars", false},
+    };
+    for (const BarLook& look : kBars) {
+        if (look.advancedOnly && GetEdition() != Database::Edition::Advanced) continue;
+        const int id = look.id;
         QWidget* shown = id == Cmd::StatusBar ? static_cast<QWidget*>(statusBar()) : nullptr;
-        commands_->Handle(id, [this, id, shown] {
-            if (QWidget* w = shown != nullptr ? shown : Bar(id)) w->setVisible(!w->isVisible());
-        });
-        commands_->SetChecked(id, [this, id, shown] {
-            const QWidget* w = shown != nullptr ? shown : Bar(id);
-            return w != nullptr && w->isVisible();
+        commands_->Define({
+            .id = id,
+            .text = QString::fromLatin1(look.text),
+            .help = {QString::fromLatin1(look.page), QString::fromLatin1(look.section)},
+            .body =
+                [this, id, shown] {
+                    if (QWidget* w = shown != nullptr ? shown : Bar(id))
+                        w->setVisible(!w->isVisible());
+                },
+            .checked =
+                [this, id, shown] {
+                    const QWidget* w = shown != nullptr ? shown : Bar(id);
+                    return w != nullptr && w->isVisible();
+                },
         });
     }
-    // The marks of overdraft breaches on the sheet and its printed pages: a preference.
-    view->addSeparator();
-    AddEntries(view, {{Cmd::OverdraftBreaches, "Highlight &Overdraft Breaches"}});
-    Command(Cmd::OverdraftBreaches)->setCheckable(true);
     ShowBreachMarks(settings_.value(QLatin1String(kBreachMarksKey), true).toBool());
-    commands_->Handle(Cmd::OverdraftBreaches, [this] {
-        const bool shown = !BreachMarksShown();
-        ShowBreachMarks(shown);
-        settings_.setValue(QLatin1String(kBreachMarksKey), shown);
-        view_->viewport()->update();
+    commands_->Define({
+        .id = Cmd::OverdraftBreaches,
+        .text = QStringLiteral("Highlight &Overdraft Breaches"),
+        .help = {QStringLiteral("trouble.html"), QStringLiteral("marks")},
+        .body =
+            [this] {
+                const bool shown = !BreachMarksShown();
+                ShowBreachMarks(shown);
+                settings_.setValue(QLatin1String(kBreachMarksKey), shown);
+                view_->viewport()->update();
+            },
+        .checked = [] { return BreachMarksShown(); },
     });
-    commands_->SetChecked(Cmd::OverdraftBreaches, [] { return BreachMarksShown(); });
 }
 
-void MainWindow::BuildZeridodoMenu() {
-    const Database::Edition edition = GetEdition();
-    QMenu* zeridodo = menuBar()->addMenu(QStringLiteral("&Zeridodo"));
-    AddEntries(zeridodo, {{Cmd::TaxSetup, "&Tax Setup", Keys(kAlt | Qt::Key_T)},
-                          {Cmd::DisplayOptions, "Display &Options", Keys(kAlt | Qt::Key_O)}});
-    if (edition == Database::Edition::Advanced)
-        AddEntries(zeridodo, {{Cmd::OffsetZeridodo, "O&ffset Zeridodo"}});
-    if (edition != Database::Edition::Basic)
-        AddEntries(zeridodo, {{Cmd::Import, "&Import", Keys(kAlt | Qt::Key_I)}});
-    AddEntries(zeridodo, {{Cmd::ExportToExcel, "E&xport To Excel", Keys(kAlt | Qt::Key_X)}});
-    // One group per level, its keys the level's letter with Alt, Alt+Shift, Ctrl+Alt+Shift.
-    for (const Level level : MenuLevels(edition)) {
-        static const char* const names[] = {"View", "Scenario", "Company", "Year"};
-        static const int letters[] = {Qt::Key_V, Qt::Key_S, Qt::Key_C, Qt::Key_Y};
-        const QString name = QString::fromLatin1(names[static_cast<int>(level)]);
-        const int key = letters[static_cast<int>(level)];
-        const LevelCommands ids = CommandsOf(level);
-        const auto add = [&](int id, const QString& verb, const QKeySequence& keys) {
-            zeridodo->addAction(commands_->Add(id, verb + name, keys));
-        };
-        zeridodo->addSeparator();
-        add(ids.add, QStringLiteral("Add "), Keys(kAlt | key));
-        add(ids.edit, QStringLiteral("Edit "), Keys(kAlt | kShift | key));
-        add(ids.remove, QStringLiteral("Remove "), Keys(kCtrl | kAlt | kShift | key));
-        if (edition == Database::Edition::Advanced) {
-            add(ids.hide, QStringLiteral("Hide "), {});
-            add(ids.unhide,
-                level == Level::View ? QStringLiteral("UnHide ") : QStringLiteral("Unhide "), {});
+// The edition's menus, then the keys that work without a menu entry.
+void MainWindow::BuildMenus() {
+    for (const MenuPlan& plan : MenuBarCommands(GetEdition())) {
+        QMenu* menu = menuBar()->addMenu(plan.title);
+        QAction* separator = nullptr;
+        for (const int id : plan.ids) {
+            if (id == 0) {
+                separator = menu->addSeparator();
+                continue;
+            }
+            // The separator above the recent files shows with them.
+            if (id == Cmd::RecentFile1) recentSeparator_ = separator;
+            menu->addAction(commands_->Place(id));
+            separator = nullptr;
         }
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommands);
     }
+    for (const int id : WindowKeyCommands())
+        addAction(commands_->Place(id));
 }
 
 QToolBar* MainWindow::AddBar(int id, const QString& title) {
@@ -487,7 +400,7 @@ QToolBar* MainWindow::AddBar(int id, const QString& title) {
         if (command == 0) {
             bar->addSeparator();
         } else {
-            bar->addAction(commands_->Add(command, QString()));
+            bar->addAction(commands_->Place(command));
         }
     }
     return bar;
@@ -514,11 +427,11 @@ void MainWindow::BuildToolbars() {
     zoomBox->setCurrentText(QStringLiteral("100%"));
 
     // The bars fit the default window (1100 x 720) without an overflow chevron, with room on the
-    // first row for more file commands. Basic: one row. Standard: files and fonts, then the
-    // commands. Advanced: files and fonts; the page boxes with the item and note commands; the
-    // structure and graph commands.
+    // first row for more file commands. Basic and Standard: files and fonts, then the commands.
+    // Advanced: files and fonts; the page boxes with the item and note commands; the structure
+    // and graph commands.
     const Database::Edition edition = GetEdition();
-    if (edition != Database::Edition::Basic) addToolBarBreak();
+    addToolBarBreak();
     if (edition == Database::Edition::Advanced) {
         QToolBar* page = AddBar(Cmd::PageToolbar, QStringLiteral("Page Toolbar"));
         const int widths[] = {130, 150, 150, 110};
@@ -754,7 +667,7 @@ bool MainWindow::FillContextMenu(QMenu& menu, View::MenuArea area) {
         }
     }
     menu.addSeparator();
-    QAction* help = menu.addAction(CommandIcon(Cmd::HelpTopics, style()), QStringLiteral("Help"));
+    QAction* help = menu.addAction(commands_->Icon(Cmd::HelpTopics), QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("ContextHelp"));
     connect(help, &QAction::triggered, this,
             [this, area] { help_->ShowHelp(HelpUrlOfArea(area)); });
@@ -780,7 +693,7 @@ QUrl MainWindow::ContextHelpUrl() const {
     for (QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget()) {
         if (const auto* button = qobject_cast<QToolButton*>(w)) {
             if (const QAction* action = button->defaultAction())
-                return HelpUrlOfCommand(action->data().toInt());
+                return commands_->HelpUrl(action->data().toInt());
         }
         if (const auto* box = qobject_cast<QComboBox*>(w)) {
             for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QHash>
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QSettings>
 #include <QString>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,17 +101,8 @@ class MainWindow final : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    struct MenuEntry {
-        int id;
-        const char* text;
-        QKeySequence key = {};
-    };
-    void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries);
+    void DefineViewCommands();
     void BuildMenus();
-    void BuildFileMenu();
-    void BuildEditMenu();
-    void BuildViewMenu();
-    void BuildZeridodoMenu();
     void BuildToolbars();
     void BuildStatusBar();
     void UpdateBreachStatus();

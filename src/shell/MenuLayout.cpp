@@ -1,6 +1,8 @@
 #include "shell/MenuLayout.h"
 
+#include "dialogs/UpdateDialog.h"
 #include "shell/Commands.h"
+#include "shell/RecentFiles.h"
 
 namespace Shell {
 
@@ -49,6 +51,69 @@ QList<int> Group(Edition edition, Level level) {
 
 }  // namespace
 
+QList<MenuPlan> MenuBarCommands(Edition edition) {
+    const bool advanced = edition == Edition::Advanced;
+    QList<MenuPlan> menus;
+
+    QList<int> file{Cmd::FileNew,
+                    Cmd::FileOpen,
+                    Cmd::FileSave,
+                    Cmd::FileSaveAs,
+                    0,
+                    Cmd::Print,
+                    Cmd::PrintPreview,
+                    Cmd::PrintSummary,
+                    Cmd::PrintSetup,
+                    Cmd::PageSetup,
+                    Cmd::ExportPdf,
+                    0};
+    for (int i = 0; i < RecentFiles::kSize; ++i)
+        file.append(Cmd::RecentFile1 + i);
+    file += {0, Cmd::AppExit};
+    menus.append({QStringLiteral("&File"), file});
+
+    // No mnemonic: every letter of "Edit" is an accelerator of the Item and Zeridodo menus
+    // (Alt+E, Alt+D, Alt+I, Alt+T).
+    menus.append(
+        {QStringLiteral("Edit"),
+         {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCopy, Cmd::EditPaste, Cmd::CopySheet}});
+
+    QList<int> view{Cmd::FileToolbar, Cmd::FontToolbar, Cmd::ZeridodoToolbar, Cmd::ItemToolbar};
+    if (advanced) view += {Cmd::PageToolbar, Cmd::GraphToolbar, Cmd::NoteToolbar};
+    view += {Cmd::StatusBar, 0, Cmd::OverdraftBreaches};
+    menus.append({QStringLiteral("Vie&w"), view});
+
+    QList<int> zeridodo{Cmd::TaxSetup, Cmd::DisplayOptions};
+    if (advanced) zeridodo.append(Cmd::OffsetZeridodo);
+    if (edition != Edition::Basic) zeridodo.append(Cmd::Import);
+    zeridodo.append(Cmd::ExportToExcel);
+    for (const Level level : MenuLevels(edition))
+        zeridodo += QList<int>{0} + Group(edition, level);
+    menus.append({QStringLiteral("&Zeridodo"), zeridodo});
+
+    menus.append({QStringLiteral("Item"),
+                  {Cmd::EditItem, Cmd::AddItem, Cmd::MergeItem, Cmd::DeleteItem, Cmd::HideItem,
+                   Cmd::UnhideItem}});
+    if (advanced) {
+        menus.append(
+            {QStringLiteral("&Note"),
+             {Cmd::EditNote, Cmd::AddNote, Cmd::DeleteNote, Cmd::HideNote, Cmd::UnhideNote}});
+        menus.append({QStringLiteral("G&raph"),
+                      QList<int>{Cmd::GraphSetup, 0} + Group(edition, Level::Graph)});
+    }
+
+    // The help, the sample after it; then the program: About, Check For Updates (none where
+    // the system's packages bring the updates).
+    QList<int> help{Cmd::HelpTopics, Cmd::OpenSampleForecast, 0, Cmd::AppAbout};
+    if (Dialog::SelfUpdate()) help.append(Cmd::CheckForUpdates);
+    menus.append({QStringLiteral("Hel&p"), help});
+    return menus;
+}
+
+QList<int> WindowKeyCommands() {
+    return {Cmd::Help, Cmd::ContextHelp};
+}
+
 QList<int> ToolbarCommands(Edition edition, int bar) {
     const bool advanced = edition == Edition::Advanced;
     switch (bar) {
@@ -59,6 +124,8 @@ QList<int> ToolbarCommands(Edition edition, int bar) {
                     0,
                     Cmd::EditUndo,
                     Cmd::EditRedo,
+                    Cmd::EditCopy,
+                    Cmd::EditPaste,
                     0,
                     Cmd::Print,
                     Cmd::PrintPreview,

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include "model/Names.h"
 #include "view/SheetView.h"
 
 namespace Shell {
 
-// Which commands the edition shows where, in order; 0 stands for a separator.
+// Which commands the edition shows where, in order; 0 stands for a separator. The commands'
+// texts, keys and pictures are their definitions' (CommandTable): here are their places only.
+
+// A menu of the menu bar: its title and its commands.
+struct MenuPlan {
+    QString title;
+    QList<int> ids;
+};
+// The menu bar of the edition, in order.
+QList<MenuPlan> MenuBarCommands(Database::Edition edition);
+// The commands whose keys work anywhere in the window, with or without a menu entry.
+QList<int> WindowKeyCommands();
 
 // The buttons of a toolbar of the edition (the bar's command id); empty for the bars that hold
 // selection boxes and for the bars the edition does not have.

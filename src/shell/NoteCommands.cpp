@@ -20,38 +20,67 @@ void NoteCommands::Register(CommandTable& table) {
     if (!IsAdvanced()) return;
     table_ = &table;
     const auto apply = [this](const Doc::Edit& edit) { return Apply(edit); };
-    table.Handle(
-        Cmd::EditNote, [this] { Open(context_.view.NoteSelection().item); },
-        [this] { return NoteSelected(); });
-    table.Handle(
-        Cmd::AddNote, [this] { Open(-1); }, [this] { return HasYear(); });
-    table.Handle(
-        Cmd::DeleteNote,
-        [this] {
-            const Doc::DeleteNote edit(context_.view.NoteSelection());
-            if (!Confirm(edit)) return;
-            if (Apply(edit).ok) context_.view.SelectNote(EntityAddress());
-        },
-        [this] { return NoteSelected(); });
-    table.Handle(
-        Cmd::HideNote,
-        [this, apply] {
-            const EntityAddress note = context_.view.NoteSelection();
-            const auto result = HideFor(context_, note, apply);
-            const auto* entity = context_.document.Root().FindEntity(note);
-            if (result && (entity == nullptr || entity->IsHidden()))
-                context_.view.SelectNote(EntityAddress());
-        },
-        [this] {
-            return NoteSelected() &&
-                   Doc::HideEntity::Enabled(context_.document, context_.view.NoteSelection());
-        });
-    table.Handle(
-        Cmd::UnhideNote, [this, apply] { Unhide(context_, Doc::Hideable::Note, Year(), apply); },
-        [this] {
-            return HasYear() &&
-                   Doc::UnhideEntries::Enabled(context_.document, Doc::Hideable::Note, Year());
-        });
+    const HelpTopic help{QStringLiteral("notes.html"), QStringLiteral("commands")};
+    table.Define({
+        .id = Cmd::EditNote,
+        .text = QStringLiteral("&Edit Note"),
+        .picture = OwnPicture("edit-note"),
+        .help = help,
+        .body = [this] { Open(context_.view.NoteSelection().item); },
+        .enabled = [this] { return NoteSelected(); },
+    });
+    table.Define({
+        .id = Cmd::AddNote,
+        .text = QStringLiteral("&Add Note"),
+        .picture = OwnPicture("add-note"),
+        .help = help,
+        .body = [this] { Open(-1); },
+        .enabled = [this] { return HasYear(); },
+    });
+    table.Define({
+        .id = Cmd::DeleteNote,
+        .text = QStringLiteral("&Delete Note"),
+        .picture = OwnPicture("remove-note"),
+        .help = help,
+        .body =
+            [this] {
+                const Doc::DeleteNote edit(context_.view.NoteSelection());
+                if (!Confirm(edit)) return;
+                if (Apply(edit).ok) context_.view.SelectNote(EntityAddress());
+            },
+        .enabled = [this] { return NoteSelected(); },
+    });
+    table.Define({
+        .id = Cmd::HideNote,
+        .text = QStringLiteral("&Hide Note"),
+        .picture = OwnPicture("hide-note"),
+        .help = help,
+        .body =
+            [this, apply] {
+                const EntityAddress note = context_.view.NoteSelection();
+                const auto result = HideFor(context_, note, apply);
+                const auto* entity = context_.document.Root().FindEntity(note);
+                if (result && (entity == nullptr || entity->IsHidden()))
+                    context_.view.SelectNote(EntityAddress());
+            },
+        .enabled =
+            [this] {
+                return NoteSelected() &&
+                       Doc::HideEntity::Enabled(context_.document, context_.view.NoteSelection());
+            },
+    });
+    table.Define({
+        .id = Cmd::UnhideNote,
+        .text = QStringLiteral("&Unhide Note"),
+        .picture = OwnPicture("unhide-note"),
+        .help = help,
+        .body = [this, apply] { Unhide(context_, Doc::Hideable::Note, Year(), apply); },
+        .enabled =
+            [this] {
+                return HasYear() &&
+                       Doc::UnhideEntries::Enabled(context_.document, Doc::Hideable::Note, Year());
+            },
+    });
 }
 
 EntityAddress NoteCommands::Year() const {

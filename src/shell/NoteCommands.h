@@ -3,6 +3,17 @@
 #include "model/EntityAddress.h"
 #include "shell/CommandHandler.h"
 
+// The Note menu's commands.
+namespace Shell::Cmd {
+enum : int {
+    EditNote = 32882,
+    AddNote = 32883,
+    DeleteNote = 32884,
+    HideNote = 32885,
+    UnhideNote = 32886,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // The Note menu of the Advanced edition. Edit Note on the selected note and Add Note on the

@@ -49,12 +49,51 @@ Platform::PageOptions PrintCommands::PageChoices() const {
 }
 
 void PrintCommands::Register(CommandTable& table) {
-    table.Handle(Cmd::Print, [this] { Print(); });
-    table.Handle(Cmd::PrintPreview, [this] { Preview(); });
-    table.Handle(Cmd::PrintSummary, [this] { PrintSummary(); });
-    table.Handle(Cmd::PrintSetup, [this] { PrintSetup(); });
-    table.Handle(Cmd::PageSetup, [this] { PageSetup(); });
-    table.Handle(Cmd::ExportPdf, [this] { ExportPdf(); });
+    const auto section = [](const char* name) {
+        return HelpTopic{QStringLiteral("printing.html"), QString::fromLatin1(name)};
+    };
+    table.Define({
+        .id = Cmd::Print,
+        .text = QStringLiteral("&Print..."),
+        .keys = {QKeySequence::Print},
+        .picture = ThemePicture("document-print"),
+        .help = section("print"),
+        .body = [this] { Print(); },
+    });
+    table.Define({
+        .id = Cmd::PrintPreview,
+        .text = QStringLiteral("Print Pre&view"),
+        .picture = ThemePicture("document-print-preview"),
+        .help = section("print"),
+        .body = [this] { Preview(); },
+    });
+    table.Define({
+        .id = Cmd::PrintSummary,
+        .text = QStringLiteral("Print &Summary..."),
+        .picture = ThemePicture("document-print"),
+        .help = section("summary"),
+        .body = [this] { PrintSummary(); },
+    });
+    table.Define({
+        .id = Cmd::PrintSetup,
+        .text = QStringLiteral("P&rint Setup..."),
+        .help = section("setup"),
+        .body = [this] { PrintSetup(); },
+    });
+    table.Define({
+        .id = Cmd::PageSetup,
+        .text = QStringLiteral("Page Set&up"),
+        .picture = ThemePicture("document-page-setup"),
+        .help = section("setup"),
+        .body = [this] { PageSetup(); },
+    });
+    table.Define({
+        .id = Cmd::ExportPdf,
+        .text = QStringLiteral("Export P&DF..."),
+        .picture = ThemePicture("document-export"),
+        .help = section("pdf"),
+        .body = [this] { ExportPdf(); },
+    });
 }
 
 void PrintCommands::Modified(const std::string& change) {

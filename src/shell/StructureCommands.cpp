@@ -24,72 +24,144 @@ QString FromStd(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// What the commands of a level show: the level's name and picture, the letter of its keys (with
+// Alt, Alt+Shift and Ctrl+Alt+Shift), the sections of the guide about adding and editing it.
+struct LevelLook {
+    const char* name;
+    const char* picture;
+    Qt::Key letter;
+    const char* page;
+    const char* addSection;
+    const char* editSection;
+};
+
+// By level: view, scenario, company, year.
+constexpr LevelLook kLevelLooks[] = {
+    {"View", "view", Qt::Key_V, "scenarios-companies.html", "views", "views"},
+    {"Scenario", "scenario", Qt::Key_S, "scenarios-companies.html", "scenarios", "scenarios"},
+    {"Company", "company", Qt::Key_C, "scenarios-companies.html", "companies", "companies"},
+    {"Year", "year", Qt::Key_Y, "years.html", "add", "edit"},
+};
+
+}  // namespace
+
 void StructureCommands::Register(CommandTable& table) {
     table_ = &table;
+    const auto apply = [this](const Doc::Edit& edit) { return Apply(edit); };
     for (const Level level : MenuLevels(context_.edition)) {
+        const LevelLook& look = kLevelLooks[static_cast<int>(level)];
         const LevelCommands ids = CommandsOf(level);
-        HandleRemoval(table, ids.remove, level);
-        HandleAdd(table, level);
-        HandleEdit(table, level);
-        if (IsAdvanced()) {
-            HandleHiding(table, context_, level,
-                         [this](const Doc::Edit& edit) { return Apply(edit); });
-        }
+        const QString name = QString::fromLatin1(look.name);
+        const auto picture = [&look](const char* verb) {
+            return CommandPicture{
+                {},
+                QString::fromLatin1(verb) + QLatin1Char('-') + QString::fromLatin1(look.picture)};
+        };
+        const QString page = QString::fromLatin1(look.page);
+        const HelpTopic editing{page, QString::fromLatin1(look.editSection)};
+        const HelpTopic hiding{QStringLiteral("scenarios-companies.html"),
+                               QStringLiteral("hiding")};
+        table.Define({
+            .id = ids.add,
+            .text = QStringLiteral("Add ") + name,
+            .keys = {Qt::ALT | look.letter},
+            .picture = picture("add"),
+            .help = {page, QString::fromLatin1(look.addSection)},
+            .body = Adding(level),
+        });
+        const Behaviour edit = Editing(level);
+        table.Define({
+            .id = ids.edit,
+            .text = QStringLiteral("Edit ") + name,
+            .keys = {Qt::ALT | Qt::SHIFT | look.letter},
+            .picture = picture("edit"),
+            .help = editing,
+            .body = edit.body,
+            .enabled = edit.enabled,
+        });
+        const Behaviour removal = Removal(level);
+        table.Define({
+            .id = ids.remove,
+            .text = QStringLiteral("Remove ") + name,
+            .keys = {Qt::CTRL | Qt::ALT | Qt::SHIFT | look.letter},
+            .picture = picture("remove"),
+            .help = editing,
+            .body = removal.body,
+            .enabled = removal.enabled,
+        });
+        if (!IsAdvanced()) continue;
+        const Behaviour hide = Hiding(context_, level, apply);
+        table.Define({
+            .id = ids.hide,
+            .text = QStringLiteral("Hide ") + name,
+            .picture = picture("hide"),
+            .help = hiding,
+            .body = hide.body,
+            .enabled = hide.enabled,
+        });
+        const Behaviour unhide = Unhiding(context_, level, apply);
+        table.Define({
+            .id = ids.unhide,
+            .text = (level == Level::View ? QStringLiteral("UnHide ") : QStringLiteral("Unhide ")) +
+                    name,
+            .picture = picture("unhide"),
+            .help = hiding,
+            .body = unhide.body,
+            .enabled = unhide.enabled,
+        });
     }
-    if (IsAdvanced()) table.Handle(Cmd::OffsetZeridodo, [this] { Offset(); });
+    if (IsAdvanced()) {
+        table.Define({
+            .id = Cmd::OffsetZeridodo,
+            .text = QStringLiteral("O&ffset Zeridodo"),
+            .picture = OwnPicture("offset"),
+            .help = {QStringLiteral("years.html"), QStringLiteral("offset")},
+            .body = [this] { Offset(); },
+        });
+    }
     connect(&context_.view, &View::SheetView::EditorRequested, this,
             [this](int what, const Database::EntityAddress&) { OnEditorRequested(what); });
 }
 
 // ---- adding and editing ----
 
-void StructureCommands::HandleAdd(CommandTable& table, Level level) {
-    const int id = CommandsOf(level).add;
+CommandTable::Body StructureCommands::Adding(Level level) {
     switch (level) {
         case Level::View:
-            table.Handle(id, [this] { AddView(); });
-            break;
+            return [this] { AddView(); };
         case Level::Scenario:
-            table.Handle(id, [this] { AddScenario(); });
-            break;
+            return [this] { AddScenario(); };
         case Level::Company:
-            table.Handle(id, [this] { AddCompany(); });
-            break;
+            return [this] { AddCompany(); };
         default:
-            table.Handle(id, [this] { AddYear(); });
-            break;
+            return [this] { AddYear(); };
     }
 }
 
-void StructureCommands::HandleEdit(CommandTable& table, Level level) {
-    const int id = CommandsOf(level).edit;
+Behaviour StructureCommands::Editing(Level level) {
     const Doc::Document& document = context_.document;
     const View::SheetView& view = context_.view;
     switch (level) {
         case Level::View:
-            table.Handle(
-                id, [this] { EditView(); },
-                [&document, &view] { return Doc::EditView::Enabled(document, view.Position()); });
-            break;
+            return {
+                [this] { EditView(); },
+                [&document, &view] { return Doc::EditView::Enabled(document, view.Position()); }};
         case Level::Scenario:
-            table.Handle(
-                id, [this] { EditScenario(); },
-                [&document, &view] {
-                    return Doc::EditScenario::Enabled(document, view.Position());
-                });
-            break;
+            return {[this] { EditScenario(); },
+                    [&document, &view] {
+                        return Doc::EditScenario::Enabled(document, view.Position());
+                    }};
         case Level::Company:
-            table.Handle(
-                id, [this] { EditCompany(); },
-                [&document, &view] {
-                    return Doc::EditCompany::Enabled(document, view.Position());
-                });
-            break;
+            return {[this] { EditCompany(); },
+                    [&document, &view] {
+                        return Doc::EditCompany::Enabled(document, view.Position());
+                    }};
         default:
-            table.Handle(
-                id, [this] { EditYear(); },
-                [&document, &view] { return Doc::EditYear::Enabled(document, view.Position()); });
-            break;
+            return {
+                [this] { EditYear(); },
+                [&document, &view] { return Doc::EditYear::Enabled(document, view.Position()); }};
     }
 }
 

@@ -9,7 +9,14 @@
 namespace Shell {
 
 void TaxCommands::Register(CommandTable& table) {
-    table.Handle(Cmd::TaxSetup, [this] { TaxSetup(); });
+    table.Define({
+        .id = Cmd::TaxSetup,
+        .text = QStringLiteral("&Tax Setup"),
+        .keys = {Qt::ALT | Qt::Key_T},
+        .picture = OwnPicture("tax-setup"),
+        .help = {QStringLiteral("tax.html"), QStringLiteral("setup")},
+        .body = [this] { TaxSetup(); },
+    });
 }
 
 void TaxCommands::TaxSetup() {

@@ -2,6 +2,12 @@
 
 #include "shell/CommandHandler.h"
 
+namespace Shell::Cmd {
+enum : int {
+    TaxSetup = 32782,
+};
+}  // namespace Shell::Cmd
+
 namespace Shell {
 
 // Tax Setup (Alt+T, every edition, always enabled): the tax types, their periods and codes. An

@@ -727,6 +727,7 @@ class AdvancedSheetView final : public ScrollingSheetView {
                                              line.DescriptionRect(), line.Caption(), true);
         }
         SelectAddress(address);
+        SetSelectedSubRow(kind);
         if (image)
             StartPress(p, Display::DragSource{address, Display::kRowImageLevel}, std::move(image));
         if (cell >= 0 && cell < 24) {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 namespace View {
 
@@ -32,14 +32,14 @@ const char* const kButtonStyle =
 CellEditor::CellEditor(QWidget* viewport) : QWidget(viewport), modes_(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("cellEditor"));
     setAutoFillBackground(false);
-    box_ = new NumberEdit(this);
+    box_ = new Widgets::NumberEdit(this);
     box_->setObjectName(QStringLiteral("cellEditorBox"));
     box_->setFrame(false);
     box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box_->setTextMargins(1, 0, 2, 0);
     setFocusProxy(box_);
-    connect(box_, &NumberEdit::EnterPressed, this, &CellEditor::Accepted);
-    connect(box_, &NumberEdit::EscapePressed, this, &CellEditor::Cancelled);
+    connect(box_, &Widgets::NumberEdit::EnterPressed, this, &CellEditor::Accepted);
+    connect(box_, &Widgets::NumberEdit::EscapePressed, this, &CellEditor::Cancelled);
     modes_->setExclusive(true);
     for (int i = 0; i < Doc::kCellButtonCount; ++i) {
         const auto which = static_cast<Doc::CellButton>(i);

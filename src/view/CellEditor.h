@@ -10,9 +10,11 @@
 class QPushButton;
 class QButtonGroup;
 
-namespace View {
-
+namespace Widgets {
 class NumberEdit;
+}
+
+namespace View {
 
 // The cell editor: a frameless child of the sheet's viewport. The number box lies over the cell,
 // right-aligned on the cell's background colour; the offered buttons stand in a strip below the
@@ -22,7 +24,7 @@ class CellEditor final : public QWidget {
   public:
     explicit CellEditor(QWidget* viewport);
 
-    NumberEdit* Box() const { return box_; }
+    Widgets::NumberEdit* Box() const { return box_; }
     QPushButton* Button(Doc::CellButton button) const {
         return buttons_[static_cast<size_t>(button)];
     }
@@ -45,7 +47,7 @@ class CellEditor final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    NumberEdit* box_;
+    Widgets::NumberEdit* box_;
     std::array<QPushButton*, Doc::kCellButtonCount> buttons_{};
     QButtonGroup* modes_;
     std::array<bool, Doc::kCellButtonCount> offered_{};

@@ -1,17 +1,20 @@
 #include "view/InPlaceEditors.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "document/CellEdits.h"
+#include "document/ClipboardEdits.h"
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "model/PERT.h"
 #include "view/CellEditor.h"
-#include "view/NumberEdit.h"
 #include "view/TaxCodeBox.h"
+#include "widgets/NumberEdit.h"
 
 namespace View {
 
@@ -88,6 +91,8 @@ bool InPlaceEditors::OpenCell(const CellTarget& target, const QRect& cell, const
                 [this] { Write(Doc::CellScope::Month); });
         connect(s.cellEditor, &CellEditor::Cancelled, this, &InPlaceEditors::Close);
         connect(s.cellEditor, &CellEditor::ButtonClicked, this, &InPlaceEditors::Press);
+        connect(s.cellEditor->Box(), &Widgets::NumberEdit::SeveralPasted, this,
+                &InPlaceEditors::PasteSeveral);
     }
     s.cell.emplace(std::move(edit));
     s.cellTarget = target;
@@ -167,10 +172,24 @@ void InPlaceEditors::Write(Doc::CellScope scope) {
     }
 }
 
+void InPlaceEditors::PasteSeveral(const QString& text) {
+    State& s = *state_;
+    if (!s.cellOpen || !s.cell || s.document == nullptr) return;
+    // A copied line of this program gives the figures of the cell's kind.
+    const QString figures = text == QGuiApplication::clipboard()->text()
+                                ? Widgets::ClipboardFigures(s.cellTarget.column < 12)
+                                : text;
+    const Doc::EditResult result = s.document->Apply(
+        Doc::PasteFigures(*s.document, ToSheetCell(s.cellTarget), figures.toStdString()));
+    emit Edited(result);
+    // A refused paste keeps the editor open with its own figure.
+    if (result.ok) Finish();
+}
+
 void InPlaceEditors::Press(Doc::CellButton button) {
     State& s = *state_;
     if (!s.cellOpen || !s.cell || s.cellEditor == nullptr) return;
-    NumberEdit* box = s.cellEditor->Box();
+    Widgets::NumberEdit* box = s.cellEditor->Box();
     const std::string text = box->text().toStdString();
     switch (button) {
         case Doc::CellButton::FillRestOfYear:

@@ -74,6 +74,9 @@ class InPlaceEditors final : public QObject {
     void Write(Doc::CellScope scope);
     // A button of the cell editor.
     void Press(Doc::CellButton button);
+    // A paste of several figures into the cell editor: they fill the line's months from the
+    // cell on (one change), and the editor closes.
+    void PasteSeveral(const QString& text);
     // Hides the open editor and reports it closed.
     void Finish();
 

@@ -7,8 +7,6 @@
 #include "model/Money.h"
 #include "model/PERT.h"
 #include "persistence/DocumentFields.h"
-#include "view/AdvancedSheetView.h"
-#include "view/SimpleSheetView.h"
 
 namespace View {
 
@@ -61,8 +59,11 @@ bool PaintFiguresTooLarge(QPainter& painter, const QWidget& viewport, const Data
 
 bool SheetView::CommitEdit() {
     if (!editors_->IsOpen()) return true;
+    const CellTarget open = editors_->OpenCellTarget();
     editors_->Commit();
-    return !editors_->IsOpen();
+    if (editors_->IsOpen()) return false;
+    if (open.line.type != kNo) committedCell_ = open;
+    return true;
 }
 
 QFont SheetView::SheetFont() const {
@@ -218,6 +219,8 @@ void SheetView::SelectGraph(int i) {
 }
 
 void SheetView::SelectAddress(const EntityAddress& address) {
+    selectedSubRow_ = 0;
+    committedCell_ = CellTarget{};
     if (address == EntityAddress()) {
         selection_ = EntityAddress();
     } else {
@@ -233,22 +236,19 @@ void SheetView::SelectAddress(const EntityAddress& address) {
     }
     noteSelection_ = EntityAddress();
     viewport()->update();
+    emit SelectionChanged();
     NotifySheetSelection(*this);
 }
 
 void SheetView::SelectNote(const EntityAddress& note) {
     noteSelection_ = note;
     viewport()->update();
+    emit SelectionChanged();
 }
 
 void SheetView::RequestRebuild(bool rebuild) {
     rebuild_ = rebuild_ || rebuild;
     viewport()->update();
-}
-
-std::unique_ptr<SheetView> SheetView::Create(Database::Edition edition, QWidget* parent) {
-    if (edition == Database::Edition::Advanced) return CreateAdvancedSheetView(parent);
-    return CreateSimpleSheetView(edition, parent);
 }
 
 }  // namespace View

@@ -69,7 +69,8 @@ class SheetView : public QAbstractScrollArea {
     using EntityAddress = Database::EntityAddress;
     using Level = Database::Level;
 
-    // The Advanced sheet, or the simpler sheet of the Standard and Basic editions.
+    // The Advanced sheet, or the simpler sheet of the Standard and Basic editions (defined with
+    // the subclasses it makes, in SheetViewFactory.cpp).
     static std::unique_ptr<SheetView> Create(Database::Edition edition, QWidget* parent = nullptr);
     ~SheetView() override;
 
@@ -118,6 +119,12 @@ class SheetView : public QAbstractScrollArea {
     bool CommitEdit();
     // The cell editor and the tax code box over this sheet.
     InPlaceEditors& Editors() { return *editors_; }
+    // Which line of the selected item (Sheet::SubRow) was pressed or stepped to; 0, the item's
+    // own row, when the selection came another way.
+    int SelectedSubRow() const { return selectedSubRow_; }
+    // The cell whose editor the last CommitEdit accepted, while the selection has not changed
+    // since (a command chosen while a cell editor was open); line type NoIndex when none.
+    const CellTarget& CommittedCell() const { return committedCell_; }
     // The sheet font at the document's zoom, as the page draws it.
     QFont SheetFont() const;
 
@@ -159,6 +166,8 @@ class SheetView : public QAbstractScrollArea {
     void Edited(const Doc::EditResult& result);
     // A paint has drawn the page (after the calculation it needed, if any).
     void Painted();
+    // The selection or the note selection was set (the commands that act on it follow).
+    void SelectionChanged();
 
   protected:
     SheetView(Database::Edition edition, QWidget* parent);
@@ -172,6 +181,8 @@ class SheetView : public QAbstractScrollArea {
     // change), or accepts it when its cell has left the sight.
     void FollowOpenEditor();
     bool RebuildRequested() const { return rebuild_; }
+    // After SelectAddress of a line: the line of its item that was selected.
+    void SetSelectedSubRow(int subRow) { selectedSubRow_ = subRow; }
     void RebuildDone() { rebuild_ = false; }
 
   private:
@@ -187,6 +198,8 @@ class SheetView : public QAbstractScrollArea {
     EntityAddress position_;
     EntityAddress selection_;
     EntityAddress noteSelection_;
+    int selectedSubRow_ = 0;
+    CellTarget committedCell_;
     bool rebuild_ = true;
 };
 

@@ -624,6 +624,7 @@ class SimpleSheetView final : public ScrollingSheetView {
         currentIndex_ = index;
         const auto address = Simple::RowAddress(row, Position());
         SelectAddress(address ? *address : EntityAddress());
+        if (address) SetSelectedSubRow(row.sub);
         if (bringIntoSight) {
             verticalScrollBar()->setValue(
                 Simple::ScrollToShow(row.rect, page_.RowArea(), verticalScrollBar()->value()));

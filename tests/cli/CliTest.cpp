@@ -224,6 +224,40 @@ TEST_F(CliTest, ImportWritesAMonthOfActualsWithMatchingsThatAreKept) {
               "element holding a Worksheet holding a Table\n");
 }
 
+// A ledger export that cannot be read is an input/output failure in the system's words; one that
+// is read and refused is a rejected input with the import's message; a folder is rejected as a
+// folder. Nothing is written in any case.
+TEST_F(CliTest, AnUnreadableLedgerIsToldFromARejectedOne) {
+    Database::CPERT root;
+    Database::NewForecast(root, Database::Blank, Database::Edition::Advanced, {2026, 12, 14});
+    std::string error;
+    ASSERT_TRUE(Persistence::WriteFileAtomically(Path("f.cfa"), Persistence::SaveDocument({}, root),
+                                                 error));
+    std::ofstream(Path("junk.csv")) << "nothing,to,see\n";
+    fs::create_directories(Path("folder.csv"));
+    const struct {
+        std::string ledger;
+        int status;
+        std::string err;
+    } cases[] = {
+        {Path("missing.csv"), 3,
+         "quorvel-cli: " + Path("missing.csv") + ": No such file or directory\n"},
+        {Path("folder.csv"), 2,
+         "quorvel-cli: " + Path("folder.csv") + " is a folder, not a file\n"},
+        {Path("junk.csv"), 2,
+         "Importing Error - Invalid File Format\nExpected an XML spreadsheet: a Workbook element "
+         "holding a Worksheet holding a Table\n"},
+    };
+    const auto before = fs::last_write_time(Path("f.cfa"));
+    for (const auto& c : cases) {
+        const auto r = RunCli({"import", Path("f.cfa"), "--package", "Xero", "--ledger", c.ledger,
+                               "--year", "0", "--month", "1"});
+        EXPECT_EQ(r.status, c.status) << c.ledger;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::last_write_time(Path("f.cfa")), before);
+    }
+}
+
 // An amount text that cannot be read: ledgers names it on stderr and exits 2; import refuses with
 // the ledger and the text and leaves the forecast as it was, unless the matchings ignore it.
 TEST_F(CliTest, AnAmountThatCannotBeReadIsRefusedAndNothingIsWritten) {

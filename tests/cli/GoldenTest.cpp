@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../document/FixedClock.h"
 #include "CliFixture.h"
 #include "cli/Cli.h"
 #include "document/Clock.h"
@@ -31,12 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class FixedClock final : public Doc::Clock {
-  public:
-    std::int64_t Now() const override { return 1'765'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 struct Case {
     std::vector<std::string> comments;
@@ -132,7 +127,7 @@ TEST_P(GoldenTest, RunsAsTheCaseExpects) {
     const fs::path file = fs::path(QUORVEL_CLI_CASES) / (GetParam() + ".test");
     const Case expected = Parse(ReadText(file));
     ASSERT_FALSE(expected.runs.empty()) << file << " has no run: line";
-    const FixedClock clock;
+    const test::FixedClock clock{{2026, 12, 14}, 1'765'000'000};
     const std::string tmp = dir.string();
     Case actual = expected;
     for (size_t i = 0; i < expected.runs.size(); ++i) {

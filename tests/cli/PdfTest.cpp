@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,15 +71,62 @@ int PageCount(const std::string& pdf) {
     return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
 }
 
+// The word boxes of a page, in points from the top left, as pdftotext reads them.
+struct WordBox {
+    double left, top, right, bottom;
+    std::string text;
+};
+std::vector<WordBox> WordBoxes(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    const std::string boxes =
+        Output("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
+    static const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<WordBox> out;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return out;
+}
+
+// The height of the smallest figure (an amount such as "1,234.56" or "(950.00)") on a page; 0
+// when it shows none.
+double SmallestFigure(const std::vector<WordBox>& words) {
+    static const std::regex amount(R"(\(?[0-9][0-9,]*\.[0-9][0-9]\)?)");
+    double smallest = 0;
+    for (const auto& w : words) {
+        if (!std::regex_match(w.text, amount)) continue;
+        const double height = w.bottom - w.top;
+        if (smallest == 0 || height < smallest) smallest = height;
+    }
+    return smallest;
+}
+
+// Every box of a word on a page, from the top down.
+std::vector<WordBox> Rows(const std::vector<WordBox>& words, const std::string& text) {
+    std::vector<WordBox> out;
+    for (const auto& w : words) {
+        if (w.text == text) out.push_back(w);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const WordBox& a, const WordBox& b) { return a.top < b.top; });
+    return out;
+}
+
 class PdfCommandTest : public clitest::TempFolderTest {
   protected:
-    // A shop with two rows and a note; marked: the first year when mark is set.
-    void Write(bool mark, bool wide = false) {
+    // A shop with two rows and a note (and extraCosts further expense rows "Cost 1"...);
+    // marked: the first year when mark is set.
+    void Write(bool mark, bool wide = false, int extraCosts = 0) {
         Database::CPERT root;
         Database::NewForecast(root, Database::NewZealand, Database::Edition::Advanced,
                               {2010, 5, 1});
         root.AddItem("Sales, retail", Item::Income);
         root.AddItem("Shop rent", Item::Expense);
+        for (int i = 1; i <= extraCosts; ++i)
+            root.AddItem("Cost " + std::to_string(i), Item::Expense);
         root.AddItem("Lease", Item::Note);
         root.EditNote(0, "Rent rises in October");
         auto& year = root.GetCompany(0, 0, 0).GetYear(0);
@@ -369,6 +422,207 @@ TEST_F(PdfCommandTest, TheSummaryShowsTheCalculationsFiguresForEachScenarioAndCo
         for (const char* caption : {"Total Income", "GROSS SURPLUS", "NET CASH MOVEMENT",
                                     "Bank Closing Balance", "Total Loans", "Summary"})
             EXPECT_NE(text.find(caption), std::string::npos) << caption;
+    }
+}
+
+// Fitted, a printed row is as tall as its text and a small lead; at the sheet's own size it keeps
+// the screen's text height and 1 mm.
+TEST_F(PdfCommandTest, AFittedSheetsRowsAreAsTallAsTheirText) {
+    Write(true, false, 2);
+    struct Case {
+        std::vector<std::string> fit;
+        double leastGap, mostGap;  // between a row's text and the next row's, in word heights
+    };
+    for (const auto& c : {Case{{}, 0.2, 0.3}, Case{{"--fit-months", "12"}, 0.0, 0.15},
+                          Case{{"--fit-months", "3"}, 0.0, 0.15}}) {
+        SCOPED_TRACE(c.fit.empty() ? "own size" : c.fit.back());
+        std::vector<std::string> args = {"pdf", Path("shop.cfa"), Path("rows.pdf")};
+        args.insert(args.end(), c.fit.begin(), c.fit.end());
+        ASSERT_EQ(RunCli(args).status, 0);
+        const auto costs = Rows(WordBoxes(Path("rows.pdf"), 1), "Cost");
+        ASSERT_EQ(costs.size(), 2u);
+        const double height = costs[0].bottom - costs[0].top;
+        const double pitch = costs[1].top - costs[0].top;
+        EXPECT_GE(pitch / height - 1, c.leastGap) << pitch << " pt a row, " << height;
+        EXPECT_LE(pitch / height - 1, c.mostGap) << pitch << " pt a row, " << height;
+    }
+    // At its own size the gap is the screen's 1 mm (2.83 points).
+    ASSERT_EQ(RunCli({"pdf", Path("shop.cfa"), Path("own.pdf")}).status, 0);
+    const auto costs = Rows(WordBoxes(Path("own.pdf"), 1), "Cost");
+    ASSERT_EQ(costs.size(), 2u);
+    EXPECT_NEAR(costs[1].top - costs[0].top - (costs[0].bottom - costs[0].top), 72 / 25.4, 0.3);
+}
+
+// A fitted sheet that runs onto a second page down is drawn smaller until it fits one, filling
+// it, as long as its figures stay at least 7 points high; a sheet that would need smaller ones
+// keeps the width's scale and its pages down.
+TEST_F(PdfCommandTest, AFittedSheetShrinksToOnePageDownOnlyWhileItsFiguresStayReadable) {
+    const auto run = [&](int costs, const std::string& name) {
+        Write(true, false, costs);
+        const std::string pdf = Path(name);
+        EXPECT_EQ(RunCli({"pdf", Path("shop.cfa"), pdf, "--fit-months", "3"}).status, 0);
+        return pdf;
+    };
+    Write(true);
+    ASSERT_EQ(RunCli({"pdf", Path("shop.cfa"), Path("own.pdf")}).status, 0);
+    const double ownHeight = WordHeight(Path("own.pdf"), 1, "Description");
+    ASSERT_GT(ownHeight, 0);
+    // A few rows: one page down at the width's scale.
+    const std::string few = run(0, "few.pdf");
+    ASSERT_EQ(PageCount(few), 4);
+    const double widthHeight = WordHeight(few, 1, "Description");
+    ASSERT_GE(widthHeight, ownHeight * 0.7 * 1.05) << "the width's scale leaves no room to shrink";
+    // Ten more: one page down again, smaller, filled to its foot and readable.
+    const std::string more = run(10, "more.pdf");
+    EXPECT_EQ(PageCount(more), 4);
+    const double shrunk = WordHeight(more, 1, "Description");
+    EXPECT_LT(shrunk, widthHeight * 0.97);
+    EXPECT_GE(shrunk, ownHeight * 0.7 * 0.98);
+    for (int p = 1; p <= 4; ++p) {
+        const auto words = WordBoxes(more, p);
+        EXPECT_EQ(Rows(words, "Cost").size(), 10u) << "page " << p;
+        double lowest = 0;
+        for (const auto& w : words)
+            lowest = std::max(lowest, w.bottom);
+        EXPECT_GT(lowest, 595 * 0.85) << "page " << p << " is not filled";
+    }
+    // Forty more would need figures below 7 points: the width's scale and pages down stay.
+    const std::string many = run(40, "many.pdf");
+    EXPECT_GT(PageCount(many), 4);
+    EXPECT_NEAR(WordHeight(many, 1, "Description"), widthHeight, widthHeight * 0.01);
+}
+
+// The sample forecast printed fitted: the sheet pages of each company-year (by the page header's
+// title), their figures' height against the sheet printed at its own size.
+class SampleFitTest : public PdfCommandTest {
+  protected:
+    // The sample for the Advanced edition, with Actual and Variance hidden (as the display
+    // options' None does for each: months, total and percentage) when hide is set, and the
+    // print outline (1 Collapsed, 2 as the sample stores it: every section expanded).
+    std::string WriteSample(bool hide, int outline) {
+        const std::string file = Path("sample.cfa");
+        EXPECT_EQ(RunCli({"build", std::string(QUORVEL_SAMPLE_SOURCE) + "/harbour-cafe.json", file})
+                      .status,
+                  0);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(Persistence::ReadWholeFile(file, bytes, error)) << error;
+        auto loaded = Persistence::LoadDocument(bytes);
+        EXPECT_TRUE(loaded.Ok());
+        if (!loaded.Ok()) return file;
+        auto& root = *loaded.document->root;
+        root.SetPrintLayout(outline);
+        const auto* view = root.FindView(0);
+        for (int sc = -1; hide && sc < view->GetScenarioCount(); ++sc) {
+            for (int co = -1; co < view->FindScenario(sc)->GetCompanyCount(); ++co) {
+                auto& company = root.GetCompany(0, sc, co);
+                for (int y = 0; y < company.GetYearCount(); ++y) {
+                    auto& d = company.GetYear(y).display;
+                    d.actualShown.fill(false);
+                    d.varianceShown.fill(false);
+                    d.actualTotal = d.varianceTotal = false;
+                    d.actualPercentage = d.variancePercentage = false;
+                }
+            }
+        }
+        EXPECT_TRUE(Persistence::WriteFileAtomically(
+            file, Persistence::SaveDocument(loaded.document->fields, root), error))
+            << error;
+        return file;
+    }
+
+    struct Printed {
+        std::map<std::string, std::vector<int>> sheetPages;  // title -> its pages
+        double smallestFigure = 0;                           // over every sheet page
+    };
+    Printed Print(const std::string& file, const std::vector<std::string>& options,
+                  const std::string& pdf) {
+        std::vector<std::string> args = {"pdf", file, pdf, "--all"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        Printed printed;
+        for (int p = 1, pages = PageCount(pdf); p <= pages; ++p) {
+            const std::string text = PageText(pdf, p);
+            const std::string title = text.substr(0, text.find('\n'));
+            // The graph pages end in the graph's name.
+            if (title.ends_with("> 2027") || title.ends_with("> 2028")) {
+                printed.sheetPages[title].push_back(p);
+                EXPECT_NE(text.find("Description"), std::string::npos) << "page " << p;
+                const double figure = SmallestFigure(WordBoxes(pdf, p));
+                if (figure > 0 && (printed.smallestFigure == 0 || figure < printed.smallestFigure))
+                    printed.smallestFigure = figure;
+            }
+        }
+        return printed;
+    }
+};
+
+TEST_F(SampleFitTest, PrintsEachCompanyYearOnItsBandsAcrossWithReadableFigures) {
+    struct Case {
+        const char* name;
+        bool hide;
+        int outline;
+        const char* months;
+        int pages;            // the sheet pages of each company-year
+        bool readable;        // every figure at least 7 points high
+        int firstPageMonths;  // the months across the first page
+    };
+    for (const Case c : {
+             // Twelve months of Expected alone fill the width at about 7 points: collapsed, a
+             // company-year is one page; expanded, its ninety-odd rows (blank ones counted) take
+             // two (three with the screen's rows).
+             Case{"hidden, collapsed, 12", true, 1, "12", 1, true, 12},
+             Case{"hidden, expanded, 12", true, 2, "12", 2, true, 12},
+             // Six months of all three columns: one page down per band across, but at about 5
+             // points: their eighteen columns of the sample's amounts and the totals are wider
+             // than the page at 7.
+             Case{"shown, collapsed, 6", false, 1, "6", 2, false, 6},
+             // Auto takes the most months whose figures stay readable.
+             Case{"shown, collapsed, auto", false, 1, "auto", 4, true, 3},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string file = WriteSample(c.hide, c.outline);
+        // The sheet at its own size: its first page's figures.
+        ASSERT_EQ(RunCli({"pdf", file, Path("own.pdf"), "--all"}).status, 0);
+        const double ownFigure = SmallestFigure(WordBoxes(Path("own.pdf"), 1));
+        const Printed fitted = Print(file, {"--fit-months", c.months}, Path("fit.pdf"));
+        // A picture of the first fitted page for a person to look at.
+        if (const char* shots = std::getenv("QUORVEL_SHOTS"); shots != nullptr) {
+            fs::create_directories(shots);
+            std::string name = c.name;
+            std::replace_if(
+                name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '-');
+            EXPECT_EQ(std::system(("pdftoppm -r 100 -png -f 1 -l 1 -singlefile '" +
+                                   Path("fit.pdf") + "' '" + shots + "/fitted-sample-" + name + "'")
+                                      .c_str()),
+                      0);
+        }
+        // Three scenarios by three companies by two years.
+        ASSERT_EQ(fitted.sheetPages.size(), 18u);
+        const std::array<const char*, 12> names = {"Apr", "May", "Jun", "Jul", "Aug", "Sep",
+                                                   "Oct", "Nov", "Dec", "Jan", "Feb", "Mar"};
+        for (const auto& [title, pages] : fitted.sheetPages) {
+            EXPECT_EQ(static_cast<int>(pages.size()), c.pages) << title;
+            // The year 2027 runs from April 2026.
+            const int start = title.ends_with("2028") ? 27 : 26;
+            const std::string first = PageText(Path("fit.pdf"), pages.front());
+            for (int m = 0; m < 12; ++m) {
+                const std::string heading = std::string(names[static_cast<size_t>(m)]) + " " +
+                                            std::to_string(m < 9 ? start : start + 1);
+                EXPECT_EQ(first.find(heading) != std::string::npos, m < c.firstPageMonths)
+                    << title << ": " << heading;
+            }
+        }
+        ASSERT_GT(ownFigure, 0);
+        ASSERT_GT(fitted.smallestFigure, 0);
+        // 7 points of the 10-point sheet font, as the fit counts them; and 7 points of box.
+        if (c.readable) {
+            EXPECT_GE(fitted.smallestFigure, ownFigure * 0.7 * 0.98);
+            EXPECT_GE(fitted.smallestFigure, 7.0);
+        } else {
+            EXPECT_LT(fitted.smallestFigure, ownFigure * 0.7);
+        }
     }
 }
 

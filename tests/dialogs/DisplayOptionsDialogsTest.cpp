@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Finders.h"
 #include "ModalDriver.h"
 #include "dialogs/DisplayOptionsDialogs.h"
 #include "document/DisplayOptions.h"
@@ -20,6 +21,9 @@
 #include "model/PERT.h"
 
 namespace {
+
+using test::Box;
+using test::Entries;
 
 using Database::EntityAddress;
 constexpr int kNo = EntityAddress::NoIndex;
@@ -30,24 +34,12 @@ QString ShotPath(const char* name) {
     return folder + QStringLiteral("/notes-%1.png").arg(QLatin1String(name));
 }
 
-template <class T>
-T* Box(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
-}
-
 // Moves the focus with Tab, as a user does, until it reaches the widget; false when it never does.
 bool TabTo(QWidget* target) {
     for (int i = 0; i < 120 && QApplication::focusWidget() != target; ++i) {
         test::Press(Qt::Key_Tab);
     }
     return QApplication::focusWidget() == target;
-}
-
-QStringList Entries(QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
 }
 
 }  // namespace

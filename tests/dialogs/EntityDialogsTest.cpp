@@ -9,26 +9,22 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "Finders.h"
 #include "ModalDriver.h"
 #include "dialogs/EntityDialogs.h"
 #include "document/EntityForms.h"
 
 namespace {
 
+using test::Entries;
+using test::Line;
+using test::List;
+using test::Tick;
+
 // Pictures land in $QUORVEL_SHOTS, or in the build folder.
 QString ShotPath(const char* name) {
     const QString folder = qEnvironmentVariable("QUORVEL_SHOTS", QStringLiteral(QUORVEL_SHOTS));
     return folder + QStringLiteral("/entities-%1.png").arg(QLatin1String(name));
-}
-
-QLineEdit* Line(QWidget* dialog, int id) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("box%1").arg(id));
-}
-QComboBox* List(QWidget* dialog, int id) {
-    return dialog->findChild<QComboBox*>(QStringLiteral("box%1").arg(id));
-}
-QCheckBox* Tick(QWidget* dialog, int id) {
-    return dialog->findChild<QCheckBox*>(QStringLiteral("box%1").arg(id));
 }
 
 // The labels of the form in order.
@@ -37,13 +33,6 @@ QStringList Labels(QWidget* dialog) {
     for (QLabel* label : dialog->findChildren<QLabel*>())
         labels << label->text();
     return labels;
-}
-
-QStringList Entries(QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
 }
 
 // Presses OK with the focus where it is and answers the message box that refuses the value:

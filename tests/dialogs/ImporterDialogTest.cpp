@@ -24,6 +24,7 @@
 
 #include "../model/DefinedStates.h"
 #include "../model/ForecastFixture.h"
+#include "Finders.h"
 #include "ModalDriver.h"
 #include "dialogs/ImporterDialog.h"
 #include "document/ImporterState.h"
@@ -79,12 +80,7 @@ class PaintCount final : public QObject {
     QWidget* widget_;
 };
 
-QStringList Texts(const QTreeWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(0);
-    return texts;
-}
+using test::Entries;
 
 // What the window's screen shows of a list's lines (the offscreen platform keeps the window's
 // painted pixels) is what the list draws of its content now.
@@ -193,7 +189,7 @@ class ImporterDialogTest : public QObject {
         auto* ledgers = dialog.findChild<QTreeWidget*>(QStringLiteral("ledgers"));
         auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
         auto* matchings = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
-        QStringList unmatched = Texts(ledgers);
+        QStringList unmatched = Entries(ledgers);
         QCOMPARE(unmatched.size(), 7);
         QCOMPARE(unmatched.first(), QStringLiteral("Sales"));
         for (int i = 0; i < 6; ++i) {
@@ -207,9 +203,9 @@ class ImporterDialogTest : public QObject {
                 paints.push_back(std::make_unique<PaintCount>(list->viewport()));
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("match")),
                               Qt::LeftButton);
-            QCOMPARE(Texts(ledgers), unmatched);
-            QCOMPARE(Texts(matchings).size(), i + 1);
-            QCOMPARE(Texts(matchings).last(), ledger);
+            QCOMPARE(Entries(ledgers), unmatched);
+            QCOMPARE(Entries(matchings).size(), i + 1);
+            QCOMPARE(Entries(matchings).last(), ledger);
             // The event loop paints what changed (nothing here draws the lists itself).
             for (const auto& paint : paints)
                 QTRY_VERIFY(paint->count > 0);

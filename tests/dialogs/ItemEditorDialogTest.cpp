@@ -13,7 +13,7 @@
 #include "document/Document.h"
 #include "document/NumberText.h"
 #include "model/PERT.h"
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ class ItemEditorDialogTest final : public QObject {
     void keyboardAloneEditsASavesAndCloses() {
         Editor e(Edition::Standard, Item::Expense, 1);  // Rent
         QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
-        View::NumberEdit* april = e.dialog->ValueBox(0, 0);
+        Widgets::NumberEdit* april = e.dialog->ValueBox(0, 0);
         april->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(april));
         april->selectAll();
@@ -215,7 +215,7 @@ class ItemEditorDialogTest final : public QObject {
         Editor e(Edition::Standard, Item::Expense, 1);
         QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
         QVERIFY(!e.Button("copyDown")->isEnabled());
-        View::NumberEdit* june = e.dialog->ValueBox(2, 0);
+        Widgets::NumberEdit* june = e.dialog->ValueBox(2, 0);
         june->setFocus();
         QTRY_VERIFY(e.Button("copyDown")->isEnabled());
         june->selectAll();
@@ -237,7 +237,7 @@ class ItemEditorDialogTest final : public QObject {
     void copyDownFollowsTheFocusedBoxAfterAStep() {
         Editor e(Edition::Standard, Item::Expense, 0);
         QVERIFY(QTest::qWaitForWindowActive(e.dialog.get()));
-        View::NumberEdit* june = e.dialog->ValueBox(2, 0);
+        Widgets::NumberEdit* june = e.dialog->ValueBox(2, 0);
         june->setFocus();
         QTRY_VERIFY(e.Button("copyDown")->isEnabled());
         QTest::keyClick(june, Qt::Key_X, Qt::AltModifier);

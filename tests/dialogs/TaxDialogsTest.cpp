@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "../document/ItemForecast.h"
+#include "Finders.h"
 #include "ModalDriver.h"
 #include "dialogs/TaxDialogs.h"
 #include "document/Document.h"
@@ -46,19 +47,7 @@ bool PressAlt(QWidget* window, Qt::Key key) {
     return true;
 }
 
-QStringList Entries(const QListWidget* list) {
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->item(i)->text();
-    return entries;
-}
-
-QStringList Entries(const QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
-}
+using test::Entries;
 
 QStringList Lines(const QTreeWidget* list) {
     QStringList lines;
@@ -90,7 +79,7 @@ struct Setup {
     }
     template <class T>
     T* Box(int id) const {
-        return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
+        return test::Box<T>(dialog.get(), id);
     }
     QPushButton* Button(const char* name) const {
         return dialog->findChild<QPushButton*>(QString::fromLatin1(name));

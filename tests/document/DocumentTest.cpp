@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/PresentationEdits.h"
 #include "document/StructureEdits.h"
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kNo = EntityAddress::NoIndex;
-
-class FixedClock final : public Clock {
-  public:
-    std::int64_t now = 1'800'000'000;
-    Database::CalendarDate today{2026, 5, 15};
-    std::int64_t Now() const override { return now; }
-    Database::CalendarDate Today() const override { return today; }
-};
 
 // A private temporary folder with a recovery folder and a data folder inside.
 class DocumentTest : public ::testing::Test {
@@ -66,7 +59,7 @@ class DocumentTest : public ::testing::Test {
         return LoadDocument(bytes);
     }
 
-    FixedClock clock_;
+    test::FixedClock clock_{{2026, 5, 15}, 1'800'000'000};
     std::string base_, recovery_, data_;
 };
 

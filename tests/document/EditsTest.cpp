@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/ImportEdits.h"
 #include "document/PresentationEdits.h"
@@ -9,12 +10,6 @@ namespace {
 
 using namespace Doc;
 using Database::Edition;
-
-class FixedClock final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 // An edit that changes nothing and fails, to see how the document treats the result.
 class RefusedEdit final : public Edit {
@@ -39,7 +34,7 @@ class ThrowingEdit final : public Edit {
 };
 
 TEST(EditsTest, OnlyAChangeMarksTheDocumentAndAModelErrorBecomesTheEditsFailure) {
-    const FixedClock clock;
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(0), 0);
     doc.Calculated();
@@ -66,7 +61,7 @@ TEST(EditsTest, OnlyAChangeMarksTheDocumentAndAModelErrorBecomesTheEditsFailure)
 // The import of a month through the document: named after the month, the figures written in every
 // copy, the document modified, and a hidden row that receives an amount unhidden with a message.
 TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
-    const FixedClock clock;
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(Database::Blank), 0);
     auto& root = doc.Root();
@@ -112,7 +107,7 @@ TEST(EditsTest, ImportMonthWritesTheFiguresAndReportsAnUnhiddenRow) {
 // An amount text that could not be read refuses the import: nothing is written, the document
 // stays unmodified, and the message names the ledger and its text.
 TEST(EditsTest, ImportMonthRefusesWhileAnAmountCannotBeRead) {
-    const FixedClock clock;
+    const test::ItemClock clock;
     Document doc(Edition::Advanced, {}, &clock);
     ASSERT_EQ(doc.NewDocument(Database::Blank), 0);
     auto& root = doc.Root();

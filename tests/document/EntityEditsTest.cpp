@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/EntityEdits.h"
 #include "document/EntityForms.h"
@@ -16,12 +17,6 @@ using namespace Doc;
 using Database::Edition;
 using Database::Level;
 constexpr int kNo = EntityAddress::NoIndex;
-
-class FixedClock final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 // ---- boxes, names and lists ----
 
@@ -88,7 +83,7 @@ TEST(EntityFormsTest, NamesAreTrimmedAndAnEmptyNameIsOneSpace) {
 
 class EntityEditsTest : public ::testing::Test {
   protected:
-    FixedClock clock;
+    test::ItemClock clock;
     Document doc{Edition::Advanced, {}, &clock};
     Database::CPERT& Root() { return doc.Root(); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/GraphEdits.h"
 #include "model/Items.h"
@@ -16,15 +17,9 @@ using namespace Doc;
 using Database::Edition;
 constexpr int kNo = EntityAddress::NoIndex;
 
-class FixedClock final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {1999, 5, 14}; }
-};
-
 class GraphEditsTest : public ::testing::Test {
   protected:
-    FixedClock clock;
+    test::FixedClock clock{{1999, 5, 14}, 1'800'000'000};
     Document doc{Edition::Advanced, {}, &clock};
     Database::CPERT& Root() { return doc.Root(); }
     Database::CGraphSettings& Graph(int view, int scenario, int company, int year, int graph = 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/ImportEdits.h"
 #include "document/ImporterState.h"
@@ -22,12 +23,6 @@ namespace {
 using namespace Doc;
 using Database::Edition;
 namespace fs = std::filesystem;
-
-class FixedClock final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 class ImportMonthsTest : public ::testing::Test {
   protected:
@@ -87,7 +82,7 @@ class ImportMonthsTest : public ::testing::Test {
         return figures;
     }
 
-    FixedClock clock_;
+    test::ItemClock clock_;
     std::string dir_;
     std::unique_ptr<Document> doc_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../model/ForecastFixture.h"
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "document/ImportEdits.h"
 #include "document/ImporterState.h"
@@ -16,12 +17,6 @@ namespace {
 using Database::Edition;
 using Doc::ImporterState;
 using Doc::ListContent;
-
-class FixedClock final : public Doc::Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 std::string Data(const std::string& file) {
     return std::string(QUORVEL_IMPORT_DATA) + "/" + file;
@@ -239,7 +234,7 @@ TEST(ImporterStateTest, TheImportButtonAsksForAMonthThenOnceAboutUnmatchedAmount
 }
 
 TEST(ImporterStateTest, SaveMatchingsIsAnEditThatMarksTheDocument) {
-    const FixedClock clock;
+    const test::ItemClock clock;
     Doc::Document document(Edition::Advanced, "", &clock);
     document.Replace(Forecast());
     ImporterState state(document.Root(), 0, 0, Edition::Advanced);

@@ -4,17 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "document/Document.h"
 #include "model/Items.h"
 #include "model/PERT.h"
 
 namespace test {
-
-class ItemClock final : public Doc::Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 12, 14}; }
-};
 
 // A New Zealand forecast (one tax, "GST") with every level doubled or tripled, all shown: views
 // "Default" and "Second"; scenarios -1, 0 "Scenario 1", 1 "Scenario 2"; companies -1, 0 "Company

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../display/SampleForecast.h"
+#include "FixedClock.h"
 #include "document/CellEdits.h"
 #include "document/Document.h"
 #include "model/Items.h"
@@ -17,12 +18,6 @@ using Database::EntityAddress;
 namespace fs = std::filesystem;
 
 namespace {
-
-class FixedClock final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2026, 5, 15}; }
-};
 
 class SaveTest : public ::testing::Test {
   protected:
@@ -49,7 +44,7 @@ class SaveTest : public ::testing::Test {
         return bytes;
     }
 
-    FixedClock clock_;
+    test::FixedClock clock_{{2026, 5, 15}, 1'800'000'000};
     std::string base_;
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "FixedClock.h"
 #include "calc/Calculation.h"
 #include "document/Document.h"
 #include "document/EntityForms.h"
@@ -37,14 +38,6 @@ using Item::CBank;
 using Item::CItem;
 using Item::CLoan;
 
-// "Today" is 1 May 2009: a New Zealand forecast starts with the year 2010, April 2009 to March
-// 2010; its GST rate "S" is 12.5% until September 2010 and 15% from October 2010.
-class May2009 final : public Clock {
-  public:
-    std::int64_t Now() const override { return 1'800'000'000; }
-    Database::CalendarDate Today() const override { return {2009, 5, 1}; }
-};
-
 struct YearSpec {
     int number, start, months;
 };
@@ -64,7 +57,9 @@ MonthDate Plus(MonthDate date, int months) {
 // A forecast of the tests with its document.
 class Forecast {
   public:
-    May2009 clock;
+    // "Today" is 1 May 2009: a New Zealand forecast starts with the year 2010, April 2009 to March
+    // 2010; its GST rate "S" is 12.5% until September 2010 and 15% from October 2010.
+    test::FixedClock clock{{2009, 5, 1}, 1'800'000'000};
     Document doc{Edition::Advanced, {}, &clock};
 
     CPERT& Root() { return doc.Root(); }

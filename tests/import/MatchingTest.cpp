@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../model/ForecastFixture.h"
 #include "import/matching/Importer.h"
+#include "import/parsers/Parsers.h"
 
 namespace {
 
@@ -177,6 +182,57 @@ TEST(ImportSessionTest, LoadReadsTheChosenPackageAndFailureShowsNoLedgers) {
     EXPECT_FALSE(session.Load(std::string(QUORVEL_IMPORT_DATA) + "/generic/ledger-amount.csv"));
     EXPECT_FALSE(session.ledgersLoaded);
     EXPECT_TRUE(session.ledgers.empty());
+}
+
+// A ledger file that cannot be read at all is told from one whose content is refused: the first
+// carries the system's words for the command-line tool, both keep the dialog's problem text, and
+// a device or a pipe is refused without being read.
+TEST(ImportSessionTest, AnUnreadableFileIsToldFromARejectedOne) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorvel-unreadable-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string big = (dir / "big.csv").string();
+    std::ofstream(big) << "Ledger,Amount\n";
+    fs::resize_file(big, static_cast<std::uintmax_t>(QuorvelImportLib::kMaxFileBytes) + 1);
+    const std::string pipe = (dir / "pipe.csv").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string data = std::string(QUORVEL_IMPORT_DATA) + "/generic";
+    const struct {
+        const char* what;
+        std::string path;
+        const char* package;
+        std::string readError;  // empty: refused for its content
+        std::string problem;
+    } cases[] = {
+        {"missing", data + "/none.csv", "Generic", data + "/none.csv: No such file or directory",
+         "The file " + data + "/none.csv does not exist"},
+        {"a folder", data, "Generic", data + " is a folder, not a file",
+         "The file " + data + " cannot be opened for reading"},
+        {"another package's layout", data + "/ledger-amount.csv", "Xero", "",
+         "Expected an XML spreadsheet: a Workbook element holding a Worksheet holding a Table"},
+        {"larger than any export", big, "Generic", "", "The file is larger than 16 MB"},
+        {"a pipe", pipe, "Generic", "", "The file " + pipe + " cannot be opened for reading"},
+    };
+    auto root = MakeImportForecast();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportSession session(*root, 0, 0, Edition::Advanced);
+        session.SelectPackage(c.package);
+        EXPECT_FALSE(session.Load(c.path));
+        EXPECT_EQ(session.LoadUnreadable(), !c.readError.empty());
+        EXPECT_EQ(session.readError, c.readError);
+        EXPECT_EQ(session.loadProblem, c.problem);
+        EXPECT_TRUE(session.ledgers.empty());
+    }
+    // A load that succeeds after a failed one leaves no reason behind.
+    ImportSession session(*root, 0, 0, Edition::Advanced);
+    session.SelectPackage("Generic");
+    EXPECT_FALSE(session.Load(data + "/none.csv"));
+    ASSERT_TRUE(session.Load(data + "/ledger-amount.csv"));
+    EXPECT_FALSE(session.LoadUnreadable());
+    EXPECT_TRUE(session.loadProblem.empty());
+    fs::remove_all(dir);
 }
 
 // Matchings saved while the Xero names kept their entities ("Wages &amp; Salaries") still match

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "model/PERT.h"
 #include "shell/BreachStatus.h"
 #include "shell/Commands.h"
@@ -21,15 +21,10 @@ class BreachWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     std::unique_ptr<Shell::MainWindow> MakeFrame(int mode) {
-        auto frame = std::make_unique<Shell::MainWindow>(
-            static_cast<Database::Edition>(mode), prompts_, *settings_,
-            folders_->recovery().toStdString(), &clock_);
+        auto frame = fixture_.Window(mode);
         frame->resize(1400, 900);
         return frame;
     }
@@ -66,17 +61,13 @@ class BreachWindowTest : public QObject {
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        settings_->remove(QStringLiteral("client/HighlightOverdraftBreaches"));
+        fixture_.Init();
+        fixture_.Settings().remove(QStringLiteral("client/HighlightOverdraftBreaches"));
         Shell::ShowBreachMarks(true);
-        prompts_ = test::ScriptedPrompts();
     }
     void cleanup() {
         Shell::ShowBreachMarks(true);
-        settings_.reset();
-        folders_.reset();
+        fixture_.Cleanup();
     }
 
     void marksTooltipsToggleAndStatusLine_data() {
@@ -125,8 +116,9 @@ class BreachWindowTest : public QObject {
         frame->UpdateCommands();
         QVERIFY(!toggle->isChecked());
         QVERIFY(!Shell::BreachMarksShown());
-        QCOMPARE(settings_->value(QStringLiteral("client/HighlightOverdraftBreaches")).toBool(),
-                 false);
+        QCOMPARE(
+            fixture_.Settings().value(QStringLiteral("client/HighlightOverdraftBreaches")).toBool(),
+            false);
         frame->SheetView().viewport()->repaint();
         QVERIFY(Tips(frame->SheetView()).isEmpty());
         // The status line does not depend on the marks.
@@ -141,8 +133,9 @@ class BreachWindowTest : public QObject {
         QVERIFY(!again->Command(Cmd::OverdraftBreaches)->isChecked());
         again->Command(Cmd::OverdraftBreaches)->trigger();
         QVERIFY(Shell::BreachMarksShown());
-        QCOMPARE(settings_->value(QStringLiteral("client/HighlightOverdraftBreaches")).toBool(),
-                 true);
+        QCOMPARE(
+            fixture_.Settings().value(QStringLiteral("client/HighlightOverdraftBreaches")).toBool(),
+            true);
     }
 
     // The graph pages with the bank's line and its limit, for a person to look at.

@@ -14,7 +14,7 @@
 #include "../dialogs/ModalDriver.h"
 #include "../model/DefinedStates.h"
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/ItemEditorDialog.h"
 #include "dialogs/TaxDialogs.h"
 #include "persistence/DataFile.h"
@@ -47,18 +47,7 @@ QString ExtensionOf(Edition edition) {
     return QStringLiteral(".cfa");
 }
 
-// The item editor the next command opens: check runs inside its modal loop.
-void OnItemEditor(std::function<void(Dialog::ItemEditorDialog&)> check) {
-    QTimer::singleShot(0, [check = std::move(check)] {
-        auto* dialog = qobject_cast<Dialog::ItemEditorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QFAIL("no item editor open");
-            return;
-        }
-        check(*dialog);
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    });
-}
+using test::OnItemEditor;
 
 }  // namespace
 
@@ -66,39 +55,25 @@ class DefinedStatesWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     // Writes the forecast of the states (calculated, as every save leaves it) with the file
     // writer under the edition's extension.
     QString Write(unsigned states, const char* name, Edition edition) {
         auto root = test::MakeDefinedStateForecast(states);
         root->Calculate();
-        const QString path = folders_->data() + QString::fromLatin1(name) + ExtensionOf(edition);
+        const QString path =
+            fixture_.Folders().data() + QString::fromLatin1(name) + ExtensionOf(edition);
         std::string error;
         if (!Persistence::WriteFileAtomically(path.toStdString(),
                                               Persistence::SaveDocument({}, *root), error))
             return {};
         return path;
     }
-    std::unique_ptr<Shell::MainWindow> Frame(Edition edition) {
-        return std::make_unique<Shell::MainWindow>(edition, prompts_, *settings_,
-                                                   folders_->recovery().toStdString(), &clock_);
-    }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // Open, draw every scenario and company, save: the same bytes. In every edition.
     void eachOpensDrawsAndSavesItsOwnBytes_data() {
@@ -121,9 +96,9 @@ class DefinedStatesWindowTest : public QObject {
         const QString path = Write(static_cast<unsigned>(states), qPrintable(name), edition);
         QVERIFY(!path.isEmpty());
         const QByteArray before = ReadAll(path);
-        auto frame = Frame(edition);
+        auto frame = fixture_.Window(edition);
         QVERIFY(frame->OpenDocument(path));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
         frame->resize(1200, 800);
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
@@ -146,11 +121,12 @@ class DefinedStatesWindowTest : public QObject {
         QVERIFY(!frame->Document().IsModified());
         // Save through the window's command: the file is written back as it was read.
         frame->Command(Cmd::FileSave)->trigger();
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
         QCOMPARE(ReadAll(path), before);
         // And a save of the open document elsewhere gives the same bytes.
         std::string error;
-        const QString copy = folders_->data() + QStringLiteral("copy") + ExtensionOf(edition);
+        const QString copy =
+            fixture_.Folders().data() + QStringLiteral("copy") + ExtensionOf(edition);
         QVERIFY(frame->Document().Save(copy.toStdString(), error));
         QCOMPARE(ReadAll(copy), before);
     }
@@ -159,7 +135,7 @@ class DefinedStatesWindowTest : public QObject {
     void advancedOpensTheOtherEditionsFiles() {
         for (auto edition : {Edition::Standard, Edition::Basic}) {
             const QString path = Write(test::kAllDefinedStates, "other", edition);
-            auto frame = Frame(Edition::Advanced);
+            auto frame = fixture_.Window(Edition::Advanced);
             QVERIFY(frame->OpenDocument(path));
             frame->show();
             QVERIFY(!frame->grab().isNull());
@@ -171,7 +147,7 @@ class DefinedStatesWindowTest : public QObject {
     void editItemWithoutASelection() {
         for (unsigned states : {0u, unsigned(test::kNoBankRow)}) {
             const QString path = Write(states, "bank", Edition::Advanced);
-            auto frame = Frame(Edition::Advanced);
+            auto frame = fixture_.Window(Edition::Advanced);
             QVERIFY(frame->OpenDocument(path));
             frame->show();
             View::SheetView& view = frame->SheetView();
@@ -203,7 +179,7 @@ class DefinedStatesWindowTest : public QObject {
     void theItemEditorShowsNoCodeForAMissingRate() {
         for (auto edition : {Edition::Basic, Edition::Standard, Edition::Advanced}) {
             const QString path = Write(test::kMissingRate, "rate", edition);
-            auto frame = Frame(edition);
+            auto frame = fixture_.Window(edition);
             QVERIFY(frame->OpenDocument(path));
             frame->show();
             View::SheetView& view = frame->SheetView();
@@ -238,7 +214,7 @@ class DefinedStatesWindowTest : public QObject {
         for (auto edition : {Edition::Basic, Edition::Standard, Edition::Advanced}) {
             const QString path = Write(test::kAllDefinedStates, "tax", edition);
             const QByteArray before = ReadAll(path);
-            auto frame = Frame(edition);
+            auto frame = fixture_.Window(edition);
             QVERIFY(frame->OpenDocument(path));
             frame->show();
             bool stuck = false;

@@ -10,9 +10,10 @@
 #include <QTest>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "model/Items.h"
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
@@ -28,24 +29,12 @@ using Database::Level;
 
 namespace {
 
+using test::Entries;
+using test::Line;
+using test::List;
+using test::Tick;
+
 constexpr int kNo = EntityAddress::NoIndex;
-
-QLineEdit* Line(QWidget* dialog, int id) {
-    return dialog->findChild<QLineEdit*>(QStringLiteral("box%1").arg(id));
-}
-QComboBox* List(QWidget* dialog, int id) {
-    return dialog->findChild<QComboBox*>(QStringLiteral("box%1").arg(id));
-}
-QCheckBox* Tick(QWidget* dialog, int id) {
-    return dialog->findChild<QCheckBox*>(QStringLiteral("box%1").arg(id));
-}
-
-QStringList Entries(QComboBox* box) {
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
-    return entries;
-}
 
 }  // namespace
 
@@ -53,21 +42,16 @@ class EntityCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
     bool stuck_ = false;  // a dialog that was waited for never opened
 
     // A main window of the edition with a saved forecast open.
     std::unique_ptr<Shell::MainWindow> Open(int mode, int companies = 1, int years = 1,
                                             int scenarios = 1) {
-        const QString path = folders_->data() + QStringLiteral("Forecast.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Forecast.cfa");
         if (!test::SaveForecast(path, companies, years, scenarios)) return nullptr;
-        auto frame = std::make_unique<Shell::MainWindow>(
-            static_cast<Database::Edition>(mode), prompts_, *settings_,
-            folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        auto frame = fixture_.Opened(mode, path);
+        if (!frame) return nullptr;
         return frame;
     }
 
@@ -93,16 +77,12 @@ class EntityCommandsTest : public QObject {
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
+        fixture_.Init();
         stuck_ = false;
     }
     void cleanup() {
         QVERIFY(!stuck_);
-        settings_.reset();
-        folders_.reset();
+        fixture_.Cleanup();
     }
 
     // The add commands are always enabled and work from their keys; the second company shows the
@@ -299,20 +279,20 @@ class EntityCommandsTest : public QObject {
         view.SelectYear(2);
 
         const auto& root = frame->Document().Root();
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         RunWithDialog(*frame, Cmd::EditYear, [](QDialog* d) {
             QVERIFY(!Line(d, 1017)->isEnabled());
             QCOMPARE(test::Focus(), Line(d, 1019));
             test::Type(QStringLiteral("9"));
             test::Press(Qt::Key_Return);
         });
-        QCOMPARE(prompts_.asked,
+        QCOMPARE(fixture_.prompts.asked,
                  QStringList{QStringLiteral(
                      "Warning: Data will be lost in removed Months. Do you wish to continue?")});
         QCOMPARE(root.GetCompany(0, 0, 0).GetYear(2).months, 12);
         QVERIFY(!frame->Document().IsModified());
 
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         RunWithDialog(*frame, Cmd::EditYear, [](QDialog*) {
             test::Type(QStringLiteral("9"));
             test::Press(Qt::Key_Return);
@@ -324,7 +304,7 @@ class EntityCommandsTest : public QObject {
         // The first year, by a double click on its tab: a new start month rebuilds the run.
         view.SelectYear(0);
         const int first = root.GetCompany(0, 0, 0).GetYear(0).year;
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         test::OnModal<QDialog>(
             [](QDialog* d) {
                 QVERIFY(Line(d, 1017)->isEnabled() && List(d, 1021)->isEnabled());
@@ -353,7 +333,7 @@ class EntityCommandsTest : public QObject {
         const int april = first.startMonth;
         first.GetItemAs<Item::CItem>(Item::Income, 0).expected[static_cast<size_t>(april)] = 5000;
 
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         RunWithDialog(*frame, Cmd::OffsetZeridodo, [](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Offset Zeridodo"));
             QCOMPARE(Line(d, 1291)->text(), QStringLiteral("12"));
@@ -361,11 +341,11 @@ class EntityCommandsTest : public QObject {
             test::Press(Qt::Key_Return);
         });
         QCOMPARE(
-            prompts_.asked.last(),
+            fixture_.prompts.asked.last(),
             QStringLiteral("Warning: Your Data is about to be moved. Do you wish to continue?"));
         QCOMPARE(root.GetYearCount(), 1);
 
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         RunWithDialog(*frame, Cmd::OffsetZeridodo, [](QDialog*) {
             test::Type(QStringLiteral("3"));
             test::Press(Qt::Key_Return);
@@ -381,9 +361,9 @@ class EntityCommandsTest : public QObject {
 
         std::string error;
         QVERIFY(frame->Document().Save(
-            (folders_->data() + QStringLiteral("Moved.cfa")).toStdString(), error));
+            (fixture_.Folders().data() + QStringLiteral("Moved.cfa")).toStdString(), error));
         QVERIFY(!frame->Document().IsModified());
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->SheetView().SelectYear(1);
         RunWithDialog(*frame, Cmd::OffsetZeridodo, [](QDialog*) {
             test::Type(QStringLiteral("0"));
@@ -392,7 +372,7 @@ class EntityCommandsTest : public QObject {
         QCOMPARE(root.GetYearCount(), 2);
         QVERIFY(!frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // The Standard edition: no weighting box, Edit Company sets the weighting 1.0 everywhere;

@@ -20,9 +20,10 @@
 #include <atomic>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/ExcelExportDialog.h"
 #include "model/Items.h"
 #include "model/PERT.h"
@@ -70,15 +71,10 @@ bool SelectLine(QWidget* dialog, const char* list, int n) {
     return tree->selectedItems().size() == 1;
 }
 
-QStringList Texts(const QTreeWidget* list, int column) {
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
+using test::Entries;
 
 int LineOf(const QTreeWidget* list, const QString& text) {
-    return static_cast<int>(Texts(list, 0).indexOf(text));
+    return static_cast<int>(Entries(list, 0).indexOf(text));
 }
 
 // A forecast of the edition with an income "Sales" and an expense "Rent" without tax codes, a
@@ -120,20 +116,16 @@ class ExportImportCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
     QList<QUrl> opened_;
     bool openSucceeds_ = true;
 
     std::unique_ptr<Shell::MainWindow> Open(Edition edition, QString* path = nullptr) {
-        const QString file = folders_->data() + QStringLiteral("Shop") +
+        const QString file = fixture_.Folders().data() + QStringLiteral("Shop") +
                              QString::fromStdString(std::string(Doc::DefaultExtension(edition)));
         if (!SaveShop(file, edition)) return nullptr;
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(file)) return nullptr;
+        auto frame = fixture_.Opened(edition, file);
+        if (!frame) return nullptr;
         frame->show();
         if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
         if (path != nullptr) *path = file;
@@ -151,10 +143,7 @@ class ExportImportCommandsTest : public QObject {
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
+        fixture_.Init();
         opened_.clear();
         openSucceeds_ = true;
         Shell::ExportImportCommands::SetOpener([this](const QUrl& url) {
@@ -165,8 +154,7 @@ class ExportImportCommandsTest : public QObject {
     void cleanup() {
         Shell::ExportImportCommands::SetOpener({});
         Dialog::ExcelExportDialog::SetWorkerStepHook({});
-        settings_.reset();
-        folders_.reset();
+        fixture_.Cleanup();
     }
 
     // Alt+X in every edition: the save dialog proposes the forecast's name with .xlsx beside it;
@@ -188,8 +176,9 @@ class ExportImportCommandsTest : public QObject {
         QAction* command = frame->Command(Cmd::ExportToExcel);
         QVERIFY(command->isEnabled());
         QCOMPARE(command->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
-        const QString out = folders_->data() + QStringLiteral("Out.xlsx");
-        prompts_.saveFile = folders_->data() + QStringLiteral("Out");  // .xlsx is added
+        const QString out = fixture_.Folders().data() + QStringLiteral("Out.xlsx");
+        fixture_.prompts.saveFile =
+            fixture_.Folders().data() + QStringLiteral("Out");  // .xlsx is added
         if (edition == Edition::Advanced) frame->SheetView().SelectView(1);
 
         KeyboardDriver driver;
@@ -209,7 +198,7 @@ class ExportImportCommandsTest : public QObject {
                 // Escape leaves the idle dialog open and nothing asked yet.
                 Key(Qt::Key_Escape);
                 stillOpenAfterEscape = dialog.isVisible();
-                QVERIFY(prompts_.saveDialogs.isEmpty());
+                QVERIFY(fixture_.prompts.saveDialogs.isEmpty());
                 QVERIFY(FocusOn(views));
                 Key(Qt::Key_Up);      // the first view
                 Key(Qt::Key_Return);  // Export, the default button
@@ -227,7 +216,7 @@ class ExportImportCommandsTest : public QObject {
         QCOMPARE(driver.seen, QStringList{QStringLiteral("ExcelExport")});
         QCOMPARE(outcome, Outcome::Written);
         const QString proposed = QFileInfo(forecast).dir().filePath(QStringLiteral("Shop.xlsx"));
-        QCOMPARE(prompts_.saveDialogs,
+        QCOMPARE(fixture_.prompts.saveDialogs,
                  QStringList{QStringLiteral("Excel Workbook (*.xlsx)|") + proposed});
         QVERIFY(QFileInfo(out).size() > 1000);
         QFile file(out);
@@ -245,8 +234,8 @@ class ExportImportCommandsTest : public QObject {
             QCOMPARE(exportedView, 0);
         }
         QVERIFY(!frame->Document().IsModified());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // A workbook that cannot be written: "Could not write the workbook: " and the reason, in a
@@ -256,51 +245,52 @@ class ExportImportCommandsTest : public QObject {
         auto frame = Open(Edition::Standard);
         QVERIFY(frame);
         KeyboardDriver driver;
-        prompts_.saveFile = folders_->data() + QStringLiteral("missing/Out.xlsx");
+        fixture_.prompts.saveFile = fixture_.Folders().data() + QStringLiteral("missing/Out.xlsx");
         driver.steps.push_back([](QDialog& dialog) {
             QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
         });
         frame->Command(Cmd::ExportToExcel)->trigger();
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Error"));
-        QVERIFY2(prompts_.told[0].text.startsWith(QStringLiteral("Could not write the workbook: ")),
-                 qPrintable(prompts_.told[0].text));
-        QVERIFY(prompts_.told[0].text.size() > 30);  // with its reason
-        QVERIFY(prompts_.told[0].owned);
-        QVERIFY(!QFileInfo::exists(folders_->data() + QStringLiteral("missing")));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].caption, QStringLiteral("Error"));
+        QVERIFY2(fixture_.prompts.told[0].text.startsWith(
+                     QStringLiteral("Could not write the workbook: ")),
+                 qPrintable(fixture_.prompts.told[0].text));
+        QVERIFY(fixture_.prompts.told[0].text.size() > 30);  // with its reason
+        QVERIFY(fixture_.prompts.told[0].owned);
+        QVERIFY(!QFileInfo::exists(fixture_.Folders().data() + QStringLiteral("missing")));
         QVERIFY(opened_.isEmpty());
         QVERIFY(frame->isVisible());
         QVERIFY(!frame->Document().IsModified());
 
         // The save dialog cancelled: no export dialog at all.
-        prompts_.saveFile.clear();
-        prompts_.told.clear();
+        fixture_.prompts.saveFile.clear();
+        fixture_.prompts.told.clear();
         frame->Command(Cmd::ExportToExcel)->trigger();
         QCOMPARE(driver.seen.size(), 1);
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
 
         // The Advanced dialog's Cancel before Export: nothing asked, nothing written.
         auto advanced = Open(Edition::Advanced);
         QVERIFY(advanced);
-        prompts_.saveDialogs.clear();
+        fixture_.prompts.saveDialogs.clear();
         driver.steps.push_back([](QDialog& dialog) {
             QVERIFY(PressButton(&dialog, "cancel"));
             QVERIFY(!dialog.isVisible());
         });
         advanced->Command(Cmd::ExportToExcel)->trigger();
-        QVERIFY(prompts_.saveDialogs.isEmpty());
+        QVERIFY(fixture_.prompts.saveDialogs.isEmpty());
         QVERIFY(opened_.isEmpty());
 
         // A workbook written that no program opens: the user is told where it is.
         openSucceeds_ = false;
-        prompts_.saveFile = folders_->data() + QStringLiteral("Kept.xlsx");
+        fixture_.prompts.saveFile = fixture_.Folders().data() + QStringLiteral("Kept.xlsx");
         driver.steps.push_back([](QDialog& dialog) {
             QVERIFY(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
         });
         frame->Command(Cmd::ExportToExcel)->trigger();
-        QVERIFY(QFileInfo::exists(prompts_.saveFile));
-        QCOMPARE(prompts_.told.size(), 1);
-        QVERIFY(prompts_.told[0].text.contains(QStringLiteral("Kept.xlsx")));
+        QVERIFY(QFileInfo::exists(fixture_.prompts.saveFile));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QVERIFY(fixture_.prompts.told[0].text.contains(QStringLiteral("Kept.xlsx")));
     }
 
     // Cancel while the worker builds the workbook stops it: no file, and a file that was at the
@@ -308,13 +298,13 @@ class ExportImportCommandsTest : public QObject {
     void cancelDuringTheExportLeavesNoFile() {
         auto frame = Open(Edition::Standard);
         QVERIFY(frame);
-        const QString out = folders_->data() + QStringLiteral("Out.xlsx");
+        const QString out = fixture_.Folders().data() + QStringLiteral("Out.xlsx");
         {
             QFile before(out);
             QVERIFY(before.open(QIODevice::WriteOnly));
             before.write("before");
         }
-        prompts_.saveFile = out;
+        fixture_.prompts.saveFile = out;
         // The worker waits at its second step until Cancel has been pressed.
         QSemaphore go;
         std::atomic<bool> held{false};
@@ -340,10 +330,10 @@ class ExportImportCommandsTest : public QObject {
         QFile after(out);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("before"));
-        QCOMPARE(QDir(folders_->data()).entryList(QDir::Files | QDir::Hidden).size(),
+        QCOMPARE(QDir(fixture_.Folders().data()).entryList(QDir::Files | QDir::Hidden).size(),
                  2);  // the forecast and the old file
         QVERIFY(opened_.isEmpty());
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // Import is offered in the Standard and Advanced editions on a real scenario, company and
@@ -352,10 +342,9 @@ class ExportImportCommandsTest : public QObject {
         auto basic = Open(Edition::Basic);
         QVERIFY(basic);
         QVERIFY(basic->Command(Cmd::Import) == nullptr);
-        const QString path = folders_->data() + QStringLiteral("Two.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Two.cfa");
         QVERIFY(test::SaveForecast(path, 2, 1, 2));
-        auto frame = std::make_unique<Shell::MainWindow>(
-            Edition::Advanced, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
+        auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->OpenDocument(path));
         QAction* import = frame->Command(Cmd::Import);
         QCOMPARE(import->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
@@ -375,10 +364,9 @@ class ExportImportCommandsTest : public QObject {
     // A year chosen in the importer is shown on the sheet (the import goes into the current
     // year); Cancel leaves the forecast untouched.
     void aYearChoiceMovesTheSheetAndCancelChangesNothing() {
-        const QString path = folders_->data() + QStringLiteral("Years.cfs");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Years.cfs");
         QVERIFY(test::SaveForecast(path, 1, 2, 1, Edition::Standard));
-        auto frame = std::make_unique<Shell::MainWindow>(
-            Edition::Standard, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
+        auto frame = fixture_.Window(Edition::Standard);
         QVERIFY(frame->OpenDocument(path));
         frame->show();
         QVERIFY(QTest::qWaitForWindowActive(frame.get()));
@@ -397,7 +385,7 @@ class ExportImportCommandsTest : public QObject {
         QCOMPARE(shownYear, 1);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 1);
         QVERIFY(!frame->Document().IsModified());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
     }
 
     // A whole import from the keyboard: Xero chosen, the file selected and loaded, ledgers
@@ -416,7 +404,7 @@ class ExportImportCommandsTest : public QObject {
         const bool advanced = edition == Edition::Advanced;
         auto frame = Open(edition);
         QVERIFY(frame);
-        prompts_.openFile = Fixture("xero/cash-summary.xml");
+        fixture_.prompts.openFile = Fixture("xero/cash-summary.xml");
         const QString bankRow =
             advanced ? QStringLiteral("Bank A/C - Net Movement") : QStringLiteral("Bank A/C");
 
@@ -430,8 +418,9 @@ class ExportImportCommandsTest : public QObject {
             auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("rows"));
             auto* matchings = dialog.findChild<QTreeWidget*>(QStringLiteral("matchings"));
             QCOMPARE(ledgers->headerItem()->text(0), QStringLiteral("Error"));
-            QCOMPARE(Texts(ledgers, 0), QStringList{QStringLiteral("Please import a ledger")});
-            QCOMPARE(Texts(matchings, 0), QStringList{QStringLiteral("Matchings are not loaded")});
+            QCOMPARE(Entries(ledgers, 0), QStringList{QStringLiteral("Please import a ledger")});
+            QCOMPARE(Entries(matchings, 0),
+                     QStringList{QStringLiteral("Matchings are not loaded")});
             QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled());
 
             QVERIFY(FocusOn(packages));
@@ -439,11 +428,11 @@ class ExportImportCommandsTest : public QObject {
             QCOMPARE(packages->currentText(), QStringLiteral("Xero"));
             QVERIFY(PressButton(&dialog, "selectFile"));
             QCOMPARE(
-                prompts_.fileDialogs,
+                fixture_.prompts.fileDialogs,
                 QStringList{QStringLiteral("Select Import File|XML Files (*.xml);;Excel Workbooks "
                                            "(*.xlsx);;All Files (*.*)")});
             QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("file"))->text(),
-                     prompts_.openFile);
+                     fixture_.prompts.openFile);
             QCOMPARE(ledgers->topLevelItemCount(), 7);
             QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled());
 
@@ -459,12 +448,12 @@ class ExportImportCommandsTest : public QObject {
                 QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("match"))->isEnabled());
                 QVERIFY(SelectLine(&dialog, "rows", LineOf(rows, row)));
                 QVERIFY(PressButton(&dialog, "match"));
-                QVERIFY(!Texts(ledgers, 0).contains(ledger));  // matched ones are not shown
+                QVERIFY(!Entries(ledgers, 0).contains(ledger));  // matched ones are not shown
             }
             QVERIFY(SelectLine(&dialog, "ledgers", LineOf(ledgers, QStringLiteral("GST"))));
             QVERIFY(PressButton(&dialog, "ignore"));
-            QCOMPARE(Texts(ledgers, 0), (QStringList{QStringLiteral("Interest Income"),
-                                                     QStringLiteral("Wages & Salaries")}));
+            QCOMPARE(Entries(ledgers, 0), (QStringList{QStringLiteral("Interest Income"),
+                                                       QStringLiteral("Wages & Salaries")}));
             // Show All lists every ledger again.
             auto* showAll = dialog.findChild<QCheckBox*>(QStringLiteral("showAll"));
             QVERIFY(FocusOn(showAll));
@@ -499,14 +488,14 @@ class ExportImportCommandsTest : public QObject {
                      QStringLiteral("June"));
             // No to the unmatched question stays; then Yes, and the question is not asked again;
             // No to the confirmation stays; then Yes imports.
-            prompts_.answers = {Answer::No, Answer::Yes, Answer::No, Answer::Yes};
+            fixture_.prompts.answers = {Answer::No, Answer::Yes, Answer::No, Answer::Yes};
             QVERIFY(PressButton(&dialog, "import"));
             QVERIFY(dialog.isVisible());
             QVERIFY(PressButton(&dialog, "import"));
             QVERIFY(dialog.isVisible());
             QVERIFY(PressButton(&dialog, "import"));
             QVERIFY(!dialog.isVisible());
-            matchingNames = Texts(matchings, 0);
+            matchingNames = Entries(matchings, 0);
         });
         driver.steps.push_back([](QDialog& add) {
             QCOMPARE(add.windowTitle(), QStringLiteral("Add Item"));
@@ -518,19 +507,22 @@ class ExportImportCommandsTest : public QObject {
         QCOMPARE(driver.seen,
                  (QStringList{QStringLiteral("QuorvelImporter"), QStringLiteral("AddItem")}));
         const QString error = QStringLiteral("Error: Please select a month to import data into");
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].caption + QStringLiteral(": ") + prompts_.told[0].text, error);
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(
+            fixture_.prompts.told[0].caption + QStringLiteral(": ") + fixture_.prompts.told[0].text,
+            error);
         const QString unmatched = QStringLiteral(
             "Warning: There are unmatched amounts, do you wish to continue with import?");
         const QString confirm = QStringLiteral(
             "Warning: Are you sure you wish to import data into the selected period?");
-        QCOMPARE(prompts_.asked, (QStringList{unmatched, unmatched, confirm, confirm}));
+        QCOMPARE(fixture_.prompts.asked, (QStringList{unmatched, unmatched, confirm, confirm}));
 
         // The figures of June, the company's settings and matchings; the document is modified
         // with its recovery copy.
         Doc::Document& document = frame->Document();
         QVERIFY(document.IsModified());
-        QTRY_VERIFY(!folders_->RecoveryFiles().isEmpty());  // written on the writer's thread
+        QTRY_VERIFY(
+            !fixture_.Folders().RecoveryFiles().isEmpty());  // written on the writer's thread
         const auto& root = document.Calculated();
         const int scenario = 0, june = 5;
         const auto& year = root.GetCompany(0, scenario, 0).GetYear(0);
@@ -550,7 +542,7 @@ class ExportImportCommandsTest : public QObject {
         QCOMPARE(moved, Database::Money{528'400});
         const auto& company = root.GetCompany(0, advanced ? -1 : 0, 0);  // the importer's company
         QCOMPARE(company.importFormat, std::string("Xero"));
-        QCOMPARE(QString::fromStdString(company.importFile), prompts_.openFile);
+        QCOMPARE(QString::fromStdString(company.importFile), fixture_.prompts.openFile);
         QCOMPARE(company.matchingList.matchings.size(), size_t{5});
         QCOMPARE(matchingNames.size(), 5);
     }
@@ -561,7 +553,7 @@ class ExportImportCommandsTest : public QObject {
     void twoMonthsAreImportedAsOneUndoStep() {
         auto frame = Open(Edition::Advanced);
         QVERIFY(frame);
-        prompts_.openFile = Fixture("xero/cash-summary.xml");
+        fixture_.prompts.openFile = Fixture("xero/cash-summary.xml");
         KeyboardDriver driver;
         driver.steps.push_back([&](QDialog& dialog) {
             auto* packages = dialog.findChild<QComboBox*>(QStringLiteral("packages"));
@@ -588,12 +580,12 @@ class ExportImportCommandsTest : public QObject {
             QCOMPARE(
                 dialog.findChild<QTreeWidget*>(QStringLiteral("monthList"))->topLevelItemCount(),
                 2);
-            prompts_.answers = {Answer::Yes, Answer::Yes};
+            fixture_.prompts.answers = {Answer::Yes, Answer::Yes};
             QVERIFY(PressButton(&dialog, "import"));
             QVERIFY(!dialog.isVisible());
         });
         QVERIFY(PressAlt(frame.get(), Qt::Key_I));
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
 
         Doc::Document& document = frame->Document();
         QCOMPARE(document.UndoName(), std::string("Import April to May"));

@@ -19,9 +19,10 @@
 #include <QTest>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/GraphDialogs.h"
 #include "model/Items.h"
 #include "model/PERT.h"
@@ -39,17 +40,14 @@ using test::KeyboardDriver;
 
 namespace {
 
+using test::Box;
+
 constexpr int kNo = EntityAddress::NoIndex;
 
 bool TabTo(QWidget* target) {
     for (int i = 0; i < 150 && Focus() != target; ++i)
         Key(Qt::Key_Tab);
     return Focus() == target;
-}
-
-template <class T>
-T* Box(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
 }
 
 // Saves a picture of the window for a person to look at.
@@ -67,18 +65,13 @@ QString Shots() {
 class GraphCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     std::unique_ptr<Shell::MainWindow> Frame(int years = 2) {
-        const QString path = folders_->data() + QStringLiteral("Graphs.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Graphs.cfa");
         if (!test::SaveForecast(path, 2, years)) return nullptr;
-        auto frame =
-            std::make_unique<Shell::MainWindow>(Database::Edition::Advanced, prompts_, *settings_,
-                                                folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        auto frame = fixture_.Opened(Database::Edition::Advanced, path);
+        if (!frame) return nullptr;
         frame->resize(1200, 760);
         frame->show();
         frame->SheetView().SelectView(0);
@@ -101,16 +94,8 @@ class GraphCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     void theKeysAndEnableRules() {
         auto frame = Frame();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../document/FixedClock.h"
 #include "document/Document.h"
 
 namespace test {
@@ -32,15 +33,6 @@ struct PrivateFolders {
     QStringList RecoveryFiles() const {
         return QDir(recovery()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-};
-
-// A fixed "now" and "today" (15 May 2026).
-class FixedClock final : public Doc::Clock {
-  public:
-    std::int64_t now = 1'778'800'000;
-    Database::CalendarDate today{2026, 5, 15};
-    std::int64_t Now() const override { return now; }
-    Database::CalendarDate Today() const override { return today; }
 };
 
 // Saves a forecast of the region with extra companies, scenarios and years to path.

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
 #include "shell/Commands.h"
@@ -58,32 +58,15 @@ QString Unresolved(const QUrl& url) {
 
 class HelpTest final : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-
-    std::unique_ptr<Shell::MainWindow> MakeFrame(int mode) {
-        return std::make_unique<Shell::MainWindow>(static_cast<Database::Edition>(mode), prompts_,
-                                                   *settings_, folders_->recovery().toStdString(),
-                                                   &clock_);
-    }
+    test::WindowFixture fixture_;
     static QString Shown(Shell::MainWindow& frame) {
         Shell::HelpWindow* window = frame.Help().Window();
         return window != nullptr && window->isVisible() ? window->Source().toString() : QString();
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // Every page is in the contents and every link and picture of every page resolves to a page
     // and section of the guide (the guide links only to itself: it works without a network).
@@ -124,11 +107,11 @@ class HelpTest final : public QObject {
     // every selection box has a section that resolves.
     void everyTopicResolves() {
         for (int mode = 0; mode < 3; ++mode) {
-            auto frame = MakeFrame(mode);
+            auto frame = fixture_.Window(mode);
             for (QAction* action : frame->findChildren<QAction*>()) {
                 const int id = action->data().toInt();
                 if (id == 0) continue;
-                const QString problem = Unresolved(Shell::HelpUrlOfCommand(id));
+                const QString problem = Unresolved(frame->Commands().HelpUrl(id));
                 QVERIFY2(problem.isEmpty(),
                          qPrintable(QString::number(id) + QLatin1Char(' ') + problem));
             }
@@ -144,13 +127,14 @@ class HelpTest final : public QObject {
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         // Commands lead to their own sections.
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::TaxSetup).toString(),
+        auto frame = fixture_.Window(2);
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::TaxSetup).toString(),
                  QStringLiteral("qrc:/help/tax.html#setup"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::AddCompany).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::AddCompany).toString(),
                  QStringLiteral("qrc:/help/scenarios-companies.html#companies"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::GraphSetup).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::GraphSetup).toString(),
                  QStringLiteral("qrc:/help/graphs.html#setup"));
-        QCOMPARE(Shell::HelpUrlOfCommand(Cmd::Import).toString(),
+        QCOMPARE(frame->Commands().HelpUrl(Cmd::Import).toString(),
                  QStringLiteral("qrc:/help/import.html#dialog"));
     }
 
@@ -163,7 +147,7 @@ class HelpTest final : public QObject {
     }
     void f1AndHelpTopicsOpenTheContents() {
         QFETCH(int, mode);
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         QVERIFY(frame->NewDocument());
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
@@ -186,7 +170,7 @@ class HelpTest final : public QObject {
     // Shift+F1 opens the section of what has the focus; the context menu's "Help" that of its
     // area.
     void contextHelpOpensTheSection() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
@@ -239,7 +223,7 @@ class HelpTest final : public QObject {
             QCOMPARE(Shown(*frame), QString::fromLatin1(entry.url));
         }
         // The Basic edition has no menu over a company tab, so no "Help" there either.
-        auto basic = MakeFrame(0);
+        auto basic = fixture_.Window(0);
         QMenu none;
         QVERIFY(!basic->FillContextMenu(none, View::kCompanyTab));
         QVERIFY(none.actions().isEmpty());
@@ -247,7 +231,7 @@ class HelpTest final : public QObject {
 
     // The search lists the pages that hold every word; Enter opens the first.
     void searchFindsPages() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         frame->Help().ShowHelp(Shell::HelpContentsUrl());
         Shell::HelpWindow* window = frame->Help().Window();
         QCOMPARE(window->ListedTitles().size(), Shell::HelpPages().size());
@@ -310,17 +294,17 @@ class HelpTest final : public QObject {
             QFile file(sample);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         QVERIFY(frame->NewDocument());
         frame->Document().SetModifiedFlag(true);
 
-        prompts_.answers = {Answer::Cancel};
+        fixture_.prompts.answers = {Answer::Cancel};
         QVERIFY(frame->Command(Cmd::OpenSampleForecast)->isEnabled());
         frame->Run(Cmd::OpenSampleForecast);
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 1);
         QVERIFY(frame->Document().IsModified());
 
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Run(Cmd::OpenSampleForecast);
         const Doc::Document& document = frame->Document();
         QVERIFY(document.PathName().empty());
@@ -344,10 +328,11 @@ class HelpTest final : public QObject {
 
         // A sample that is missing is reported.
         frame->Help().samplePath = [] { return QString(); };
-        prompts_.told.clear();
+        fixture_.prompts.told.clear();
         QVERIFY(!frame->Help().OpenSample());
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text, QStringLiteral("The sample forecast is not installed."));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text,
+                 QStringLiteral("The sample forecast is not installed."));
     }
 };
 

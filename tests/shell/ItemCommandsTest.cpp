@@ -15,10 +15,11 @@
 #include <functional>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/DialogRunner.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
@@ -64,26 +65,13 @@ bool Hidden(const Database::CPERT& root, const EntityAddress& at) {
 class ItemCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-    test::ItemClock itemClock_;
-
-    std::unique_ptr<Shell::MainWindow> MakeFrame(Edition edition) {
-        return std::make_unique<Shell::MainWindow>(edition, prompts_, *settings_,
-                                                   folders_->recovery().toStdString(), &clock_);
-    }
+    test::WindowFixture fixture_;
     // A frame of the edition over the test forecast of rows (see ItemForecast.h), shown.
     std::unique_ptr<Shell::MainWindow> FrameWithRows(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
-        auto frame = MakeFrame(edition);
-        if (!frame->OpenDocument(path)) return nullptr;
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         frame->show();
         return frame;
     }
@@ -102,22 +90,14 @@ class ItemCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // The menu's keys: Alt+A, Alt+D, Alt+H, Alt+U everywhere, Alt+M only in the Advanced
     // edition; the Item bar holds the commands in the menu's order.
     void theItemCommandsKeys() {
         for (const Edition edition : {Edition::Basic, Edition::Standard, Edition::Advanced}) {
-            auto frame = MakeFrame(edition);
+            auto frame = fixture_.Window(edition);
             QCOMPARE(frame->Command(Cmd::AddItem)->shortcut(),
                      QKeySequence(QStringLiteral("Alt+A")));
             QCOMPARE(frame->Command(Cmd::DeleteItem)->shortcut(),
@@ -181,7 +161,7 @@ class ItemCommandsTest : public QObject {
     // Add Item with the key Alt+A: three names with Enter in one dialog, an empty one adds
     // nothing; each lands at the end of its type everywhere and in the recovery copy.
     void addItemFromTheKeyboard() {
-        auto frame = MakeFrame(Edition::Standard);
+        auto frame = fixture_.Window(Edition::Standard);
         QVERIFY(frame->NewDocument());
         frame->show();
         QApplication::setActiveWindow(frame.get());
@@ -207,8 +187,8 @@ class ItemCommandsTest : public QObject {
         QCOMPARE(Names(root, Item::DirectCost), QStringList{QStringLiteral("Stock")});
         QCOMPARE(Names(root, Item::DirectCost, 0, -1, -1, 0), QStringList{QStringLiteral("Stock")});
         QVERIFY(frame->Document().IsModified());
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
-        QVERIFY(prompts_.told.isEmpty());
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), 1);
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // Delete Item asks first; No keeps everything; Yes deletes the row everywhere and clears the
@@ -221,16 +201,16 @@ class ItemCommandsTest : public QObject {
         SelectRow(*frame, Item::Expense, 1);
         const auto& root = frame->Document().Root();
 
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Command(Cmd::DeleteItem)->trigger();
-        QCOMPARE(prompts_.asked,
+        QCOMPARE(fixture_.prompts.asked,
                  QStringList{QStringLiteral(
                      "Confirmation: Are you sure you want to delete the current item?")});
         QCOMPARE(Names(root, Item::Expense).size(), 3);
         QVERIFY(!frame->Document().IsModified());
         QCOMPARE(frame->SheetView().Selection().item, 1);
 
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::DeleteItem)->trigger();
         QCOMPARE(Names(root, Item::Expense),
                  (QStringList{QStringLiteral("Wages"), QStringLiteral("Old lease")}));
@@ -239,16 +219,17 @@ class ItemCommandsTest : public QObject {
         QCOMPARE(frame->SheetView().Selection(), EntityAddress());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);  // the position stays
         QVERIFY(frame->Document().IsModified());
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Rows.cfa-ar")});
-        QVERIFY(prompts_.told.isEmpty());
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Rows.cfa-ar")});
+        QVERIFY(fixture_.prompts.told.isEmpty());
 
         // A selection that names a row no longer there.
         SelectRow(*frame, Item::Expense, 7);
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::DeleteItem)->trigger();
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Error"));
-        QCOMPARE(prompts_.told[0].text, QStringLiteral("Failed to Delete"));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].caption, QStringLiteral("Error"));
+        QCOMPARE(fixture_.prompts.told[0].text, QStringLiteral("Failed to Delete"));
         QCOMPARE(Names(root, Item::Expense).size(), 2);
     }
 
@@ -263,9 +244,7 @@ class ItemCommandsTest : public QObject {
         KeyboardDriver driver;
         QStringList listed;
         driver.steps.push_back([&listed](QDialog& dialog) {
-            auto* list = dialog.findChild<QListWidget*>();
-            for (int i = 0; i < list->count(); ++i)
-                listed.append(list->item(i)->text());
+            listed = test::Entries(dialog.findChild<QListWidget*>());
             Key(Qt::Key_Down);  // from Wages (the focus) to Old lease
             Key(Qt::Key_Return);
         });
@@ -321,7 +300,7 @@ class ItemCommandsTest : public QObject {
         }
         QCOMPARE(frame->SheetView().Selection(), EntityAddress());
         QVERIFY(frame->Document().IsModified());
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), 1);
         QVERIFY(Enabled(*frame, Cmd::UnhideItem));
 
         // Cancel hides nothing.
@@ -348,7 +327,7 @@ class ItemCommandsTest : public QObject {
         QCOMPARE(listed, QStringList{QStringLiteral("Rent/Expense")});
         QCOMPARE(test::HiddenRows(root, Item::Expense, 1).size(), size_t{0});
         QVERIFY(!Enabled(*frame, Cmd::UnhideItem));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // The Advanced entity commands: Hide For on the current year moves to the next shown year,
@@ -402,7 +381,7 @@ class ItemCommandsTest : public QObject {
         QVERIFY(!Hidden(root, {0, 0, 0, 0, kNo, kNo}));
         QVERIFY(Hidden(root, {0, 0, 0, 1, kNo, kNo}));
         QVERIFY(!Hidden(root, {0, 0, 0, 2, kNo, kNo}));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // Every level's Hide command hides the current entity (views in every view of the forecast
@@ -450,7 +429,7 @@ class ItemCommandsTest : public QObject {
         frame->Command(unhide)->trigger();
         QVERIFY(!Hidden(root, entity));
         QVERIFY(!Enabled(*frame, unhide));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // An open in-place edit is accepted before an Item command runs.

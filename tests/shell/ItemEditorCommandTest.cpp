@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/ItemEditorDialog.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 namespace Cmd = Shell::Cmd;
 using Database::Edition;
@@ -41,19 +41,7 @@ bool SaveShop(const QString& path, Edition edition) {
     return doc.Save(path.toStdString(), error);
 }
 
-// The item editor the next command opens: check runs inside its modal loop; the editor is
-// closed afterwards if check left it open.
-void OnItemEditor(std::function<void(Dialog::ItemEditorDialog&)> check) {
-    QTimer::singleShot(0, [check = std::move(check)] {
-        auto* dialog = qobject_cast<Dialog::ItemEditorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QFAIL("no item editor open");
-            return;
-        }
-        check(*dialog);
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-    });
-}
+using test::OnItemEditor;
 
 }  // namespace
 
@@ -61,32 +49,20 @@ class ItemEditorCommandTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     std::unique_ptr<Shell::MainWindow> Open(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         if (!SaveShop(path, edition)) return nullptr;
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         frame->show();
         return frame;
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // Alt+E opens the editor on the selected row; Enter in a month saves and closes, and the
     // change is in the document, its recovery copy and the window at once.
@@ -105,7 +81,7 @@ class ItemEditorCommandTest : public QObject {
             QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("name"))->text(),
                      QStringLiteral("Rent"));
             startMonth = editor.State().CalendarMonth(0);
-            View::NumberEdit* box = editor.ValueBox(1, 0);
+            Widgets::NumberEdit* box = editor.ValueBox(1, 0);
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, QStringLiteral("1,250"));
@@ -118,8 +94,9 @@ class ItemEditorCommandTest : public QObject {
         QCOMPARE(rent.expected[static_cast<size_t>((startMonth + 1) % 12)], 125'000);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
-        QVERIFY(prompts_.asked.isEmpty());
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Shop.cfa-ar")});
+        QVERIFY(fixture_.prompts.asked.isEmpty());
     }
 
     // The Advanced editor opens on the bank row when no row is selected; stepping in it selects
@@ -145,7 +122,7 @@ class ItemEditorCommandTest : public QObject {
         });
         frame->Run(Cmd::EditItem);
         QVERIFY(!frame->Document().IsModified());
-        QVERIFY(prompts_.asked.isEmpty());
+        QVERIFY(fixture_.prompts.asked.isEmpty());
     }
 
     // The editor's two questions go out as warnings: losing the changes and deleting the row.
@@ -154,7 +131,7 @@ class ItemEditorCommandTest : public QObject {
         QVERIFY(frame);
         frame->SheetView().SelectAddress(EntityAddress(0, 0, 0, 0, Item::Expense, 0));
         frame->UpdateCommands();
-        prompts_.answers = {Answer::No, Answer::Yes, Answer::Yes};
+        fixture_.prompts.answers = {Answer::No, Answer::Yes, Answer::Yes};
         OnItemEditor([&](Dialog::ItemEditorDialog& editor) {
             QVERIFY(QTest::qWaitForWindowActive(&editor));
             QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("name")),
@@ -169,8 +146,8 @@ class ItemEditorCommandTest : public QObject {
         const QStringList expected{
             QStringLiteral("Warning: Are you sure you want to lose any changes?"),
             QStringLiteral("Warning: Are you sure you want to delete this item?")};
-        QCOMPARE(prompts_.warned.mid(0, 2), expected);
-        QCOMPARE(prompts_.asked.mid(0, 2), expected);
+        QCOMPARE(fixture_.prompts.warned.mid(0, 2), expected);
+        QCOMPARE(fixture_.prompts.asked.mid(0, 2), expected);
     }
 
     // The rule per edition: Standard and Advanced need a user scenario and company.

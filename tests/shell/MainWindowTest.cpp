@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/UpdateDialog.h"
 #include "model/ModelError.h"
 #include "model/PERT.h"
@@ -88,16 +88,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-
-    std::unique_ptr<Shell::MainWindow> MakeFrame(int mode) {
-        return std::make_unique<Shell::MainWindow>(static_cast<Database::Edition>(mode), prompts_,
-                                                   *settings_, folders_->recovery().toStdString(),
-                                                   &clock_);
-    }
+    test::WindowFixture fixture_;
     static void Choose(QComboBox* box, const QString& text) {
         const int index = box->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
@@ -106,16 +97,8 @@ class MainWindowTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     void menusAndToolbarsFollowTheEdition_data() {
         QTest::addColumn<int>("mode");
@@ -142,7 +125,7 @@ class MainWindowTest : public QObject {
         QFETCH(QList<int>, present);
         QFETCH(QList<int>, absent);
         QFETCH(QString, about);
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         for (int id : present)
             QVERIFY2(frame->Command(id) != nullptr, qPrintable(QString::number(id)));
         for (int id : absent)
@@ -174,7 +157,7 @@ class MainWindowTest : public QObject {
         const char* const abouts[] = {"&About Quorvel Basic...", "&About Quorvel Standard...",
                                       "&About Quorvel Advanced..."};
         for (int mode = 0; mode < 3; ++mode) {
-            auto frame = MakeFrame(mode);
+            auto frame = fixture_.Window(mode);
             QMenu* help = nullptr;
             for (QAction* menu : frame->menuBar()->actions()) {
                 if (menu->text() == QStringLiteral("Hel&p")) help = menu->menu();
@@ -216,7 +199,7 @@ class MainWindowTest : public QObject {
     void zeridodoToolbarFollowsTheEdition() {
         QFETCH(int, mode);
         QFETCH(QList<int>, buttons);
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         QList<int> shown;
         for (const QAction* action : frame->Bar(Cmd::ZeridodoToolbar)->actions())
             shown.append(action->isSeparator() ? 0 : action->data().toInt());
@@ -225,7 +208,7 @@ class MainWindowTest : public QObject {
     }
 
     void toolbarsAndStatusBarToggle() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
         QToolBar* notes = frame->Bar(Cmd::NoteToolbar);
@@ -261,12 +244,12 @@ class MainWindowTest : public QObject {
         QFETCH(int, startMonth);
         QFETCH(int, yearNumber);
         QFETCH(int, taxSetups);
-        settings_->setValue(QStringLiteral("client/Region"), 1);
-        prompts_.region = answer;
-        auto frame = MakeFrame(2);
+        fixture_.Settings().setValue(QStringLiteral("client/Region"), 1);
+        fixture_.prompts.region = answer;
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
-        QCOMPARE(prompts_.storedRegionSeen, 1);
-        QCOMPARE(settings_->value(QStringLiteral("client/Region")).toInt(), stored);
+        QCOMPARE(fixture_.prompts.storedRegionSeen, 1);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("client/Region")).toInt(), stored);
         const auto& root = frame->Document().Root();
         QCOMPARE(root.GetTaxSetupCount(), taxSetups);
         if (startMonth >= 0) {
@@ -283,7 +266,7 @@ class MainWindowTest : public QObject {
 
     // The boxes change the document, which writes its recovery copy.
     void fontSizeAndZoomBoxesChangeTheDocument() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("130%"));
         QCOMPARE(frame->Document().Fields().zoom, 130);
@@ -295,7 +278,8 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Untitled.cfa-ar")});
     }
 
     // A choice in the font, size or zoom box, made from the keyboard, gives the keyboard back
@@ -303,7 +287,7 @@ class MainWindowTest : public QObject {
     // box, or in its open list, does the same.
     void theSheetTakesTheKeyboardBackAfterAPresentationBox() {
         for (const int mode : {0, 2}) {
-            auto frame = MakeFrame(mode);
+            auto frame = fixture_.Window(mode);
             QVERIFY(frame->NewDocument());
             frame->show();
             QVERIFY(QTest::qWaitForWindowActive(frame.get()));
@@ -350,7 +334,7 @@ class MainWindowTest : public QObject {
     // Ctrl+wheel over the Advanced sheet steps the zoom box as if an entry was chosen, and stops
     // at its first and last entries.
     void ctrlWheelStepsTheZoomBoxWithinItsEntries() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         QWidget* port = frame->SheetView().viewport();
         const auto wheel = [port](int delta) {
@@ -392,34 +376,34 @@ class MainWindowTest : public QObject {
         QFETCH(int, mode);
         QFETCH(QString, given);
         QFETCH(QString, written);
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("70%"));
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
-        prompts_.saveFile = folders_->data() + given;
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), 1);
+        fixture_.prompts.saveFile = fixture_.Folders().data() + given;
         frame->Command(Cmd::FileSave)->trigger();  // never saved: asks where
-        const QString path = folders_->data() + written;
+        const QString path = fixture_.Folders().data() + written;
         QCOMPARE(QString::fromStdString(frame->Document().PathName()), path);
         QVERIFY(!frame->Document().IsModified());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
         QCOMPARE(frame->Recent().Files().value(0), path);
         QCOMPARE(frame->windowTitle(), QFileInfo(written).completeBaseName() +
                                            QStringLiteral("[*] - ") + frame->Edition().title);
 
-        auto other = MakeFrame(mode);
+        auto other = fixture_.Window(mode);
         QVERIFY(other->NewDocument());
-        prompts_.openFile = path;
+        fixture_.prompts.openFile = path;
         other->Command(Cmd::FileOpen)->trigger();
         QCOMPARE(QString::fromStdString(other->Document().PathName()), path);
         QCOMPARE(other->Document().Fields().zoom, 70);
         QCOMPARE(other->Box(Box::Zoom)->currentText(), QStringLiteral("70%"));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // The recent-file list: four entries, most recent first, in the edition's section.
     void recentFilesRoundTrip() {
         {
-            Shell::RecentFiles recent(*settings_, QStringLiteral("Recent File List Std"));
+            Shell::RecentFiles recent(fixture_.Settings(), QStringLiteral("Recent File List Std"));
             for (int i = 1; i <= 5; ++i)
                 recent.Add(QStringLiteral("/f/%1.cfs").arg(i));
             recent.Add(QStringLiteral("/f/3.cfs"));
@@ -438,44 +422,47 @@ class MainWindowTest : public QObject {
     }
 
     void aFileThatFailsToOpenLeavesTheDocument() {
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("60%"));
-        QFile junk(folders_->data() + QStringLiteral("junk.cfa"));
+        QFile junk(fixture_.Folders().data() + QStringLiteral("junk.cfa"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("definitely not a forecast");
         junk.close();
         QVERIFY(!frame->OpenDocument(junk.fileName()));
-        QVERIFY(!prompts_.told.isEmpty());
-        QCOMPARE(prompts_.told.last().text, QStringLiteral("Unexpected file format."));
+        QVERIFY(!fixture_.prompts.told.isEmpty());
+        QCOMPARE(fixture_.prompts.told.last().text, QStringLiteral("Unexpected file format."));
         QCOMPARE(frame->Document().Fields().zoom, 60);
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().Root(), &frame->Document().Root());
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Untitled.cfa-ar")});
     }
 
     // Edge cases of the recovery names in the Advanced edition.
     void recoveryNames() {
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfs");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfs");
         QVERIFY(test::SaveForecast(shop, 1, 1, 1, Database::Edition::Standard));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         Choose(frame->Box(Box::Zoom), QStringLiteral("90%"));
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Untitled.cfa-ar")});
-        prompts_.answers = {Answer::No};  // do not save the untitled changes
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Untitled.cfa-ar")});
+        fixture_.prompts.answers = {Answer::No};  // do not save the untitled changes
         QVERIFY(frame->OpenWithPrompt(shop));
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
         Choose(frame->Box(Box::Zoom), QStringLiteral("110%"));
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfs-ar")});
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Shop.cfs-ar")});
     }
 
     // Help > Check For Updates: a started installer closes the window as Exit does (asking to
     // save first); no installer keeps it open; the check with no server address shows nothing.
     void checkForUpdatesClosesAfterAnInstaller() {
         Dialog::SetSelfUpdate(true);  // a program that updates itself, whatever the build
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(shop));
         frame->show();
         auto* help = frame->findChild<Shell::HelpCommands*>();
@@ -491,91 +478,92 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->isVisible());
         Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
         started = true;
-        prompts_.answers = {Answer::Cancel};
+        fixture_.prompts.answers = {Answer::Cancel};
         frame->Command(Cmd::CheckForUpdates)->trigger();
         QVERIFY(frame->isVisible());
-        QCOMPARE(prompts_.asked.last(),
+        QCOMPARE(fixture_.prompts.asked.last(),
                  QStringLiteral("Quorvel Advanced: Save changes to ") + shop + QStringLiteral("?"));
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Command(Cmd::CheckForUpdates)->trigger();
         QVERIFY(!frame->isVisible());
     }
 
     // Closing: Cancel keeps the window and the copy; No leaves nothing behind; Yes saves.
     void closeBehaviour() {
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(shop));
         frame->show();
         Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
-        prompts_.answers = {Answer::Cancel};
+        fixture_.prompts.answers = {Answer::Cancel};
         QVERIFY(!frame->close());
         QVERIFY(frame->isVisible());
-        QCOMPARE(prompts_.asked.last(),
+        QCOMPARE(fixture_.prompts.asked.last(),
                  QStringLiteral("Quorvel Advanced: Save changes to ") + shop + QStringLiteral("?"));
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
-        prompts_.answers = {Answer::No};
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Shop.cfa-ar")});
+        fixture_.prompts.answers = {Answer::No};
         QVERIFY(frame->close());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
         frame.reset();
 
-        auto second = MakeFrame(2);
+        auto second = fixture_.Window(2);
         QVERIFY(second->OpenDocument(shop));
         QCOMPARE(second->Document().Fields().zoom, 100);  // the No above saved nothing
         Choose(second->Box(Box::Zoom), QStringLiteral("150%"));
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         QVERIFY(second->close());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
-        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &fixture_.clock);
         QVERIFY(!check.Open(shop.toStdString()).has_value());
         QCOMPARE(check.Fields().zoom, 150);
 
         // An unmodified document closes without a question.
-        auto third = MakeFrame(2);
+        auto third = fixture_.Window(2);
         QVERIFY(third->OpenDocument(shop));
-        const int questions = prompts_.asked.size();
+        const int questions = fixture_.prompts.asked.size();
         QVERIFY(third->close());
-        QCOMPARE(prompts_.asked.size(), questions);
+        QCOMPARE(fixture_.prompts.asked.size(), questions);
     }
 
     void removeCompanyEnableRuleConfirmationAndResult() {
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop, 1));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(shop));
         QVERIFY(!frame->Command(Cmd::RemoveCompany)->isEnabled());  // one company
 
-        const QString two = folders_->data() + QStringLiteral("Two.cfa");
+        const QString two = fixture_.Folders().data() + QStringLiteral("Two.cfa");
         QVERIFY(test::SaveForecast(two, 3));
         QVERIFY(frame->OpenDocument(two));
         frame->SheetView().SelectCompany(1);
         QCOMPARE(frame->Box(Box::Company)->currentText(), QStringLiteral("Company 2"));
         QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
 
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Command(Cmd::RemoveCompany)->trigger();
-        QCOMPARE(prompts_.asked.last(),
+        QCOMPARE(fixture_.prompts.asked.last(),
                  QStringLiteral("Confirmation: Are you sure you want to delete the current "
                                 "company?"));
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 3);
         QVERIFY(!frame->Document().IsModified());
 
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveCompany)->trigger();
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
         QCOMPARE(frame->Document().Root().GetCompany(0, 0, 1).GetName(), std::string("Company 3"));
         QVERIFY(frame->Document().IsModified());
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 0);
         QCOMPARE(frame->Box(Box::Company)->count(), 3);  // consolidated + two
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
-        QVERIFY(prompts_.told.isEmpty());
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(), QStringList{QStringLiteral("Two.cfa-ar")});
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     void removeYearOnlyAtTheEnds() {
-        const QString path = folders_->data() + QStringLiteral("Years.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Years.cfa");
         QVERIFY(test::SaveForecast(path, 1, 3));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(path));
         QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 3);
         frame->SheetView().SelectYear(1);
@@ -583,10 +571,11 @@ class MainWindowTest : public QObject {
         frame->SheetView().SelectYear(2);
         QCOMPARE(frame->Box(Box::YearOrGraph)->currentIndex(), 2);
         QVERIFY(frame->Command(Cmd::RemoveYear)->isEnabled());
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveYear)->trigger();
-        QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
-                                                       "delete the current year?"));
+        QCOMPARE(fixture_.prompts.asked.last(),
+                 QStringLiteral("Confirmation: Are you sure you want to "
+                                "delete the current year?"));
         QCOMPARE(frame->Document().Root().GetYearCount(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
         QCOMPARE(frame->Box(Box::YearOrGraph)->count(), 2);
@@ -596,16 +585,16 @@ class MainWindowTest : public QObject {
     }
 
     void removeGraphFromTheYearGraphBox() {
-        const QString path = folders_->data() + QStringLiteral("Graphs.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Graphs.cfa");
         {
-            Doc::Document doc(Database::Edition::Advanced, "/nonexistent/", &clock_);
+            Doc::Document doc(Database::Edition::Advanced, "/nonexistent/", &fixture_.clock);
             QCOMPARE(doc.NewDocument(0), 0);
             QCOMPARE(doc.Root().AddGraph("Bank balance", -1), 0);
             QCOMPARE(doc.Root().AddGraph("Sales", -1), 0);
             std::string error;
             QVERIFY(doc.Save(path.toStdString(), error));
         }
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(path));
         QComboBox* box = frame->Box(Box::YearOrGraph);
         QCOMPARE(box->count(), 3);  // one year, two graphs
@@ -613,10 +602,11 @@ class MainWindowTest : public QObject {
         Choose(box, QStringLiteral("Sales"));
         QCOMPARE(frame->SheetView().GetCurrentGraph(), 1);
         QVERIFY(frame->Command(Cmd::RemoveGraph)->isEnabled());
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::RemoveGraph)->trigger();
-        QCOMPARE(prompts_.asked.last(), QStringLiteral("Confirmation: Are you sure you want to "
-                                                       "delete the current graph?"));
+        QCOMPARE(fixture_.prompts.asked.last(),
+                 QStringLiteral("Confirmation: Are you sure you want to "
+                                "delete the current graph?"));
         QCOMPARE(frame->Document().Root().GetGraphCount(), 1);
         QCOMPARE(box->count(), 2);
         QCOMPARE(frame->SheetView().GetCurrentYear(), 0);
@@ -627,14 +617,14 @@ class MainWindowTest : public QObject {
     // Placement: saved on close, restored with the screen-size scaling; maximised wins.
     void windowPlacement() {
         const QSize screen = QGuiApplication::primaryScreen()->size();
-        settings_->setValue(QStringLiteral("clientStd/maximized"), 0);
-        settings_->setValue(QStringLiteral("clientStd/screenx"), screen.width() * 3 / 2);
-        settings_->setValue(QStringLiteral("clientStd/screeny"), screen.height() * 2);
-        settings_->setValue(QStringLiteral("clientStd/left"), 300);
-        settings_->setValue(QStringLiteral("clientStd/width"), 900);
-        settings_->setValue(QStringLiteral("clientStd/top"), 100);
-        settings_->setValue(QStringLiteral("clientStd/height"), 800);
-        auto frame = MakeFrame(1);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/maximized"), 0);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/screenx"), screen.width() * 3 / 2);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/screeny"), screen.height() * 2);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/left"), 300);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/width"), 900);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/top"), 100);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/height"), 800);
+        auto frame = fixture_.Window(1);
         QVERIFY(!frame->RestorePlacement());
         const qint64 sx = screen.width() * 3 / 2;
         const qint64 sy = screen.height() * 2;
@@ -645,26 +635,27 @@ class MainWindowTest : public QObject {
         // Round trip on an unchanged screen gives the stored values exactly.
         frame->setGeometry(40, 60, 700, 500);
         frame->SavePlacement();
-        QCOMPARE(settings_->value(QStringLiteral("clientStd/screenx")).toInt(), screen.width());
-        auto again = MakeFrame(1);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("clientStd/screenx")).toInt(),
+                 screen.width());
+        auto again = fixture_.Window(1);
         QVERIFY(!again->RestorePlacement());
         QCOMPARE(again->geometry(), QRect(40, 60, 700, 500));
-        QVERIFY(settings_->contains(QStringLiteral("ToolbarSettingsStd/State")));
+        QVERIFY(fixture_.Settings().contains(QStringLiteral("ToolbarSettingsStd/State")));
 
-        settings_->setValue(QStringLiteral("clientStd/maximized"), 1);
-        auto third = MakeFrame(1);
+        fixture_.Settings().setValue(QStringLiteral("clientStd/maximized"), 1);
+        auto third = fixture_.Window(1);
         QVERIFY(third->RestorePlacement());
     }
 
     void toolbarStateIsRestored() {
         {
-            auto frame = MakeFrame(2);
+            auto frame = fixture_.Window(2);
             frame->show();
             frame->Command(Cmd::GraphToolbar)->trigger();
             QVERIFY(!frame->Bar(Cmd::GraphToolbar)->isVisible());
             frame->SavePlacement();
         }
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         frame->RestorePlacement();
         frame->show();
         QVERIFY(!frame->Bar(Cmd::GraphToolbar)->isVisible());
@@ -672,9 +663,9 @@ class MainWindowTest : public QObject {
     }
 
     void droppedFileOpens() {
-        const QString shop = folders_->data() + QStringLiteral("Dropped.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Dropped.cfa");
         QVERIFY(test::SaveForecast(shop, 2));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->NewDocument());
         frame->show();
         QMimeData data;
@@ -691,9 +682,9 @@ class MainWindowTest : public QObject {
 
     // The context menus are the edition's submenus reduced to the area under the mouse.
     void contextMenusPerEditionAndArea() {
-        auto advanced = MakeFrame(2);
-        auto standard = MakeFrame(1);
-        auto basic = MakeFrame(0);
+        auto advanced = fixture_.Window(2);
+        auto standard = fixture_.Window(1);
+        auto basic = fixture_.Window(0);
         using V = QList<int>;
         QCOMPARE(advanced->ContextCommands(View::kScenarioTab),
                  (V{Cmd::AddScenario, Cmd::EditScenario, Cmd::RemoveScenario, Cmd::HideScenario,
@@ -768,11 +759,12 @@ class MainWindowTest : public QObject {
         const QList<int> companies{Cmd::RemoveScenario, Cmd::RemoveCompany, Cmd::AddScenario,
                                    Cmd::EditScenario,   Cmd::AddCompany,    Cmd::EditCompany,
                                    Cmd::Import};
-        QTest::newRow("Basic") << 0 << common;
-        QTest::newRow("Standard") << 1 << common + companies;
+        const QList<int> clipboard{Cmd::EditCopy, Cmd::EditPaste, Cmd::CopySheet};
+        QTest::newRow("Basic") << 0 << common + clipboard;
+        QTest::newRow("Standard") << 1 << common + clipboard + companies;
         QTest::newRow("Advanced")
             << 2
-            << common + companies +
+            << common + clipboard + companies +
                    QList<int>{
                        Cmd::RemoveView,  Cmd::AddView,       Cmd::EditView,     Cmd::OffsetZeridodo,
                        Cmd::RemoveGraph, Cmd::PageToolbar,   Cmd::GraphToolbar, Cmd::NoteToolbar,
@@ -785,7 +777,7 @@ class MainWindowTest : public QObject {
     void everyCommandIsRouted() {
         QFETCH(int, mode);
         QFETCH(QList<int>, handled);
-        auto frame = MakeFrame(mode);
+        auto frame = fixture_.Window(mode);
         QVERIFY(frame->NewDocument());
         const Shell::CommandTable& table = frame->Commands();
         QCOMPARE(table.Unrouted(), QList<int>{});
@@ -805,9 +797,9 @@ class MainWindowTest : public QObject {
     // A command reaches its handler only while its rule holds; the edit's change is shown in one
     // refresh: sheet position, boxes, title and the other commands' states.
     void aCommandRunsItsHandlerAndTheWindowFollows() {
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop, 1));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(shop));
         // A handler added later takes a command over (Help Topics here).
         auto* handler = new ScriptedHandler(frame->Context(), Cmd::HelpTopics);
@@ -832,7 +824,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(handler->runs, 1);
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 2);
         QVERIFY(frame->Document().IsModified());
-        QTRY_COMPARE(folders_->RecoveryFiles(), QStringList{QStringLiteral("Shop.cfa-ar")});
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles(),
+                     QStringList{QStringLiteral("Shop.cfa-ar")});
         QCOMPARE(frame->SheetView().GetCurrentCompany(), 1);
         QComboBox* companies = frame->Box(Box::Company);
         QCOMPARE(companies->count(), 3);  // the consolidated company and two
@@ -840,15 +833,15 @@ class MainWindowTest : public QObject {
         QVERIFY(frame->isWindowModified());
         QVERIFY(frame->Command(Cmd::FileSave)->isEnabled());
         QVERIFY(frame->Command(Cmd::RemoveCompany)->isEnabled());
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // What an edit returns is presented: its messages in turn, then the position or the row it
     // names; an edit that changes nothing leaves the document unmodified.
     void anEditsResultIsPresented() {
-        const QString path = folders_->data() + QStringLiteral("Years.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Years.cfa");
         QVERIFY(test::SaveForecast(path, 2, 2));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(path));
         auto* handler = new ScriptedHandler(frame->Context(), Cmd::EditItem);
         frame->AddHandler(handler);
@@ -866,10 +859,12 @@ class MainWindowTest : public QObject {
         };
         frame->UpdateCommands();
         frame->Command(Cmd::EditItem)->trigger();
-        QCOMPARE(prompts_.told.size(), 2);
-        QCOMPARE(prompts_.told[0].caption + prompts_.told[0].text, QStringLiteral("QuorvelFirst"));
-        QCOMPARE(prompts_.told[1].caption + prompts_.told[1].text, QStringLiteral("ErrorSecond"));
-        QVERIFY(prompts_.told[1].owned);
+        QCOMPARE(fixture_.prompts.told.size(), 2);
+        QCOMPARE(fixture_.prompts.told[0].caption + fixture_.prompts.told[0].text,
+                 QStringLiteral("QuorvelFirst"));
+        QCOMPARE(fixture_.prompts.told[1].caption + fixture_.prompts.told[1].text,
+                 QStringLiteral("ErrorSecond"));
+        QVERIFY(fixture_.prompts.told[1].owned);
         const EntityAddress& selected = frame->SheetView().Selection();
         QCOMPARE(selected.year, 1);
         QCOMPARE(selected.type, 0);
@@ -898,9 +893,9 @@ class MainWindowTest : public QObject {
         QFETCH(int, kind);
         QFETCH(QString, message);
         QFETCH(bool, modified);
-        const QString shop = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         QVERIFY(test::SaveForecast(shop, 1));
-        auto frame = MakeFrame(2);
+        auto frame = fixture_.Window(2);
         QVERIFY(frame->OpenDocument(shop));
         frame->show();
         auto* handler = new ScriptedHandler(frame->Context(), Cmd::AddCompany);
@@ -922,10 +917,10 @@ class MainWindowTest : public QObject {
         frame->UpdateCommands();
         frame->Command(Cmd::AddCompany)->trigger();
         QCOMPARE(handler->runs, 1);
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].caption, QStringLiteral("Error"));
-        QCOMPARE(prompts_.told[0].text, message);
-        QVERIFY(prompts_.told[0].owned);
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].caption, QStringLiteral("Error"));
+        QCOMPARE(fixture_.prompts.told[0].text, message);
+        QVERIFY(fixture_.prompts.told[0].owned);
         QVERIFY(frame->isVisible());
         // Nothing is lost: a change made before the error is in the document, its recovery copy
         // and the boxes.
@@ -934,22 +929,22 @@ class MainWindowTest : public QObject {
         const int companies = modified ? 2 : 1;
         QCOMPARE(frame->Document().Root().GetCompanyCount(), companies);
         QCOMPARE(frame->Box(Box::Company)->count(), companies + 1);
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), modified ? 1 : 0);
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), modified ? 1 : 0);
         // The program goes on: the next command runs.
         Choose(frame->Box(Box::Zoom), QStringLiteral("80%"));
         QCOMPARE(frame->Document().Fields().zoom, 80);
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::FileSave)->trigger();
         QVERIFY(!frame->Document().IsModified());
-        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &clock_);
+        Doc::Document check(Database::Edition::Advanced, "/nonexistent/", &fixture_.clock);
         QVERIFY(!check.Open(shop.toStdString()).has_value());
         QCOMPARE(check.Root().GetCompanyCount(), companies);
-        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told.size(), 1);
     }
 
     // An enable rule that meets a missing entity disables its command; nothing is shown.
     void aFailingEnableRuleDisables() {
-        auto frame = MakeFrame(1);
+        auto frame = fixture_.Window(1);
         QVERIFY(frame->NewDocument());
         Shell::CommandTable& table = frame->Commands();
         int runs = 0;
@@ -960,19 +955,19 @@ class MainWindowTest : public QObject {
         QVERIFY(!frame->Command(Cmd::AddScenario)->isEnabled());
         frame->Run(Cmd::AddScenario);
         QCOMPARE(runs, 0);
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
         // Guard reports what fails inside it and says so.
         QVERIFY(table.Guard([&runs] { ++runs; }));
         QVERIFY(!table.Guard([] { throw std::length_error("too long"); }));
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text, QStringLiteral("too long"));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text, QStringLiteral("too long"));
         QCOMPARE(runs, 1);
     }
 
     void aboutShowsTheBox() {
-        auto frame = MakeFrame(0);
+        auto frame = fixture_.Window(0);
         frame->Command(Cmd::AppAbout)->trigger();
-        QCOMPARE(prompts_.aboutShown, 1);
+        QCOMPARE(fixture_.prompts.aboutShown, 1);
     }
 };
 

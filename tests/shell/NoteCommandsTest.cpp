@@ -20,10 +20,11 @@
 #include <functional>
 #include <memory>
 
+#include "../dialogs/Finders.h"
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/DialogRunner.h"
 #include "model/PERT.h"
 #include "shell/CommandTable.h"
@@ -37,6 +38,8 @@ using Database::Edition;
 using Database::EntityAddress;
 
 namespace {
+
+using test::Box;
 
 constexpr int kNo = EntityAddress::NoIndex;
 
@@ -61,11 +64,6 @@ bool TabTo(QWidget* target) {
     return Focus() == target;
 }
 
-template <class T>
-T* Box(QWidget* dialog, int id) {
-    return dialog->findChild<T*>(QStringLiteral("box%1").arg(id));
-}
-
 const Item::CNote* NoteOf(const Database::CPERT& root, int n, int company = 0) {
     return root.GetCompany(0, 0, company).GetYear(0).FindItemAs<Item::CNote>(Item::Note, n);
 }
@@ -75,24 +73,15 @@ const Item::CNote* NoteOf(const Database::CPERT& root, int n, int company = 0) {
 class NoteCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-    test::ItemClock itemClock_;
+    test::WindowFixture fixture_;
 
     // A frame of the edition over the test forecast of rows (see ItemForecast.h), shown, on
     // view 0, scenario 0, company 0, year 0.
     std::unique_ptr<Shell::MainWindow> Frame(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         frame->resize(1200, 700);
         frame->show();
         frame->SheetView().SelectView(0);
@@ -131,16 +120,8 @@ class NoteCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     void theNoteEnableRules() {
         auto frame = Frame(Edition::Advanced);
@@ -216,7 +197,7 @@ class NoteCommandsTest : public QObject {
                  (std::vector<Item::CNoteItem>{{Item::Expense, 1}, {Item::Income, 0}}));
         QVERIFY(NoteOf(root, 1, 1) != nullptr);  // every company
         QVERIFY(frame->Document().IsModified());
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
         // OK without a link: a note without links.
         frame->SheetView().SelectAddress(EntityAddress());
         driver.steps.push_back([&](QDialog& d) {
@@ -286,14 +267,14 @@ class NoteCommandsTest : public QObject {
         AddNote(*frame, "one");
         AddNote(*frame, "two");
         SelectNote(*frame, 1);
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Command(Cmd::DeleteNote)->trigger();
-        QCOMPARE(prompts_.asked,
+        QCOMPARE(fixture_.prompts.asked,
                  QStringList{QStringLiteral(
                      "Confirmation: Are you sure you want to delete the current note?")});
         QVERIFY(NoteOf(frame->Document().Root(), 1) != nullptr);
         QCOMPARE(frame->SheetView().NoteSelection(), NoteAt(1));
-        prompts_.answers = {Answer::Yes};
+        fixture_.prompts.answers = {Answer::Yes};
         frame->Command(Cmd::DeleteNote)->trigger();
         QVERIFY(NoteOf(frame->Document().Root(), 1) == nullptr);
         QVERIFY(NoteOf(frame->Document().Root(), 0, 1) != nullptr);
@@ -337,7 +318,7 @@ class NoteCommandsTest : public QObject {
         QCOMPARE(listed, QStringList{QStringLiteral("2/Note")});
         QVERIFY(!NoteOf(root, 1)->IsHidden());
         QVERIFY(!Enabled(*frame, Cmd::UnhideNote));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
     }
 
     // Display Options of the Standard edition: Cancel leaves the tax mode and the flags as they

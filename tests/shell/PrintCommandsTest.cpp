@@ -22,7 +22,7 @@
 
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/PrintDialogs.h"
 #include "model/PERT.h"
@@ -72,18 +72,14 @@ int NodeOf(const Dialog::PrintOptionsAdvancedDialog& d, int level, const EntityA
 class PrintCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     // A shown frame over a forecast of two companies and two years.
     std::unique_ptr<Shell::MainWindow> Frame(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Shop.cfa");
+        const QString path = fixture_.Folders().data() + QStringLiteral("Shop.cfa");
         if (!test::SaveForecast(path, 2, 2, 1, edition)) return nullptr;
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         frame->show();
         return frame;
     }
@@ -94,16 +90,8 @@ class PrintCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // The Advanced options: a year ticked in the tree and the outline chosen are stored; the PDF
     // holds that year's pages and nothing else.
@@ -123,7 +111,7 @@ class PrintCommandsTest : public QObject {
             d.findChild<QRadioButton*>(QStringLiteral("radio1010"))->click();
             d.accept();
         });
-        prompts_.saveFile = folders_->data() + QStringLiteral("Shop.pdf");
+        fixture_.prompts.saveFile = fixture_.Folders().data() + QStringLiteral("Shop.pdf");
         Run(*frame, Cmd::ExportPdf);
         QCOMPARE(driver.seen, QStringList{QStringLiteral("printOptionsAdvanced")});
         auto& root = frame->Document().Root();
@@ -131,10 +119,10 @@ class PrintCommandsTest : public QObject {
         QCOMPARE(root.FindCompany(0, 0, 1)->GetYear(1).GetPrintFlag(), 1);
         QCOMPARE(root.FindCompany(0, 0, 0)->GetYear(1).GetPrintFlag(), 0);
         QVERIFY(frame->Document().IsModified());
-        QVERIFY(prompts_.told.isEmpty());
-        const int pages = PdfPages(prompts_.saveFile);
+        QVERIFY(fixture_.prompts.told.isEmpty());
+        const int pages = PdfPages(fixture_.prompts.saveFile);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
-        const QString first = PdfText(prompts_.saveFile, 1);
+        const QString first = PdfText(fixture_.prompts.saveFile, 1);
         QVERIFY2(first.contains(QStringLiteral("Company 2")), qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("Description")));
         // The sheet stays where it was.
@@ -319,9 +307,9 @@ class PrintCommandsTest : public QObject {
         });
         Run(*frame, Cmd::PageSetup);
         QVERIFY(!frame->Document().IsModified());
-        QCOMPARE(settings_->value(QStringLiteral("PageSetup/FitWidth")).toBool(), true);
-        QCOMPARE(settings_->value(QStringLiteral("PageSetup/FitMonths")).toInt(), 12);
-        QCOMPARE(settings_->value(QStringLiteral("PageSetup/Portrait")).toBool(), true);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("PageSetup/FitWidth")).toBool(), true);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("PageSetup/FitMonths")).toInt(), 12);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("PageSetup/Portrait")).toBool(), true);
         // A new window reads them back.
         frame.reset();
         auto again = Frame(Edition::Advanced);
@@ -333,15 +321,15 @@ class PrintCommandsTest : public QObject {
             d.ClickNode(year);
             d.accept();
         });
-        prompts_.saveFile = folders_->data() + QStringLiteral("Fitted.pdf");
+        fixture_.prompts.saveFile = fixture_.Folders().data() + QStringLiteral("Fitted.pdf");
         Run(*again, Cmd::ExportPdf);
-        QVERIFY(prompts_.told.isEmpty());
-        QCOMPARE(PdfPages(prompts_.saveFile), 1);
-        const QString page = PdfText(prompts_.saveFile, 1);
+        QVERIFY(fixture_.prompts.told.isEmpty());
+        QCOMPARE(PdfPages(fixture_.prompts.saveFile), 1);
+        const QString page = PdfText(fixture_.prompts.saveFile, 1);
         for (const char* month : {"Apr", "Sep", "Oct", "Mar", "Total"})
             QVERIFY2(page.contains(QString::fromLatin1(month)), month);
         QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {prompts_.saveFile});
+        info.start(QStringLiteral("pdfinfo"), {fixture_.prompts.saveFile});
         QVERIFY(info.waitForFinished(10000));
         // A4 upright: 595 points wide, 842 high.
         QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("595")),
@@ -366,7 +354,7 @@ class PrintCommandsTest : public QObject {
             }
             d.accept();
         });
-        const QString pdf = folders_->data() + QStringLiteral("Summary.pdf");
+        const QString pdf = fixture_.Folders().data() + QStringLiteral("Summary.pdf");
         driver.steps.push_back([&pdf](QDialog& dialog) {
             auto& print = dynamic_cast<QPrintDialog&>(dialog);
             print.printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -396,13 +384,13 @@ class PrintCommandsTest : public QObject {
             dialog.findChild<QRadioButton*>(QStringLiteral("radio1117"))->click();  // all years
             dialog.accept();
         });
-        prompts_.saveFile = folders_->data() + QStringLiteral("Years.pdf");
+        fixture_.prompts.saveFile = fixture_.Folders().data() + QStringLiteral("Years.pdf");
         Run(*frame, Cmd::ExportPdf);
-        QVERIFY(QFile::exists(prompts_.saveFile));
-        const int pages = PdfPages(prompts_.saveFile);
+        QVERIFY(QFile::exists(fixture_.prompts.saveFile));
+        const int pages = PdfPages(fixture_.prompts.saveFile);
         QVERIFY(pages >= 2);
-        QVERIFY(PdfText(prompts_.saveFile, 1).contains(QStringLiteral("2027")));
-        QVERIFY(PdfText(prompts_.saveFile, pages).contains(QStringLiteral("2028")));
+        QVERIFY(PdfText(fixture_.prompts.saveFile, 1).contains(QStringLiteral("2027")));
+        QVERIFY(PdfText(fixture_.prompts.saveFile, pages).contains(QStringLiteral("2028")));
         bool allYears = false;
         driver.steps.push_back([&allYears](QDialog& dialog) {
             allYears = dialog.findChild<QRadioButton*>(QStringLiteral("radio1117"))->isChecked();

@@ -11,15 +11,15 @@
 #include "../display/SampleForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "persistence/DataFile.h"
 #include "persistence/FileIO.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "view/CellEditor.h"
 #include "view/InPlaceEditors.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 using Answer = Shell::Prompts::Answer;
 namespace Cmd = Shell::Cmd;
@@ -30,14 +30,11 @@ class SaveCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
     // The café forecast written to the data folder under name; its full path.
     QString WriteCafe(const QString& name, Edition edition) {
-        const QString path = folders_->data() + name;
+        const QString path = fixture_.Folders().data() + name;
         std::string error;
         Persistence::DocumentFields fields;
         fields.lastModified = 1'734'000'000;
@@ -50,9 +47,8 @@ class SaveCommandsTest : public QObject {
     }
     // A main window of the edition with the file open and painted.
     std::unique_ptr<Shell::MainWindow> Opened(Edition edition, const QString& path) {
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        prompts_.openFile = path;
+        auto frame = fixture_.Window(edition);
+        fixture_.prompts.openFile = path;
         frame->Command(Cmd::FileOpen)->trigger();
         frame->resize(1400, 900);
         frame->show();
@@ -80,16 +76,8 @@ class SaveCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // Save with the figure still in the cell editor writes the same file as Save after the
     // figure was entered and the sheet painted.
@@ -144,18 +132,18 @@ class SaveCommandsTest : public QObject {
         auto frame = Opened(Edition::Advanced, path);
         Type(*frame, 12, "5");
         frame->SheetView().Editors().Commit();
-        prompts_.answers = {Answer::No};
+        fixture_.prompts.answers = {Answer::No};
         frame->Command(Cmd::FileSave)->trigger();
-        QCOMPARE(prompts_.asked.size(), 1);
-        QCOMPARE(prompts_.asked.front(),
+        QCOMPARE(fixture_.prompts.asked.size(), 1);
+        QCOMPARE(fixture_.prompts.asked.front(),
                  QStringLiteral("Quorvel: ") + path +
                      QStringLiteral(" is read-only.\n\nSave the forecast under another name?"));
-        QVERIFY(prompts_.told.isEmpty());
+        QVERIFY(fixture_.prompts.told.isEmpty());
         {
             // The question as the program's message box shows it, for a person to look at.
             QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvel"),
-                            prompts_.asked.front().mid(9), QMessageBox::Yes | QMessageBox::No,
-                            frame.get());
+                            fixture_.prompts.asked.front().mid(9),
+                            QMessageBox::Yes | QMessageBox::No, frame.get());
             box.show();
             QVERIFY(QTest::qWaitForWindowExposed(&box));
             QDir().mkpath(QStringLiteral(QUORVEL_ARTEFACTS));
@@ -165,17 +153,17 @@ class SaveCommandsTest : public QObject {
         QCOMPARE(QString::fromStdString(frame->Document().PathName()), path);
         QCOMPARE(Bytes(path), before);
 
-        const QString other = folders_->data() + QStringLiteral("unlocked.cfa");
-        prompts_.answers = {Answer::Yes};
-        prompts_.saveFile = other;
+        const QString other = fixture_.Folders().data() + QStringLiteral("unlocked.cfa");
+        fixture_.prompts.answers = {Answer::Yes};
+        fixture_.prompts.saveFile = other;
         frame->Command(Cmd::FileSave)->trigger();
-        QCOMPARE(prompts_.asked.size(), 2);
-        QCOMPARE(prompts_.saveSuggested.value(0), path);
+        QCOMPARE(fixture_.prompts.asked.size(), 2);
+        QCOMPARE(fixture_.prompts.saveSuggested.value(0), path);
         QVERIFY(!frame->Document().IsModified());
         QCOMPARE(QString::fromStdString(frame->Document().PathName()), other);
         QCOMPARE(Bytes(path), before);
         QVERIFY(QFile::exists(other) && Bytes(other) != before);
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
     }
 
     // Export to Excel and Export PDF never write over the open forecast's own file (named
@@ -196,16 +184,17 @@ class SaveCommandsTest : public QObject {
         auto frame = Opened(Edition::Standard, path);
         QString chosen = path;
         if (throughLink) {
-            chosen = folders_->data() + QStringLiteral("link.xlsx");
+            chosen = fixture_.Folders().data() + QStringLiteral("link.xlsx");
             QVERIFY(QFile::link(path, chosen));
         }
         test::KeyboardDriver driver;
         driver.steps.push_back([](QDialog& dialog) { dialog.accept(); });  // the print options
-        prompts_.saveFile = chosen;
+        fixture_.prompts.saveFile = chosen;
         frame->Command(command)->trigger();
-        QCOMPARE(prompts_.told.size(), 1);
-        QVERIFY2(prompts_.told[0].text.contains(QStringLiteral("is the forecast's own file")),
-                 qPrintable(prompts_.told[0].text));
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QVERIFY2(
+            fixture_.prompts.told[0].text.contains(QStringLiteral("is the forecast's own file")),
+            qPrintable(fixture_.prompts.told[0].text));
         QCOMPARE(Bytes(path), before);
         QVERIFY(!throughLink || QFileInfo(chosen).isSymLink());
     }

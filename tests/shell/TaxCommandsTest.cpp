@@ -11,7 +11,7 @@
 
 #include "GuiFixture.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/TaxDialogs.h"
 #include "model/Items.h"
 #include "model/PERT.h"
@@ -82,35 +82,27 @@ class TaxCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
     bool stuck_ = false;
 
     std::unique_ptr<Shell::MainWindow> Open(int mode) {
         const auto edition = static_cast<Database::Edition>(mode);
-        const QString path = folders_->data() + QStringLiteral("Rent") +
+        const QString path = fixture_.Folders().data() + QStringLiteral("Rent") +
                              QString::fromStdString(std::string(Doc::DefaultExtension(edition)));
         if (!SaveRentForecast(path, edition)) return nullptr;
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (!frame) return nullptr;
         return frame;
     }
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
+        fixture_.Init();
         stuck_ = false;
     }
     void cleanup() {
         QVERIFY(!stuck_);
-        settings_.reset();
-        folders_.reset();
+        fixture_.Cleanup();
     }
 
     // In every edition Alt+T opens Tax Setup; monthly periods chosen from the keyboard move the
@@ -164,7 +156,7 @@ class TaxCommandsTest : public QObject {
         view.SelectCompany(0);
         view.SelectAddress(EntityAddress(0, 0, 0, 0, Item::Tax, 0));
         QCOMPARE(view.GetSelectedType(), int(Item::Tax));
-        prompts_.answers = {Shell::Prompts::Answer::Yes};
+        fixture_.prompts.answers = {Shell::Prompts::Answer::Yes};
         test::OnModal<Dialog::TaxSetupDialog>(
             [](Dialog::TaxSetupDialog* dialog) {
                 QVERIFY(FocusOn(dialog->findChild<QPushButton*>(QStringLiteral("removeTaxType"))));
@@ -173,7 +165,7 @@ class TaxCommandsTest : public QObject {
             },
             &stuck_);
         frame->Command(Cmd::TaxSetup)->trigger();
-        QCOMPARE(prompts_.asked,
+        QCOMPARE(fixture_.prompts.asked,
                  QStringList{QStringLiteral(": Are You Sure You Wish To Remove The Selected Tax "
                                             "Type?")});
         const auto& root = frame->Document().Root();
@@ -233,7 +225,7 @@ class TaxCommandsTest : public QObject {
                      .expected[static_cast<size_t>(start)],
                  Database::Money{4200});
         QCOMPARE(root.GetTaxSetup(0).periodLength, 2);
-        QVERIFY(prompts_.asked.isEmpty());
+        QVERIFY(fixture_.prompts.asked.isEmpty());
     }
 };
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
-#include "shell/CommandIcons.h"
+#include "WindowFixture.h"
+#include "shell/CommandTable.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 
@@ -51,22 +51,11 @@ Ink InkOf(const QPixmap& pixmap) {
 
 class ToolbarTest final : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
+    test::WindowFixture fixture_;
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     void everyToolbarFitsAtTheDefaultSize_data() {
         QTest::addColumn<int>("mode");
@@ -78,8 +67,8 @@ class ToolbarTest final : public QObject {
     void everyToolbarFitsAtTheDefaultSize() {
         QFETCH(int, mode);
         QFETCH(QString, name);
-        Shell::MainWindow frame(static_cast<Database::Edition>(mode), prompts_, *settings_,
-                                folders_->recovery().toStdString(), &clock_);
+        const auto window = fixture_.Window(mode);
+        Shell::MainWindow& frame = *window;
         QVERIFY(frame.NewDocument());
         QCOMPARE(frame.size(), QSize(1100, 720));
         frame.show();
@@ -146,8 +135,8 @@ class ToolbarTest final : public QObject {
     // Every command on a toolbar or in a menu of the Advanced edition has a picture that draws
     // in colour, and its disabled form is greyed.
     void commandPicturesDrawAndGreyWhenDisabled() {
-        Shell::MainWindow frame(Database::Edition::Advanced, prompts_, *settings_,
-                                folders_->recovery().toStdString(), &clock_);
+        Shell::MainWindow frame(Database::Edition::Advanced, fixture_.prompts, fixture_.Settings(),
+                                fixture_.Folders().recovery().toStdString(), &fixture_.clock);
         QList<int> ids;
         for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
             for (QAction* action : bar->actions()) {
@@ -163,16 +152,17 @@ class ToolbarTest final : public QObject {
         for (int i = 0; i < ids.size(); ++i) {
             const int id = ids[i];
             const QString what =
-                QString::number(id) + QLatin1Char(' ') + Shell::CommandIconResource(id);
-            QVERIFY2(QFile::exists(Shell::CommandIconResource(id)), qPrintable(what));
-            const QIcon icon = Shell::CommandIcon(id);
+                QString::number(id) + QLatin1Char(' ') + frame.Commands().IconResource(id);
+            QVERIFY2(QFile::exists(frame.Commands().IconResource(id)), qPrintable(what));
+            const QIcon icon = frame.Commands().Icon(id);
             QVERIFY2(!icon.isNull(), qPrintable(what));
             const QPixmap normal = icon.pixmap(QSize(24, 24));
             const QPixmap disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled);
             const Ink ink = InkOf(normal);
             QVERIFY2(ink.covered > 0.15, qPrintable(what));
             // The program's own pictures are in colour; every disabled picture is greyed.
-            if (Shell::CommandThemeName(id).isEmpty()) QVERIFY2(ink.colour > 0.1, qPrintable(what));
+            if (frame.Commands().ThemeName(id).isEmpty())
+                QVERIFY2(ink.colour > 0.1, qPrintable(what));
             QVERIFY2(disabled.toImage() != normal.toImage(), qPrintable(what));
             QVERIFY2(InkOf(disabled).colour <= ink.colour / 3, qPrintable(what));
             painter.drawPixmap(24 * i, 0, normal);
@@ -181,7 +171,7 @@ class ToolbarTest final : public QObject {
         painter.end();
         QVERIFY(sheet.save(QStringLiteral(QUORVEL_ARTEFACTS "/command-pictures.png")));
         // A command without a picture of its own has none.
-        QVERIFY(Shell::CommandIcon(Cmd::RecentFile1).isNull());
+        QVERIFY(frame.Commands().Icon(Cmd::RecentFile1).isNull());
     }
 };
 

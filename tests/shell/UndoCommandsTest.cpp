@@ -17,7 +17,7 @@
 #include "../document/ItemForecast.h"
 #include "GuiFixture.h"
 #include "KeyboardDriver.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "model/PERT.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
@@ -69,16 +69,7 @@ int Count(const Database::CPERT& root, int type) {
 class UndoCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-    test::ItemClock itemClock_;
-
-    std::unique_ptr<Shell::MainWindow> MakeFrame(Edition edition) {
-        return std::make_unique<Shell::MainWindow>(edition, prompts_, *settings_,
-                                                   folders_->recovery().toStdString(), &clock_);
-    }
+    test::WindowFixture fixture_;
     // Shown and active, so that its keys reach it.
     static bool Activate(Shell::MainWindow& frame) {
         frame.show();
@@ -116,16 +107,8 @@ class UndoCommandsTest : public QObject {
     }
 
   private slots:
-    void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
-    }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void init() { fixture_.Init(); }
+    void cleanup() { fixture_.Cleanup(); }
 
     // The Edit menu, its keys and the toolbar buttons; a change taken back with Ctrl+Z and made
     // again with Ctrl+Y and Ctrl+Shift+Z; the texts name it; back at the new forecast the
@@ -138,7 +121,7 @@ class UndoCommandsTest : public QObject {
     }
     void undoAndRedoWithTheKeys() {
         QFETCH(int, mode);
-        auto frame = MakeFrame(static_cast<Edition>(mode));
+        auto frame = fixture_.Window(static_cast<Edition>(mode));
         QVERIFY(frame->NewDocument());
         QVERIFY(Activate(*frame));
 
@@ -147,7 +130,8 @@ class UndoCommandsTest : public QObject {
             if (menu->text() == QStringLiteral("Edit")) edit = menu->menu();
         }
         QVERIFY(edit != nullptr);
-        QCOMPARE(edit->actions().size(), 2);
+        // Undo and Redo first, then (after a separator) the clipboard commands.
+        QVERIFY(edit->actions().size() >= 2);
         QCOMPARE(edit->actions().at(0), frame->Command(Cmd::EditUndo));
         QCOMPARE(edit->actions().at(1), frame->Command(Cmd::EditRedo));
         QCOMPARE(frame->Command(Cmd::EditUndo)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -166,7 +150,7 @@ class UndoCommandsTest : public QObject {
         AddExpense(*frame, QStringLiteral("Rent & rates"));
         QCOMPARE(Count(document.Root(), Item::Expense), 1);
         QVERIFY(document.IsModified());
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), 1);
         QVERIFY(Enabled(*frame, Cmd::EditUndo));
         // An ampersand of the name is shown, not taken as a mnemonic.
         QCOMPARE(Text(*frame, Cmd::EditUndo), QStringLiteral("&Undo Add Item 'Rent && rates'"));
@@ -177,7 +161,8 @@ class UndoCommandsTest : public QObject {
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 0);
         QVERIFY(!frame->Document().IsModified());
         QVERIFY(!frame->isWindowModified());
-        QTRY_VERIFY(folders_->RecoveryFiles().isEmpty());  // removed on the writer's thread
+        QTRY_VERIFY(
+            fixture_.Folders().RecoveryFiles().isEmpty());  // removed on the writer's thread
         QVERIFY(!Enabled(*frame, Cmd::EditUndo));
         QVERIFY(Enabled(*frame, Cmd::EditRedo));
         QCOMPARE(Text(*frame, Cmd::EditRedo), QStringLiteral("&Redo Add Item 'Rent && rates'"));
@@ -186,7 +171,7 @@ class UndoCommandsTest : public QObject {
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 1);
         QVERIFY(frame->Document().IsModified());
         QVERIFY(frame->isWindowModified());
-        QTRY_COMPARE(folders_->RecoveryFiles().size(), 1);
+        QTRY_COMPARE(fixture_.Folders().RecoveryFiles().size(), 1);
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier);
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 1);
@@ -196,7 +181,7 @@ class UndoCommandsTest : public QObject {
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 0);
         frame->Command(Cmd::EditRedo)->trigger();
         QCOMPARE(Count(frame->Document().Root(), Item::Expense), 1);
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
 
         if (mode == 2) {
             frame->UpdateCommands();
@@ -212,13 +197,9 @@ class UndoCommandsTest : public QObject {
     // The sheet stays where it was when that still exists: the company, the year and the
     // selected row; a year that the undo removes gives way to the first year.
     void undoKeepsThePositionWhereItResolves() {
-        const QString path = folders_->data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            QVERIFY(doc != nullptr && doc->Save(path.toStdString(), error));
-        }
-        auto frame = MakeFrame(Edition::Advanced);
+        const QString path = fixture_.SaveItemForecast();
+        QVERIFY(!path.isEmpty());
+        auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->OpenDocument(path));
         QVERIFY(Activate(*frame));
         View::SheetView& view = frame->SheetView();
@@ -252,7 +233,7 @@ class UndoCommandsTest : public QObject {
         // Deleting the company the sheet shows moves it to the first; the undo brings the
         // company back while the sheet stays on the first.
         view.SelectCompany(1);
-        prompts_.answers = {Shell::Prompts::Answer::Yes};
+        fixture_.prompts.answers = {Shell::Prompts::Answer::Yes};
         frame->Run(Cmd::RemoveCompany);
         QCOMPARE(frame->Document().Root().GetCompanyCount(), 1);
         QCOMPARE(Text(*frame, Cmd::EditUndo), QStringLiteral("&Undo Delete Company"));
@@ -265,13 +246,9 @@ class UndoCommandsTest : public QObject {
     // Ctrl+Z inside an open cell takes back the typing there; the menu's Undo accepts the open
     // cell first, as every command does, and then takes that very edit back.
     void undoWithAnOpenCell() {
-        const QString path = folders_->data() + QStringLiteral("Rows.cfa");
-        {
-            auto doc = test::MakeItemDocument(itemClock_, Edition::Advanced);
-            std::string error;
-            QVERIFY(doc != nullptr && doc->Save(path.toStdString(), error));
-        }
-        auto frame = MakeFrame(Edition::Advanced);
+        const QString path = fixture_.SaveItemForecast();
+        QVERIFY(!path.isEmpty());
+        auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->OpenDocument(path));
         QVERIFY(Activate(*frame));
         View::SheetView& view = frame->SheetView();
@@ -321,49 +298,50 @@ class UndoCommandsTest : public QObject {
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(!documents.isEmpty());
         QVERIFY(QDir().mkpath(documents));
-        const QString shop = folders_->data() + QStringLiteral("shop");
+        const QString shop = fixture_.Folders().data() + QStringLiteral("shop");
         QVERIFY(QDir().mkpath(shop));
 
-        auto frame = MakeFrame(Edition::Advanced);
+        auto frame = fixture_.Window(Edition::Advanced);
         QVERIFY(frame->NewDocument());
-        prompts_.openFile.clear();  // cancelled
+        fixture_.prompts.openFile.clear();  // cancelled
         frame->Run(Cmd::FileOpen);
-        QCOMPARE(prompts_.openFolders.value(0), documents);
+        QCOMPARE(fixture_.prompts.openFolders.value(0), documents);
 
-        prompts_.saveFile = shop + QStringLiteral("/Shop.cfa");
+        fixture_.prompts.saveFile = shop + QStringLiteral("/Shop.cfa");
         frame->Run(Cmd::FileSaveAs);
-        QCOMPARE(prompts_.saveSuggested.value(0), documents + QStringLiteral("/Untitled.cfa"));
-        QCOMPARE(QString::fromStdString(frame->Document().PathName()), prompts_.saveFile);
-        QCOMPARE(settings_->value(QStringLiteral("Settings/LastFolder")).toString(), shop);
+        QCOMPARE(fixture_.prompts.saveSuggested.value(0),
+                 documents + QStringLiteral("/Untitled.cfa"));
+        QCOMPARE(QString::fromStdString(frame->Document().PathName()), fixture_.prompts.saveFile);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("Settings/LastFolder")).toString(), shop);
 
         frame->Run(Cmd::FileOpen);
-        QCOMPARE(prompts_.openFolders.value(1), shop);
+        QCOMPARE(fixture_.prompts.openFolders.value(1), shop);
         frame->Run(Cmd::FileSaveAs);
-        QCOMPARE(prompts_.saveSuggested.value(1), shop + QStringLiteral("/Shop.cfa"));
+        QCOMPARE(fixture_.prompts.saveSuggested.value(1), shop + QStringLiteral("/Shop.cfa"));
 
         // A new forecast has no folder: the last one used.
         QVERIFY(frame->NewDocument());
         frame->Run(Cmd::FileOpen);
-        QCOMPARE(prompts_.openFolders.value(2), shop);
+        QCOMPARE(fixture_.prompts.openFolders.value(2), shop);
         frame->Run(Cmd::FileSaveAs);
-        QCOMPARE(prompts_.saveSuggested.value(2), shop + QStringLiteral("/Untitled.cfa"));
+        QCOMPARE(fixture_.prompts.saveSuggested.value(2), shop + QStringLiteral("/Untitled.cfa"));
 
         // An open through the dialog remembers its folder too.
-        const QString farm = folders_->data() + QStringLiteral("farm");
+        const QString farm = fixture_.Folders().data() + QStringLiteral("farm");
         QVERIFY(QDir().mkpath(farm));
         QVERIFY(test::SaveForecast(farm + QStringLiteral("/Farm.cfa")));
-        prompts_.answers = {Shell::Prompts::Answer::No};  // the save prompt, if any
-        prompts_.openFile = farm + QStringLiteral("/Farm.cfa");
+        fixture_.prompts.answers = {Shell::Prompts::Answer::No};  // the save prompt, if any
+        fixture_.prompts.openFile = farm + QStringLiteral("/Farm.cfa");
         frame->Run(Cmd::FileOpen);
-        QCOMPARE(QString::fromStdString(frame->Document().PathName()), prompts_.openFile);
-        QCOMPARE(settings_->value(QStringLiteral("Settings/LastFolder")).toString(), farm);
+        QCOMPARE(QString::fromStdString(frame->Document().PathName()), fixture_.prompts.openFile);
+        QCOMPARE(fixture_.Settings().value(QStringLiteral("Settings/LastFolder")).toString(), farm);
 
         // The last folder gone: the Documents folder.
         QVERIFY(frame->NewDocument());
         QVERIFY(QDir(farm).removeRecursively());
-        prompts_.openFile.clear();
+        fixture_.prompts.openFile.clear();
         frame->Run(Cmd::FileOpen);
-        QCOMPARE(prompts_.openFolders.last(), documents);
+        QCOMPARE(fixture_.prompts.openFolders.last(), documents);
     }
 };
 

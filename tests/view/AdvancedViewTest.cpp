@@ -10,8 +10,8 @@
 #include "model/Items.h"
 #include "persistence/DocumentFields.h"
 #include "view/CellEditor.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 using Database::EntityAddress;
 constexpr int kNo = EntityAddress::NoIndex;

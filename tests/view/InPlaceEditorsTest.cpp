@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "../dialogs/Finders.h"
 #include "SampleForecast.h"
 #include "SheetCells.h"
 #include "document/Document.h"
@@ -17,9 +18,9 @@
 #include "persistence/DocumentFields.h"
 #include "view/CellEditor.h"
 #include "view/InPlaceEditors.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
 #include "view/TaxCodeBox.h"
+#include "widgets/NumberEdit.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class InPlaceEditorsTest : public QObject {
 };
 
 void InPlaceEditorsTest::numberBoxFiltersKeys() {
-    View::NumberEdit box;
+    Widgets::NumberEdit box;
     QTest::keyClicks(&box, "1x2a,3 4$.5e6%-");
     QCOMPARE(box.text(), QStringLiteral("12,34$.56-"));
     // Ctrl held: the clipboard shortcuts and select-all reach the box.
@@ -114,7 +115,7 @@ void InPlaceEditorsTest::numberBoxFiltersKeys() {
     QCOMPARE(box.text(), QString());
     // Every refused character beeps; a letter with Alt held (no accelerator took it) and text
     // composed by an input method are refused as well.
-    QSignalSpy refused(&box, &View::NumberEdit::Refused);
+    QSignalSpy refused(&box, &Widgets::NumberEdit::Refused);
     QTest::keyClicks(&box, "4x");
     QCOMPARE(refused.count(), 1);
     QTest::keyClick(&box, Qt::Key_W, Qt::AltModifier, 'w');
@@ -135,7 +136,7 @@ void InPlaceEditorsTest::numberBoxFiltersKeys() {
 
 void InPlaceEditorsTest::numberBoxFormatsAndPassesUpAndDown() {
     KeyRecorder parent;
-    auto* box = new View::NumberEdit(&parent);
+    auto* box = new Widgets::NumberEdit(&parent);
     box->SetNumberText(QStringLiteral("-1234"));
     QCOMPARE(box->text(), QStringLiteral("-1,234.00"));
     QCOMPARE(box->selectedText(), box->text());
@@ -379,10 +380,7 @@ void InPlaceEditorsTest::theTaxCodeBoxStoresItsChoice() {
     QVERIFY(box != nullptr && box->isVisible());
     QCOMPARE(box->geometry(), rent->rect);  // clipped to the cell
     auto* list = box->List();
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    QCOMPARE(entries, (QStringList{"Blank", "E", "S", "N", "Z"}));
+    QCOMPARE(test::Entries(list), (QStringList{"Blank", "E", "S", "N", "Z"}));
     QCOMPARE(list->currentIndex(), 2);  // the sample chose "S"
     QCOMPARE(list->font().pointSizeF(), sheet.Font().pointSizeF());
     // Escape keeps the choice.

@@ -15,8 +15,8 @@
 #include "model/Items.h"
 #include "persistence/DocumentFields.h"
 #include "view/CellEditor.h"
-#include "view/NumberEdit.h"
 #include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
 
 using Database::Edition;
 using Database::EntityAddress;

@@ -6,15 +6,16 @@
 namespace Cli {
 namespace {
 
-class CompanyCommand final : public Command {
+class CompanyCommand final : public ForecastCommand {
   public:
     CompanyCommand()
-        : Command({"company",
-                   R"(  company add FILE --name N [--weight W] [--copy-from C]
+        : ForecastCommand(
+              {"company",
+               R"(  company add FILE --name N [--weight W] [--copy-from C]
   company edit FILE --company C [--name N] [--weight W]
                      add a company, or rename it and set its currency weighting
 )",
-                   R"(Usage: quorvel-cli company add FILE --name N [--weight W] [--copy-from C]
+               R"(Usage: quorvel-cli company add FILE --name N [--weight W] [--copy-from C]
        quorvel-cli company edit FILE --company C [--name N] [--weight W]
 add appends a company to every scenario of every view with the currency weighting W (a
 number, default 1), blank or a copy of company C (its rows with their expected amounts).
@@ -23,8 +24,8 @@ not given stays. C is a position from 0 or a name. Names are trimmed; an empty n
 becomes " ". A value the dialog would refuse is reported with its message (exit status
 2) and FILE is left as it was; otherwise FILE is written atomically.
 )",
-                   {"name", "weight", "copy-from", "company"},
-                   {}}) {}
+               {"name", "weight", "copy-from", "company"},
+               {}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -42,35 +43,33 @@ becomes " ". A value the dialog would refuse is reported with its message (exit 
             if (!weight) return RejectedInput;
         }
 
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, path, c.err)) return status;
-        const auto& root = document.Root();
-        const std::string* given = a.Get(add ? "copy-from" : "company");
-        std::optional<int> company;
-        if (given != nullptr) {
-            company = FindByName(CompanyNames(root), *given);
-            if (!company) return Usage(c, "no such company " + Echo(*given));
-        }
-        int status = Success;
-        if (add) {
-            status = ApplyAndSave(
-                c, "company", document,
-                Doc::AddCompany(*a.Get("name"), weight.value_or(1.0), company ? *company + 1 : 0),
-                path);
-        } else {
-            const std::string name =
-                a.Has("name") ? *a.Get("name") : root.GetCompany(0, 0, *company).GetName();
-            status =
-                ApplyAndSave(c, "company", document,
-                             Doc::EditCompany(*company, name, weight, Doc::CompanyScope{}), path);
-        }
-        if (status == Success) {
-            const int index = add ? document.Root().GetCompanyCount() - 1 : *company;
-            const auto& entity = document.Root().GetCompany(0, 0, index);
-            c.out << "company " << index << " \"" << entity.GetName() << "\" weight "
-                  << entity.weight << "\n";
-        }
-        return status;
+        return WithForecast(c, path, [&](Forecast& f) -> int {
+            const auto& root = f.document.Root();
+            const std::string* given = a.Get(add ? "copy-from" : "company");
+            std::optional<int> company;
+            if (given != nullptr) {
+                company = FindByName(CompanyNames(root), *given);
+                if (!company) return Usage(c, "no such company " + Echo(*given));
+            }
+            int status = Success;
+            if (add) {
+                status = ApplyAndSave(c, f,
+                                      Doc::AddCompany(*a.Get("name"), weight.value_or(1.0),
+                                                      company ? *company + 1 : 0));
+            } else {
+                const std::string name =
+                    a.Has("name") ? *a.Get("name") : root.GetCompany(0, 0, *company).GetName();
+                status = ApplyAndSave(
+                    c, f, Doc::EditCompany(*company, name, weight, Doc::CompanyScope{}));
+            }
+            if (status == Success) {
+                const int index = add ? f.document.Root().GetCompanyCount() - 1 : *company;
+                const auto& entity = f.document.Root().GetCompany(0, 0, index);
+                c.out << "company " << index << " \"" << entity.GetName() << "\" weight "
+                      << entity.weight << "\n";
+            }
+            return status;
+        });
     }
 };
 

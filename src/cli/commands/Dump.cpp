@@ -1,32 +1,32 @@
 #include <ostream>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "cli/Json.h"
 
 namespace Cli {
 namespace {
 
-class DumpCommand final : public Command {
+class DumpCommand final : public ForecastCommand {
   public:
     DumpCommand()
-        : Command({"dump",
-                   R"(  dump FILE          print the whole forecast as JSON
+        : ForecastCommand({"dump",
+                           R"(  dump FILE          print the whole forecast as JSON
 )",
-                   R"(Usage: quorvel-cli dump FILE
+                           R"(Usage: quorvel-cli dump FILE
 Prints the whole forecast as JSON: the document fields and every stored field of every
 view, scenario, company, tax setup, year, graph and row. Amounts are integer cents,
 rates and percentages integer hundredths of a percent, month arrays run from January.
 'quorvel-cli build' turns the JSON back into the same file.
 )",
-                   {},
-                   {}}) {}
+                           {},
+                           {}}) {}
 
     int Run(const Context& c) const override {
         if (c.args.positional.size() != 1) return Usage(c, "give one forecast file");
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, c.args.positional[0], c.err)) return status;
-        c.out << ForecastToJson(document.Fields(), document.Root());
-        return Success;
+        return WithForecast(c, c.args.positional[0], [&](Forecast& f) -> int {
+            c.out << ForecastToJson(f.document.Fields(), f.document.Root());
+            return Success;
+        });
     }
 };
 

@@ -4,14 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "cli/Command.h"
-#include "document/Edit.h"
+#include "cli/ForecastCommand.h"
 #include "document/EntityForms.h"
 #include "model/PERT.h"
 
 // What the commands that add and edit companies, scenarios, views and years share: how they find
-// an entity given by position or by name, how they read a value as its dialog box does, and how
-// they store the result.
+// an entity given by position or by name and how they read a value as its dialog box does (they
+// store the result with their base's ApplyAndSave).
 namespace Cli {
 
 // A box's value read as the dialog reads it; the dialog's message on stderr when it is refused.
@@ -50,22 +49,6 @@ inline std::vector<std::string> CompanyNames(const Database::CPERT& root) {
     auto list = Doc::CompanyCopyList(root);
     list.erase(list.begin());
     return list;
-}
-
-// Runs the edit and writes the file: Success (an edit that changed nothing leaves the file alone),
-// or RejectedInput with the edit's messages (the file is left as it was).
-inline int ApplyAndSave(const Context& c, std::string_view command, Doc::Document& document,
-                        const Doc::Edit& edit, const std::string& path) {
-    const Doc::EditResult result = document.Apply(edit);
-    for (const auto& message : result.messages)
-        c.err << "quorvel-cli " << command << ": " << message.text << "\n";
-    if (!result.ok) {
-        if (result.messages.empty())
-            c.err << "quorvel-cli " << command << ": " << edit.Name() << " failed\n";
-        return RejectedInput;
-    }
-    if (!result.changed) return Success;
-    return SaveForecast(document, path, c.err);
 }
 
 }  // namespace Cli

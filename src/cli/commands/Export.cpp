@@ -2,38 +2,36 @@
 
 #include <ostream>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "excel_export/ExcelExport.h"
 
 namespace Cli {
 namespace {
 
-class ExportCommand final : public Command {
+class ExportCommand final : public ForecastCommand {
   public:
     ExportCommand()
-        : Command({"export",
-                   R"(  export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
+        : ForecastCommand(
+              {"export",
+               R"(  export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
                      write the forecast as a workbook with live formulas
 )",
-                   R"(Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
+               R"(Usage: quorvel-cli export FILE OUT.xlsx [--view V] [--edition adv|std|bas]
 Calculates the forecast and writes it as an .xlsx workbook with live formulas: one sheet
 per scenario, company and year, the combined and consolidated ones first. The Advanced
 layout (adv, default) exports view V (default 0); std and bas the Standard layout.
 Progress is shown on stderr when it is a terminal. OUT.xlsx is replaced only when the
 whole workbook has been written.
 )",
-                   {"view", "edition"},
-                   {}}) {}
+               {"view"},
+               {}},
+              Editions::All) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
         if (a.positional.size() != 2) return Usage(c, "give the forecast and the workbook");
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (!parsed) return Usage(c, "editions are adv, std and bas");
-            edition = *parsed;
-        }
+        Database::Edition edition;
+        if (int status = ReadEdition(c, edition)) return status;
         int view = 0;
         if (const std::string* text = a.Get("view")) {
             const auto value = ParseInt(*text);
@@ -42,16 +40,22 @@ whole workbook has been written.
         }
         if (int status = RefuseOwnInput(c, Name(), a.positional[1], {a.positional[0]}))
             return status;
-        Doc::Document document(edition, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
-        if (document.Root().views.Find(view) == nullptr) return Usage(c, "no such view");
+        return WithForecast(c, a.positional[0], edition, [&](Forecast& f) -> int {
+            if (f.document.Root().views.Find(view) == nullptr) return Usage(c, "no such view");
+            return Write(c, f.document, edition, view);
+        });
+    }
+
+  private:
+    static int Write(const Context& c, Doc::Document& document, Database::Edition edition,
+                     int view) {
         Database::CExcelThreadData data;
         data.m_pPERT = &document.Calculated();
         if (int status = RefuseFiguresTooLarge(*data.m_pPERT, -1, c.err)) return status;
         data.m_tLastModified = document.Fields().lastModified;
         data.m_bAdvanced = edition == Database::Edition::Advanced;
         data.m_nView = view;
-        data.m_path = a.positional[1];
+        data.m_path = c.args.positional[1];
         if (isatty(STDERR_FILENO)) {
             data.m_progress = [&](int position, int maximum) {
                 c.err << "\rExporting " << position << "/" << maximum << std::flush;

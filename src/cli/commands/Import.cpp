@@ -4,7 +4,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "cli/commands/Packages.h"
 #include "document/ImportEdits.h"
 #include "import/parsers/Parsers.h"
@@ -109,10 +109,10 @@ int UseMatchings(Import::ImportSession& session, const std::vector<MatchingLine>
     return Success;
 }
 
-class ImportCommand final : public Command {
+class ImportCommand final : public ForecastCommand {
   public:
     ImportCommand()
-        : Command(
+        : ForecastCommand(
               {"import",
                R"(  import FILE --package NAME --ledger PATH --year Y --month M [--ledger PATH --month M]...
          [--matchings CSV] [--sheet S] [--inclusive|--exclusive] [--edition adv|std]
@@ -144,8 +144,9 @@ lists each
 month's ledgers, where each goes and the matched total, and writes nothing. FILE is
 written atomically.
 )",
-               {"package", "ledger", "year", "month", "matchings", "edition", "company", "sheet"},
-               {"inclusive", "exclusive", "decimal-comma", "dry-run"}}) {}
+               {"package", "ledger", "year", "month", "matchings", "company", "sheet"},
+               {"inclusive", "exclusive", "decimal-comma", "dry-run"}},
+              Editions::Importing) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -155,38 +156,32 @@ written atomically.
         }
         if (a.Has("inclusive") && a.Has("exclusive"))
             return Usage(c, "give --inclusive or --exclusive, not both");
-        const std::vector<std::string> ledgerPaths = a.All("ledger");
-        std::vector<std::string> monthTexts = a.All("month");
+        Request r;
+        r.ledgerPaths = a.All("ledger");
+        r.monthTexts = a.All("month");
         std::vector<std::string> yearTexts = a.All("year");
-        std::vector<std::string> sheets = a.All("sheet");
-        const size_t count = ledgerPaths.size();
+        r.sheets = a.All("sheet");
+        const size_t count = r.ledgerPaths.size();
         if (count == 1) {
             // One export: as every option, a repeated --month, --year or --sheet takes the last.
-            monthTexts = {*a.Get("month")};
+            r.monthTexts = {*a.Get("month")};
             yearTexts = {*a.Get("year")};
-            if (!sheets.empty()) sheets = {*a.Get("sheet")};
+            if (!r.sheets.empty()) r.sheets = {*a.Get("sheet")};
         }
-        if (monthTexts.size() != count) return Usage(c, "give one --month for each --ledger");
+        if (r.monthTexts.size() != count) return Usage(c, "give one --month for each --ledger");
         if (yearTexts.size() != 1 && yearTexts.size() != count)
             return Usage(c, "give one --year, or one for each --ledger");
-        if (sheets.size() > 1 && sheets.size() != count)
+        if (r.sheets.size() > 1 && r.sheets.size() != count)
             return Usage(c, "give one --sheet, or one for each --ledger");
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (parsed != Database::Edition::Advanced && parsed != Database::Edition::Standard)
-                return Usage(c, "the editions that import are adv and std");
-            edition = *parsed;
-        }
-        const Import::PackageEntry* entry = FindPackage(*a.Get("package"));
-        if (entry == nullptr) return Usage(c, "unknown package " + Echo(*a.Get("package")));
-        if (a.Has("decimal-comma") && entry->code != QuorvelImportLib::Generic)
+        if (int status = ReadEdition(c, r.edition)) return status;
+        r.entry = FindPackage(*a.Get("package"));
+        if (r.entry == nullptr) return Usage(c, "unknown package " + Echo(*a.Get("package")));
+        if (a.Has("decimal-comma") && r.entry->code != QuorvelImportLib::Generic)
             return Usage(c, "--decimal-comma is for the Generic layout");
-        std::vector<int> yearIndexes;
         for (const std::string& text : yearTexts) {
             const auto year = ParseInt(text);
             if (!year) return Usage(c, "--year and --company take numbers");
-            yearIndexes.push_back(*year);
+            r.yearIndexes.push_back(*year);
         }
         const auto company = a.Has("company") ? ParseInt(*a.Get("company")) : 0;
         if (!company) return Usage(c, "--year and --company take numbers");
@@ -195,26 +190,46 @@ written atomically.
             return Reject(c,
                           "--company -1 is the consolidated company, which only adds up the "
                           "others: import into one of them (0 is the first)");
+        r.company = *company;
         {
-            std::vector<std::string> inputs = ledgerPaths;
+            std::vector<std::string> inputs = r.ledgerPaths;
             if (const std::string* path = a.Get("matchings")) inputs.push_back(*path);
             if (int status = RefuseOwnInput(c, Name(), a.positional[0], inputs)) return status;
         }
 
         // Matchings from a CSV file, read before anything is changed.
-        std::vector<MatchingLine> csvMatchings;
         if (const std::string* path = a.Get("matchings")) {
-            if (int status = ReadMatchings(*path, csvMatchings, c.err)) return status;
+            if (int status = ReadMatchings(*path, r.csvMatchings, c.err)) return status;
         }
-        Doc::Document document(edition, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
-        auto& root = document.Root();
+        return WithForecast(c, a.positional[0], r.edition,
+                            [&](Forecast& f) -> int { return ImportInto(c, f, r); });
+    }
+
+  private:
+    // What the options ask for, checked before the forecast is opened.
+    struct Request {
+        std::vector<std::string> ledgerPaths;
+        std::vector<std::string> monthTexts;  // one for each ledger
+        std::vector<std::string> sheets;      // none, one for all or one for each ledger
+        std::vector<int> yearIndexes;         // one for all or one for each ledger
+        Database::Edition edition = Database::Edition::Advanced;
+        const Import::PackageEntry* entry = nullptr;
+        int company = 0;
+        std::vector<MatchingLine> csvMatchings;
+    };
+
+    int ImportInto(const Context& c, Forecast& f, const Request& r) const {
+        const Arguments& a = c.args;
+        const Database::Edition edition = r.edition;
+        const auto* entry = r.entry;
+        const size_t count = r.ledgerPaths.size();
+        auto& root = f.document.Root();
         const auto* dialogCompany =
             root.views.Find(0) != nullptr
                 ? root.GetView(0).FindScenario(edition == Database::Edition::Advanced ? -1 : 0)
                 : nullptr;
         const auto* companyEntity =
-            dialogCompany != nullptr ? dialogCompany->FindCompany(*company) : nullptr;
+            dialogCompany != nullptr ? dialogCompany->FindCompany(r.company) : nullptr;
 
         // Each ledger export with its year and month, in the order of the months.
         struct Part {
@@ -225,19 +240,20 @@ written atomically.
         };
         std::vector<Part> parts;
         for (size_t k = 0; k < count; ++k) {
-            const int yearIndex = yearIndexes[yearIndexes.size() == 1 ? 0 : k];
+            const int yearIndex = r.yearIndexes[r.yearIndexes.size() == 1 ? 0 : k];
             const auto* year =
                 companyEntity != nullptr ? companyEntity->years.Find(yearIndex) : nullptr;
             if (year == nullptr) return Usage(c, "no such company or year");
-            const auto month = FiscalMonth(monthTexts[k], *year);
-            if (!month) return Usage(c, "no such month in the year: " + Echo(monthTexts[k]));
+            const auto month = FiscalMonth(r.monthTexts[k], *year);
+            if (!month) return Usage(c, "no such month in the year: " + Echo(r.monthTexts[k]));
             for (const Part& other : parts) {
                 if (other.year == yearIndex && other.month == *month)
-                    return Usage(c, "month " + Echo(monthTexts[k]) + " of year " +
+                    return Usage(c, "month " + Echo(r.monthTexts[k]) + " of year " +
                                         std::to_string(yearIndex) + " is given twice");
             }
-            parts.push_back({ledgerPaths[k], yearIndex, *month,
-                             sheets.empty() ? std::string() : sheets[sheets.size() == 1 ? 0 : k]});
+            parts.push_back(
+                {r.ledgerPaths[k], yearIndex, *month,
+                 r.sheets.empty() ? std::string() : r.sheets[r.sheets.size() == 1 ? 0 : k]});
         }
         std::stable_sort(parts.begin(), parts.end(), [](const Part& x, const Part& y) {
             return x.year != y.year ? x.year < y.year : x.month < y.month;
@@ -247,17 +263,16 @@ written atomically.
         std::vector<std::unique_ptr<Import::ImportSession>> sessions;
         for (const Part& part : parts) {
             auto session =
-                std::make_unique<Import::ImportSession>(root, *company, part.year, edition);
+                std::make_unique<Import::ImportSession>(root, r.company, part.year, edition);
             session->SelectPackage(entry->name);
             if (a.Has("inclusive")) session->taxInclusive = true;
             if (a.Has("exclusive")) session->taxInclusive = false;
             session->workbookSheet = part.sheet;
             session->decimalComma = a.Has("decimal-comma");
-            {
-                std::vector<std::uint8_t> bytes;
-                if (int status = ReadInput(part.path, bytes, c.err)) return status;
-            }
             if (!session->Load(part.path)) {
+                // A file that cannot be read is said in the system's words, as any input.
+                if (session->LoadUnreadable())
+                    return ReadFailure(part.path, session->readError, c.err);
                 c.err << kImportError << "\n";
                 // The second line says what was expected; of several files, which one.
                 if (count > 1) {
@@ -271,8 +286,8 @@ written atomically.
                 }
                 return RejectedInput;
             }
-            if (!csvMatchings.empty()) {
-                if (int status = UseMatchings(*session, csvMatchings, c.err)) return status;
+            if (!r.csvMatchings.empty()) {
+                if (int status = UseMatchings(*session, r.csvMatchings, c.err)) return status;
             }
             session->Refresh();
             // An amount that cannot be read refuses the import before anything is written.
@@ -306,7 +321,7 @@ written atomically.
             for (size_t k = 0; k < parts.size(); ++k)
                 ListMonth(c, *sessions[k], parts[k].path, parts[k].year, parts[k].month);
         }
-        const Doc::EditResult result = document.Apply(Doc::ImportMonths(std::move(editParts)));
+        const Doc::EditResult result = f.document.Apply(Doc::ImportMonths(std::move(editParts)));
         for (const auto& message : result.messages)
             c.err << "quorvel-cli import: " << message.text << "\n";
         if (!result.ok) return RejectedInput;
@@ -314,7 +329,7 @@ written atomically.
             c.out << "dry run: " << a.positional[0] << " is not written\n";
             return Success;
         }
-        if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
+        if (int status = Save(c, f)) return status;
         if (parts.size() == 1) {
             c.out << "imported " << sessions[0]->ledgers.size() << " ledgers into month "
                   << parts[0].month + 1 << " of year " << parts[0].year << "\n";
@@ -333,7 +348,6 @@ written atomically.
         return Success;
     }
 
-  private:
     static int Reject(const Context& c, const std::string& problem) {
         c.err << "quorvel-cli import: " << problem << "\n";
         return RejectedInput;

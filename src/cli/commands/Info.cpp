@@ -3,7 +3,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "model/Items.h"
 
 namespace Cli {
@@ -76,25 +76,27 @@ void PrintCompany(const Database::CCompany& company, std::ostream& out) {
     }
 }
 
-class InfoCommand final : public Command {
+class InfoCommand final : public ForecastCommand {
   public:
     InfoCommand()
-        : Command({"info",
-                   R"(  info FILE          print the structure of a forecast
+        : ForecastCommand({"info",
+                           R"(  info FILE          print the structure of a forecast
 )",
-                   R"(Usage: quorvel-cli info FILE
+                           R"(Usage: quorvel-cli info FILE
 Prints the views, scenarios, companies, years, rows per type, tax setups with their
 rates and the notes of a forecast; hidden entities are marked.
 )",
-                   {},
-                   {}}) {}
+                           {},
+                           {}}) {}
 
     int Run(const Context& c) const override {
         if (c.args.positional.size() != 1) return Usage(c, "give one forecast file");
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, c.args.positional[0], c.err)) return status;
-        const auto& root = document.Root();
-        std::ostream& out = c.out;
+        return WithForecast(c, c.args.positional[0],
+                            [&](Forecast& f) -> int { return Print(f.document.Root(), c.out); });
+    }
+
+  private:
+    static int Print(const Database::CPERT& root, std::ostream& out) {
         out << "views: " << root.GetViewCount() << "\n";
         for (int v = 0; v < root.GetViewCount(); ++v) {
             const auto& view = root.GetView(v);

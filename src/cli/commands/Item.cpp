@@ -2,7 +2,7 @@
 #include <ostream>
 #include <set>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "document/HideEdits.h"
 #include "document/ItemEdits.h"
 #include "model/Items.h"
@@ -96,15 +96,16 @@ std::string PlaceText(const EntityAddress& a) {
            ", company " + std::to_string(a.company) + ", year " + std::to_string(a.year);
 }
 
-class ItemCommand final : public Command {
+class ItemCommand final : public ForecastCommand {
   public:
     ItemCommand()
-        : Command({"item",
-                   kSynopsis,
-                   kHelp,
-                   {"type", "name", "item", "into", "views", "scenarios", "companies", "years",
-                    "view", "scenario", "company", "year", "edition"},
-                   {}}) {}
+        : ForecastCommand({"item",
+                           kSynopsis,
+                           kHelp,
+                           {"type", "name", "item", "into", "views", "scenarios", "companies",
+                            "years", "view", "scenario", "company", "year"},
+                           {}},
+                          Editions::All) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -126,12 +127,8 @@ class ItemCommand final : public Command {
                                       kPlaceOptions.end();
             if (!optional && !a.Has(required)) return Usage(c, "give the --" + required);
         }
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (!parsed) return Usage(c, "editions are adv, std and bas");
-            edition = *parsed;
-        }
+        Database::Edition edition;
+        if (int status = ReadEdition(c, edition)) return status;
         const auto type = ParseType(*a.Get("type"));
         if (!type) return Usage(c, "--type takes a type code or name");
         std::optional<int> item;
@@ -158,28 +155,29 @@ class ItemCommand final : public Command {
         place.company = 0;
         if (int status = ReadSelectors(c, Name(), place)) return status;
 
-        Doc::Document document(edition, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[1], c.err)) return status;
-        std::string done;
-        if (action == "add") {
-            if (int status = Add(c, document, *type, *a.Get("name"), done)) return status;
-        } else {
-            if (int status = CheckRow(c, document, *type, *item)) return status;
-            if (action == "delete") {
-                if (int status = Delete(c, document, *type, *item, done)) return status;
-            } else if (action == "merge") {
-                if (int status = Merge(c, document, *type, *item, *into, done)) return status;
+        return WithForecast(c, a.positional[1], edition, [&](Forecast& f) -> int {
+            Doc::Document& document = f.document;
+            std::string done;
+            if (action == "add") {
+                if (int status = Add(c, document, *type, *a.Get("name"), done)) return status;
             } else {
-                const EntityAddress row(place.view, place.scenario, place.company, place.year,
-                                        *type, *item);
-                if (int status = Scope(c, edition, scope, action)) return status;
-                if (int status = HideOrUnhide(c, document, row, scope, action == "hide", done))
-                    return status;
+                if (int status = CheckRow(c, document, *type, *item)) return status;
+                if (action == "delete") {
+                    if (int status = Delete(c, document, *type, *item, done)) return status;
+                } else if (action == "merge") {
+                    if (int status = Merge(c, document, *type, *item, *into, done)) return status;
+                } else {
+                    const EntityAddress row(place.view, place.scenario, place.company, place.year,
+                                            *type, *item);
+                    if (int status = Scope(c, edition, scope, action)) return status;
+                    if (int status = HideOrUnhide(c, document, row, scope, action == "hide", done))
+                        return status;
+                }
             }
-        }
-        if (int status = SaveForecast(document, a.positional[1], c.err)) return status;
-        c.out << done;
-        return Success;
+            if (int status = Save(c, f)) return status;
+            c.out << done;
+            return Success;
+        });
     }
 
   private:

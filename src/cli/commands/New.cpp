@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 
 namespace Cli {
 namespace {
@@ -18,10 +18,10 @@ class FixedDate final : public Doc::Clock {
     Database::CalendarDate date_;
 };
 
-class NewCommand final : public Command {
+class NewCommand final : public ForecastCommand {
   public:
     NewCommand()
-        : Command(
+        : ForecastCommand(
               {"new",
                R"(  new [--region CODE|NAME] [--edition adv|std|bas] [--date YYYY-MM-DD] OUT
                      write a new forecast for a region (default New Zealand)
@@ -34,8 +34,9 @@ Teritories, Nunavut, Yukon Teritory, 4 New Brunswick, Newfoundland, Labrador, No
 Scotia, 5 British Columbia, Manitoba, Saskatchewan, 6 Ontario, 7 Price Edward Island,
 8 Quebec, 9 Blank. Editions: adv (default), std, bas.
 )",
-               {"region", "edition", "date"},
-               {}}) {}
+               {"region", "date"},
+               {}},
+              Editions::All) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -54,12 +55,8 @@ Scotia, 5 British Columbia, Manitoba, Saskatchewan, 6 Ontario, 7 Price Edward Is
                 region = static_cast<int>(match - names.begin());
             }
         }
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (!parsed) return Usage(c, "editions are adv, std and bas");
-            edition = *parsed;
-        }
+        Database::Edition edition;
+        if (int status = ReadEdition(c, edition)) return status;
         Database::CalendarDate date = c.clock.Today();
         if (const std::string* text = a.Get("date")) {
             const std::string& d = *text;

@@ -6,15 +6,16 @@
 namespace Cli {
 namespace {
 
-class OffsetCommand final : public Command {
+class OffsetCommand final : public ForecastCommand {
   public:
     OffsetCommand()
-        : Command({"offset",
-                   R"(  offset FILE --months N [--scenario S | --all-scenarios]
+        : ForecastCommand(
+              {"offset",
+               R"(  offset FILE --months N [--scenario S | --all-scenarios]
          [--company C | --all-companies]
                      move the monthly data N months later (or earlier when negative)
 )",
-                   R"(Usage: quorvel-cli offset FILE --months N [--scenario S | --all-scenarios]
+               R"(Usage: quorvel-cli offset FILE --months N [--scenario S | --all-scenarios]
        [--company C | --all-companies]
 Moves the monthly data of the forecast by N months (-12..12), as Offset Zeridodo does:
 month k receives what month k - N held, months whose source lies outside the run of
@@ -25,8 +26,8 @@ company C (a position from 0 or a name) in every view. N = 0 changes nothing. A 
 dialog would refuse is reported with its message (exit status 2) and FILE is left as it
 was; otherwise FILE is written atomically.
 )",
-                   {"months", "scenario", "company"},
-                   {"all-scenarios", "all-companies"}}) {}
+               {"months", "scenario", "company"},
+               {"all-scenarios", "all-companies"}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -41,31 +42,31 @@ was; otherwise FILE is written atomically.
                       Doc::ReadIntegerBox(*a.Get("months"), -Doc::kMaxOffset, Doc::kMaxOffset));
         if (!months) return RejectedInput;
 
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
-        const auto& root = document.Root();
-        int scenario = 0;
-        int company = 0;
-        if (const std::string* given = a.Get("scenario")) {
-            const auto found = FindByName(ScenarioNames(root), *given);
-            if (!found) return Usage(c, "no such scenario " + Echo(*given));
-            scenario = *found;
-        }
-        if (const std::string* given = a.Get("company")) {
-            const auto found = FindByName(CompanyNames(root), *given);
-            if (!found) return Usage(c, "no such company " + Echo(*given));
-            company = *found;
-        }
-        const int status = ApplyAndSave(
-            c, "offset", document,
-            Doc::OffsetZeridodo(*months, scenario, company, !a.Has("scenario"), !a.Has("company")),
-            a.positional[0]);
-        if (status == Success) {
-            c.out << "moved the data by " << *months << " months; the forecast has "
-                  << document.Root().GetYearCount() << " years and " << Doc::SpanMonths(root)
-                  << " months\n";
-        }
-        return status;
+        return WithForecast(c, a.positional[0], [&](Forecast& f) -> int {
+            const auto& root = f.document.Root();
+            int scenario = 0;
+            int company = 0;
+            if (const std::string* given = a.Get("scenario")) {
+                const auto found = FindByName(ScenarioNames(root), *given);
+                if (!found) return Usage(c, "no such scenario " + Echo(*given));
+                scenario = *found;
+            }
+            if (const std::string* given = a.Get("company")) {
+                const auto found = FindByName(CompanyNames(root), *given);
+                if (!found) return Usage(c, "no such company " + Echo(*given));
+                company = *found;
+            }
+            const int status =
+                ApplyAndSave(c, f,
+                             Doc::OffsetZeridodo(*months, scenario, company, !a.Has("scenario"),
+                                                 !a.Has("company")));
+            if (status == Success) {
+                c.out << "moved the data by " << *months << " months; the forecast has "
+                      << f.document.Root().GetYearCount() << " years and " << Doc::SpanMonths(root)
+                      << " months\n";
+            }
+            return status;
+        });
     }
 };
 

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "display/PrintJob.h"
 #include "platform/qt/HeadlessGui.h"
 #include "platform/qt/PagePrinter.h"
@@ -43,15 +43,16 @@ std::vector<Database::EntityAddress> EveryShownPosition(const Database::CPERT& r
     return out;
 }
 
-class PdfCommand final : public Command {
+class PdfCommand final : public ForecastCommand {
   public:
     PdfCommand()
-        : Command({"pdf",
-                   R"(  pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
+        : ForecastCommand(
+              {"pdf",
+               R"(  pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
       [--fit-months N|auto] [--portrait] [--summary]
                      print the forecast's pages to a PDF file
 )",
-                   R"(Usage: quorvel-cli pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
+               R"(Usage: quorvel-cli pdf FILE OUT.pdf [--all] [--graphs] [--edition adv|std|bas]
                         [--fit-months N|auto] [--portrait] [--summary]
 Calculates the forecast and prints it to OUT.pdf on A4 landscape pages (--portrait: upright)
 with the forecast's page margins (10 mm where none were set) and print outline, as the Print
@@ -68,18 +69,15 @@ consolidated ones first when there are two or more), and with --graphs each comp
 page. OUT.pdf is replaced only when every page has been written; nothing is written when
 there is no page to print.
 )",
-                   {"edition", "fit-months"},
-                   {"all", "graphs", "portrait", "summary"}}) {}
+               {"fit-months"},
+               {"all", "graphs", "portrait", "summary"}},
+              Editions::All) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
         if (a.positional.size() != 2) return Usage(c, "give the forecast and the PDF file");
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (!parsed) return Usage(c, "editions are adv, std and bas");
-            edition = *parsed;
-        }
+        Database::Edition edition;
+        if (int status = ReadEdition(c, edition)) return status;
         Platform::PageOptions options;
         options.portrait = a.Has("portrait");
         if (const std::string* text = a.Get("fit-months")) {
@@ -94,8 +92,15 @@ there is no page to print.
         }
         if (int status = RefuseOwnInput(c, Name(), a.positional[1], {a.positional[0]}))
             return status;
-        Doc::Document document(edition, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
+        return WithForecast(c, a.positional[0], edition, [&](Forecast& f) -> int {
+            return Print(c, f.document, edition, options);
+        });
+    }
+
+  private:
+    static int Print(const Context& c, Doc::Document& document, Database::Edition edition,
+                     const Platform::PageOptions& options) {
+        const Arguments& a = c.args;
         const Database::CPERT& root = document.Calculated();
         if (int status = RefuseFiguresTooLarge(root, -1, c.err)) return status;
         std::vector<Database::EntityAddress> positions;

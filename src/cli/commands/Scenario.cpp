@@ -6,15 +6,16 @@
 namespace Cli {
 namespace {
 
-class ScenarioCommand final : public Command {
+class ScenarioCommand final : public ForecastCommand {
   public:
     ScenarioCommand()
-        : Command({"scenario",
-                   R"(  scenario add FILE --name N [--weight W] [--copy-from S]
+        : ForecastCommand(
+              {"scenario",
+               R"(  scenario add FILE --name N [--weight W] [--copy-from S]
   scenario edit FILE --scenario S [--name N] [--weight W]
                      add a scenario, or rename it and set its weighting
 )",
-                   R"(Usage: quorvel-cli scenario add FILE --name N [--weight W] [--copy-from S]
+               R"(Usage: quorvel-cli scenario add FILE --name N [--weight W] [--copy-from S]
        quorvel-cli scenario edit FILE --scenario S [--name N] [--weight W]
 add appends a scenario to every view with the weighting W (0..100, default 0), blank or
 a copy of scenario S (its rows with their expected and actual amounts). edit renames
@@ -23,8 +24,8 @@ from 0 or a name. Names are trimmed; an empty name becomes " ". A value the dial
 refuse is reported with its message (exit status 2) and FILE is left as it was;
 otherwise FILE is written atomically.
 )",
-                   {"name", "weight", "copy-from", "scenario"},
-                   {}}) {}
+               {"name", "weight", "copy-from", "scenario"},
+               {}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -43,34 +44,32 @@ otherwise FILE is written atomically.
             if (!weight) return RejectedInput;
         }
 
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, path, c.err)) return status;
-        const auto& root = document.Root();
-        const std::string* given = a.Get(add ? "copy-from" : "scenario");
-        std::optional<int> scenario;
-        if (given != nullptr) {
-            scenario = FindByName(ScenarioNames(root), *given);
-            if (!scenario) return Usage(c, "no such scenario " + Echo(*given));
-        }
-        int status = Success;
-        if (add) {
-            status = ApplyAndSave(
-                c, "scenario", document,
-                Doc::AddScenario(*a.Get("name"), weight.value_or(0), scenario ? *scenario + 1 : 0),
-                path);
-        } else {
-            const std::string name =
-                a.Has("name") ? *a.Get("name") : root.GetScenario(0, *scenario).GetName();
-            status = ApplyAndSave(c, "scenario", document,
-                                  Doc::EditScenario(*scenario, name, weight), path);
-        }
-        if (status == Success) {
-            const int index = add ? document.Root().GetScenarioCount() - 1 : *scenario;
-            const auto& entity = document.Root().GetScenario(0, index);
-            c.out << "scenario " << index << " \"" << entity.GetName() << "\" weight "
-                  << entity.weight << "\n";
-        }
-        return status;
+        return WithForecast(c, path, [&](Forecast& f) -> int {
+            const auto& root = f.document.Root();
+            const std::string* given = a.Get(add ? "copy-from" : "scenario");
+            std::optional<int> scenario;
+            if (given != nullptr) {
+                scenario = FindByName(ScenarioNames(root), *given);
+                if (!scenario) return Usage(c, "no such scenario " + Echo(*given));
+            }
+            int status = Success;
+            if (add) {
+                status = ApplyAndSave(c, f,
+                                      Doc::AddScenario(*a.Get("name"), weight.value_or(0),
+                                                       scenario ? *scenario + 1 : 0));
+            } else {
+                const std::string name =
+                    a.Has("name") ? *a.Get("name") : root.GetScenario(0, *scenario).GetName();
+                status = ApplyAndSave(c, f, Doc::EditScenario(*scenario, name, weight));
+            }
+            if (status == Success) {
+                const int index = add ? f.document.Root().GetScenarioCount() - 1 : *scenario;
+                const auto& entity = f.document.Root().GetScenario(0, index);
+                c.out << "scenario " << index << " \"" << entity.GetName() << "\" weight "
+                      << entity.weight << "\n";
+            }
+            return status;
+        });
     }
 };
 

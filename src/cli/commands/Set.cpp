@@ -2,7 +2,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "document/ItemEditor.h"
 #include "document/NumberText.h"
 #include "model/FigureBounds.h"
@@ -45,16 +45,17 @@ std::optional<int> MonthOf(const Doc::ItemEditorState& editor, const std::string
     return std::nullopt;
 }
 
-class SetCommand final : public Command {
+class SetCommand final : public ForecastCommand {
   public:
     SetCommand()
-        : Command({"set",
-                   R"(  set FILE --type T --item I --month Mon VALUE [--field F] [--actual]
+        : ForecastCommand(
+              {"set",
+               R"(  set FILE --type T --item I --month Mon VALUE [--field F] [--actual]
          [--mode amount|income|prev-expected|prev-actual] [--to-end] [--all-scenarios]
          [--view V] [--scenario S] [--company C] [--year Y] [--edition adv|std|bas]
                      write one month of a row, as the item editor and the cell editor do
 )",
-                   R"(Usage: quorvel-cli set FILE --type T --item I --month Mon VALUE [--field F]
+               R"(Usage: quorvel-cli set FILE --type T --item I --month Mon VALUE [--field F]
        [--actual] [--mode amount|income|prev-expected|prev-actual] [--to-end]
        [--all-scenarios] [--view V] [--scenario S] [--company C] [--year Y]
        [--edition adv|std|bas]
@@ -73,9 +74,9 @@ amount a year before. --to-end writes the month and every later month of the yea
 (adv, default) gives the columns and where the figures go. A bad address, field or
 value exits 2 and leaves FILE as it was.
 )",
-                   {"type", "item", "month", "field", "mode", "view", "scenario", "company", "year",
-                    "edition"},
-                   {"actual", "to-end", "all-scenarios"}}) {}
+               {"type", "item", "month", "field", "mode", "view", "scenario", "company", "year"},
+               {"actual", "to-end", "all-scenarios"}},
+              Editions::All) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -85,28 +86,29 @@ value exits 2 and leaves FILE as it was.
         }
         if (a.Has("to-end") && a.Has("all-scenarios"))
             return Usage(c, "give --to-end or --all-scenarios, not both");
-        auto edition = Database::Edition::Advanced;
-        if (const std::string* text = a.Get("edition")) {
-            const auto parsed = ParseEdition(*text);
-            if (!parsed) return Usage(c, "editions are adv, std and bas");
-            edition = *parsed;
-        }
+        Database::Edition edition;
+        if (int status = ReadEdition(c, edition)) return status;
         Selection selection;
         selection.scenario = 0;
         selection.company = 0;
         if (int status = ReadSelectors(c, Name(), selection)) return status;
         const auto item = ParseInt(*a.Get("item"));
         if (!item) return Usage(c, "--item takes a number");
+        return WithForecast(c, a.positional[0], edition,
+                            [&](Forecast& f) -> int { return Write(c, f, selection, *item); });
+    }
+
+  private:
+    // Writes the value at the address the options give.
+    int Write(const Context& c, Forecast& f, const Selection& selection, int item) const {
+        const Arguments& a = c.args;
         const std::string& value = a.positional[1];
-
-        Doc::Document document(edition, {}, &c.clock);
-        if (int status = OpenForecast(document, a.positional[0], c.err)) return status;
-
+        Doc::Document& document = f.document;
         // The address: a row of a user scenario and company.
         const auto type = ParseType(*a.Get("type"));
         if (!type) return Reject(c, "no such type " + Echo(*a.Get("type")));
         const Database::EntityAddress at(selection.view, selection.scenario, selection.company,
-                                         selection.year, *type, *item);
+                                         selection.year, *type, item);
         const Database::CYear* year =
             selection.scenario >= 0 && selection.company >= 0
                 ? document.Root().FindYear(at.view, at.scenario, at.company, at.year)
@@ -180,7 +182,7 @@ value exits 2 and leaves FILE as it was.
         // (the save calculates first).
         if (Database::CalculationTooLarge(document.Calculated()))
             c.err << "quorvel-cli set: " << Database::kFiguresTooLarge << "\n";
-        if (int status = SaveForecast(document, a.positional[0], c.err)) return status;
+        if (int status = Save(c, f)) return status;
         c.out << "set " << editor.Name() << " "
               << (opening ? std::string(kOpeningBalance)
                           : Doc::ColumnKey(editor.Columns()[static_cast<size_t>(*column)].label))
@@ -188,7 +190,6 @@ value exits 2 and leaves FILE as it was.
         return Success;
     }
 
-  private:
     static int Reject(const Context& c, const std::string& problem) {
         c.err << "quorvel-cli set: " << problem << "\n";
         return RejectedInput;

@@ -2,7 +2,7 @@
 #include <ostream>
 #include <utility>
 
-#include "cli/Command.h"
+#include "cli/ForecastCommand.h"
 #include "model/Items.h"
 
 namespace Cli {
@@ -66,10 +66,10 @@ std::vector<Field> FieldsOf(const Item::CBaseItem& row) {
     return {};
 }
 
-class ValuesCommand final : public Command {
+class ValuesCommand final : public ForecastCommand {
   public:
     ValuesCommand()
-        : Command(
+        : ForecastCommand(
               {"values",
                R"(  values FILE [--view V] [--scenario S] [--company C] [--year Y]
                      calculate and print one year's figures as CSV (cents)
@@ -87,15 +87,19 @@ combined scenario), company -1 (the consolidated company), year 0. The last line
         if (c.args.positional.size() != 1) return Usage(c, "give one forecast file");
         Selection selection;
         if (int status = ReadSelectors(c, Name(), selection)) return status;
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, c.args.positional[0], c.err)) return status;
-        if (!ResolveSelection(document.Calculated(), selection))
-            return Usage(c, "no such view, scenario, company or year");
-        if (int status = RefuseFiguresTooLarge(document.Root(), selection.view, c.err))
-            return status;
+        return WithForecast(c, c.args.positional[0], [&](Forecast& f) -> int {
+            if (!ResolveSelection(f.document.Calculated(), selection))
+                return Usage(c, "no such view, scenario, company or year");
+            if (int status = RefuseFiguresTooLarge(f.document.Root(), selection.view, c.err))
+                return status;
+            return Print(selection, c.out);
+        });
+    }
+
+  private:
+    static int Print(const Selection& selection, std::ostream& out) {
         const Database::CCompany& company = *selection.companyEntity;
         const Database::CYear& year = *selection.yearEntity;
-        std::ostream& out = c.out;
         out << "type,item,name,field";
         for (int k = 0; k < year.months; ++k) {
             const auto date = company.DateOf(selection.year, k);

@@ -22,16 +22,17 @@ void PrintYears(const Database::CPERT& root, std::ostream& out) {
     }
 }
 
-class YearCommand final : public Command {
+class YearCommand final : public ForecastCommand {
   public:
     YearCommand()
-        : Command({"year",
-                   R"(  year add FILE [--copy blank|expected|actual] [--months N]
+        : ForecastCommand(
+              {"year",
+               R"(  year add FILE [--copy blank|expected|actual] [--months N]
   year edit FILE --first [--number Y] [--start Mon] [--months N]
   year edit FILE --last --months N
                      append a year, or change the first or the last year
 )",
-                   R"(Usage: quorvel-cli year add FILE [--copy blank|expected|actual] [--months N]
+               R"(Usage: quorvel-cli year add FILE [--copy blank|expected|actual] [--months N]
        quorvel-cli year edit FILE --first [--number Y] [--start Mon] [--months N]
        quorvel-cli year edit FILE --last --months N
 add appends the year after the last one, as the Add Year dialog fills it: the next
@@ -48,8 +49,8 @@ program are taken as answered Yes. A value the dialog would refuse is reported w
 message (exit status 2) and FILE is left as it was; otherwise FILE is written
 atomically and the years are listed.
 )",
-                   {"copy", "months", "number", "start"},
-                   {"first", "last"}}) {}
+               {"copy", "months", "number", "start"},
+               {"first", "last"}}) {}
 
     int Run(const Context& c) const override {
         const Arguments& a = c.args;
@@ -80,9 +81,14 @@ atomically and the years are listed.
             }
         }
 
-        Doc::Document document(Database::Edition::Advanced, {}, &c.clock);
-        if (int status = OpenForecast(document, path, c.err)) return status;
-        const auto& root = document.Root();
+        return WithForecast(c, path,
+                            [&](Forecast& f) -> int { return Change(c, f, add, copyMode); });
+    }
+
+  private:
+    int Change(const Context& c, Forecast& f, bool add, int copyMode) const {
+        const Arguments& a = c.args;
+        const auto& root = f.document.Root();
         const int count = root.GetYearCount();
         if (count == 0) {
             c.err << "quorvel-cli year: the forecast has no years\n";
@@ -115,15 +121,13 @@ atomically and the years are listed.
         }
         int status = Success;
         if (add) {
-            status = ApplyAndSave(c, "year", document,
-                                  Doc::AddYear(form.number, form.startMonth, form.months, copyMode),
-                                  path);
+            status = ApplyAndSave(
+                c, f, Doc::AddYear(form.number, form.startMonth, form.months, copyMode));
         } else {
             status =
-                ApplyAndSave(c, "year", document,
-                             Doc::EditYear(index, form.number, form.startMonth, form.months), path);
+                ApplyAndSave(c, f, Doc::EditYear(index, form.number, form.startMonth, form.months));
         }
-        if (status == Success) PrintYears(document.Root(), c.out);
+        if (status == Success) PrintYears(f.document.Root(), c.out);
         return status;
     }
 };

@@ -194,12 +194,14 @@ bool ImportSession::Load(const String& path) {
     ledgers.clear();
     ledgersLoaded = false;
     loadProblem.clear();
+    readError.clear();
     QuorvelImportLib::Import import;
     QuorvelImportLib::ReadOptions options;
     options.decimalComma = decimalComma;
     options.sheet = workbookSheet;
     if (!import.Load(path, PackageCode(), options)) {
         loadProblem = import.Problem();
+        readError = import.ReadError();
         return false;
     }
     int index = 0;

@@ -88,7 +88,10 @@ class ImportSession {
     // ---- ledgers and matchings ----
     // Loads the file with the selected package (a workbook from workbookSheet, its first sheet
     // when empty); on failure no ledgers are shown and loadProblem says why when it can be told.
+    // A file that cannot be read at all is told from one whose content is refused: readError
+    // then says why in the system's words.
     bool Load(const BaseStruct::String& path);
+    bool LoadUnreadable() const { return !readError.empty(); }
     void Refresh();
     void Match(const BaseStruct::String& ledger, const QuorvelLedger& row);
     void Ignore(const BaseStruct::String& ledger);
@@ -126,6 +129,7 @@ class ImportSession {
     // The Generic layout's amounts have a decimal comma (a choice of the user, never guessed).
     bool decimalComma = false;
     std::string loadProblem;
+    std::string readError;
     std::vector<ImportLedger> ledgers;
     std::vector<QuorvelLedger> rows;
     std::vector<Matching> matchings;

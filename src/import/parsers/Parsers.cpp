@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "import/basestruct/File.h"
 #include "import/parsers/XlsxReader.h"
 #include "model/Money.h"
+#include "persistence/FileIO.h"
 #include "persistence/TextCodec.h"
 
 namespace QuorvelImportLib {
@@ -857,32 +860,33 @@ std::optional<LedgerList> Import::ParseWorkbook(std::string_view bytes, int pack
 
 bool Import::Load(const String& path, int packageCode, ReadOptions options) {
     problem_.clear();
-    BaseStruct::File file(path);
-    if (!file.Exists()) {
-        problem_ = "The file " + path.Str() + " does not exist";
+    readError_.clear();
+    const BaseStruct::File file(path);
+    const std::string cannotOpen = "The file " + path.Str() + " cannot be opened for reading";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path.Str(), ec);
+    // Nothing is read from a device or a pipe.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        problem_ = cannotOpen;
         return false;
     }
-    if (!file.OpenRead()) {
-        problem_ = "The file " + path.Str() + " cannot be opened for reading";
+    // The file is read once, whole, unless it is larger than any export.
+    std::vector<std::uint8_t> bytes;
+    bool tooLarge = false;
+    if (!Persistence::ReadWholeFile(path.Str(), bytes, readError_, kMaxFileBytes, tooLarge)) {
+        if (readError_.empty()) readError_ = path.Str() + ": cannot be read";
+        problem_ = file.Exists() ? cannotOpen : "The file " + path.Str() + " does not exist";
         return false;
     }
-    if (file.Size() > kMaxFileBytes) {
+    if (tooLarge) {
         problem_ =
             "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
         return false;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (int n = file.Read(buffer, sizeof buffer); n > 0; n = file.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
-            problem_ =
-                "The file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
-            return false;
-        }
-    }
-    file.Close();
-    auto ledgers = Parse(bytes, packageCode, options, &problem_);
+    auto ledgers =
+        Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+              packageCode, options, &problem_);
     if (!ledgers) return false;
     ledgers_ = std::make_shared<const LedgerList>(std::move(*ledgers));
     return true;

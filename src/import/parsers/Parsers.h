@@ -207,6 +207,11 @@ class Import {
     std::shared_ptr<const LedgerList> Ledgers() const { return ledgers_; }
     // Why the last load failed: what the layout expected, or the encoding that cannot be read.
     const std::string& Problem() const { return problem_; }
+    // The last load failed because the file could not be read at all (it is missing, a folder, or
+    // the system refused it), not because of what it holds; ReadError then says why in the
+    // system's words ("NAME: No such file or directory", "NAME is a folder, not a file").
+    bool Unreadable() const { return !readError_.empty(); }
+    const std::string& ReadError() const { return readError_; }
 
     // The same reading over bytes in memory, split into lines as a file is read (line feed,
     // carriage return, or both). A UTF-8 byte order mark is skipped; UTF-16 text with its byte
@@ -226,6 +231,7 @@ class Import {
   private:
     std::shared_ptr<const LedgerList> ledgers_;
     std::string problem_;
+    std::string readError_;
 };
 
 }  // namespace QuorvelImportLib

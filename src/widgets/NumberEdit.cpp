@@ -1,12 +1,30 @@
-#include "view/NumberEdit.h"
+#include "widgets/NumberEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMimeData>
 
+#include "document/ClipboardEdits.h"
 #include "document/NumberText.h"
+#include "document/PastedText.h"
 
-namespace View {
+namespace Widgets {
+
+QString ClipboardFigures(bool actual) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return {};
+    const QString format = QString::fromLatin1(kCopiedLineFormat);
+    if (data->hasFormat(format)) {
+        const std::string labelled = data->data(format).toStdString();
+        auto figures = Doc::CopiedFiguresOf(labelled, actual);
+        if (!figures) figures = Doc::CopiedFiguresOf(labelled, false);
+        if (figures) return QString::fromStdString(*figures);
+    }
+    return data->text();
+}
 
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
     SetBackground(background_);
@@ -49,6 +67,15 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
+    if (event->matches(QKeySequence::Paste) &&
+        isSignalConnected(QMetaMethod::fromSignal(&NumberEdit::SeveralPasted))) {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (Doc::HoldsSeveralCells(text.toStdString())) {
+            event->accept();
+            emit SeveralPasted(text);
+            return;
+        }
+    }
     // Typed characters only: editing keys carry no printable text. A letter with Alt held that
     // reaches the box matched no accelerator (a disabled button's): it is refused as well.
     const QString text = event->text();
@@ -90,4 +117,4 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
     Format();
 }
 
-}  // namespace View
+}  // namespace Widgets

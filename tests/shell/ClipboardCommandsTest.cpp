@@ -1,0 +1,407 @@
+// Copy, Paste and Copy Sheet through the main window, offscreen, driven by the keys: a row
+// copied and pasted into another in every edition (figures read back from the recording device),
+// a spreadsheet's row and a refused paste, the cell editor's and the item editor's paste of
+// several figures, Copy Sheet's grid and the graph page's picture, and pictures of the Edit menu.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+#include "../document/ItemForecast.h"
+#include "DrawnRow.h"
+#include "GuiFixture.h"
+#include "ScriptedPrompts.h"
+#include "dialogs/ItemEditorDialog.h"
+#include "model/PERT.h"
+#include "persistence/DataFile.h"
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
+#include "view/InPlaceEditors.h"
+#include "view/SheetView.h"
+#include "widgets/NumberEdit.h"
+
+namespace Cmd = Shell::Cmd;
+using Database::Edition;
+using Database::EntityAddress;
+using Database::Money;
+
+namespace {
+
+constexpr int kNo = EntityAddress::NoIndex;
+
+// The texts the window's page draws in the row of a caption, left to right.
+QStringList RowTexts(Shell::MainWindow& frame, const std::string& caption) {
+    QStringList out;
+    for (const std::string& text :
+         DrawnRowTexts(frame.Document(), frame.GetEdition(), frame.SheetView().Position(), caption))
+        out.append(QString::fromStdString(text));
+    return out;
+}
+
+// The Expected figures of an Expense row in fiscal order (view 0, scenario 0, company 0, year 0).
+QList<Money> Expected(Doc::Document& document, int item, int scenario = 0) {
+    const auto& year = *document.Calculated().FindYear(0, scenario, 0, 0);
+    const auto& row = year.GetItemAs<Item::CItem>(Item::Expense, item);
+    QList<Money> months;
+    for (int k = 0; k < year.months; ++k)
+        months.append(row.expected[static_cast<size_t>(year.CalendarMonth(k))]);
+    return months;
+}
+
+QList<Money> Actual(Doc::Document& document, int item, int scenario = 0) {
+    const auto& year = *document.Calculated().FindYear(0, scenario, 0, 0);
+    const auto& row = year.GetItemAs<Item::CItem>(Item::Expense, item);
+    QList<Money> months;
+    for (int k = 0; k < year.months; ++k)
+        months.append(row.actual[static_cast<size_t>(year.CalendarMonth(k))]);
+    return months;
+}
+
+std::vector<std::uint8_t> Bytes(Doc::Document& doc) {
+    doc.Calculated();
+    Persistence::DocumentFields fields = doc.Fields();
+    fields.lastModified = -1;
+    return Persistence::SaveDocument(fields, doc.Root());
+}
+
+}  // namespace
+
+class ClipboardCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::PrivateFolders> folders_;
+    std::unique_ptr<QSettings> settings_;
+    test::ScriptedPrompts prompts_;
+    test::FixedClock clock_;
+    test::ItemClock itemClock_;
+
+    // The window with the test forecast (Expense rows Wages, Rent, Old lease) opened, shown and
+    // active, with Rent selected.
+    std::unique_ptr<Shell::MainWindow> Open(Edition edition) {
+        const QString path = folders_->data() + QStringLiteral("Rows") +
+                             QString::number(static_cast<int>(edition)) +
+                             QString::fromStdString(std::string(Doc::DefaultExtension(edition)));
+        {
+            auto doc = test::MakeItemDocument(itemClock_, edition);
+            std::string error;
+            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
+        }
+        auto frame = std::make_unique<Shell::MainWindow>(
+            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
+        if (!frame->OpenDocument(path)) return nullptr;
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
+        frame->SheetView().setFocus();
+        frame->SheetView().SelectAddress(EntityAddress(0, 0, 0, 0, Item::Expense, 1));
+        return frame;
+    }
+    static void Keys(Shell::MainWindow& frame, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QApplication::setActiveWindow(&frame);
+        QWidget* target =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &frame;
+        QTest::keyClick(target, key, modifiers);
+    }
+    // Selects a row with the keys as a user does: Tab to the rows, then Down to it.
+    static bool SelectRowByKeys(Shell::MainWindow& frame, int type, int item) {
+        View::SheetView& view = frame.SheetView();
+        view.SelectAddress(EntityAddress());
+        view.setFocus();
+        for (int tabs = 0;
+             tabs < 8 && !(view.Selection().type >= 0 && view.Selection().type <= Item::Loan);
+             ++tabs)
+            Keys(frame, Qt::Key_Tab);
+        for (int downs = 0; downs < 60; ++downs) {
+            if (view.Selection().type == type && view.Selection().item == item) return true;
+            Keys(frame, Qt::Key_Down);
+        }
+        return false;
+    }
+    static bool Enabled(Shell::MainWindow& frame, int id) {
+        frame.UpdateCommands();
+        return frame.Command(id)->isEnabled();
+    }
+
+  private slots:
+    void init() {
+        folders_ = std::make_unique<test::PrivateFolders>();
+        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
+                                                QStringLiteral("Quorvel Advanced"));
+        prompts_ = test::ScriptedPrompts();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        settings_.reset();
+        folders_.reset();
+    }
+
+    void editions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Basic") << 0;
+        QTest::newRow("Standard") << 1;
+        QTest::newRow("Advanced") << 2;
+    }
+
+    // The Edit menu's entries, keys and toolbar buttons, and its picture.
+    void theEditMenuHoldsTheClipboardCommands_data() { editions_data(); }
+    void theEditMenuHoldsTheClipboardCommands() {
+        QFETCH(int, mode);
+        auto frame = Open(static_cast<Edition>(mode));
+        QVERIFY(frame != nullptr);
+        QMenu* edit = nullptr;
+        for (QAction* menu : frame->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("Edit")) edit = menu->menu();
+        }
+        QVERIFY(edit != nullptr);
+        QStringList texts;
+        for (QAction* action : edit->actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("&Undo"), QStringLiteral("&Redo"),
+                                     QStringLiteral("-"), QStringLiteral("&Copy"),
+                                     QStringLiteral("&Paste"), QStringLiteral("Copy &Sheet")}));
+        QCOMPARE(frame->Command(Cmd::EditCopy)->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+        QCOMPARE(frame->Command(Cmd::EditPaste)->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+V")));
+        QCOMPARE(frame->Command(Cmd::CopySheet)->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+        const QList<QAction*> buttons = frame->Bar(Cmd::FileToolbar)->actions();
+        const int redo = static_cast<int>(buttons.indexOf(frame->Command(Cmd::EditRedo)));
+        QVERIFY(redo >= 0);
+        QCOMPARE(buttons.value(redo + 1), frame->Command(Cmd::EditCopy));
+        QCOMPARE(buttons.value(redo + 2), frame->Command(Cmd::EditPaste));
+        for (const int id : {Cmd::EditCopy, Cmd::EditPaste, Cmd::CopySheet})
+            QVERIFY(!frame->Command(id)->icon().isNull());
+
+        // A row selected: all three; nothing selected: Copy Sheet only; a total: neither.
+        QVERIFY(Enabled(*frame, Cmd::EditCopy));
+        QVERIFY(Enabled(*frame, Cmd::EditPaste));
+        QVERIFY(Enabled(*frame, Cmd::CopySheet));
+        QString picture = QStringLiteral("/tmp/quorvel-clipboard-shots");
+        QDir().mkpath(picture);
+        picture += QStringLiteral("/edit-menu-") + QString::number(mode) + QStringLiteral(".png");
+        edit->popup(frame->mapToGlobal(QPoint(60, 30)));
+        QTest::qWait(50);
+        QVERIFY(edit->grab().save(picture));
+        edit->hide();
+        frame->SheetView().SelectAddress(EntityAddress());
+        QVERIFY(!Enabled(*frame, Cmd::EditCopy));
+        QVERIFY(!Enabled(*frame, Cmd::EditPaste));
+        QVERIFY(Enabled(*frame, Cmd::CopySheet));
+        frame->SheetView().SelectAddress(EntityAddress(0, -1, 0, 0, Item::Expense, 1));
+        QVERIFY(Enabled(*frame, Cmd::EditCopy));    // the combined scenario's row copies
+        QVERIFY(!Enabled(*frame, Cmd::EditPaste));  // but takes no figures
+    }
+
+    // A spreadsheet's row pasted into Rent, Rent copied and pasted into Old lease with the keys,
+    // the figures on the sheet, and Ctrl+Z.
+    void aRowGoesAcrossWithCopyAndPaste_data() { editions_data(); }
+    void aRowGoesAcrossWithCopyAndPaste() {
+        QFETCH(int, mode);
+        auto frame = Open(static_cast<Edition>(mode));
+        QVERIFY(frame != nullptr);
+        Doc::Document& document = frame->Document();
+        View::SheetView& view = frame->SheetView();
+
+        QVERIFY(SelectRowByKeys(*frame, Item::Expense, 1));
+        // Excel's clipboard text of a row: amounts as formatted, an empty cell, CRLF.
+        QGuiApplication::clipboard()->setText(QStringLiteral("1,234.56\t(20.00)\t\t$3\r\n"));
+        Keys(*frame, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts_.told.size(), 0);
+        const QList<Money> rent{123456, -2000, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0};
+        QCOMPARE(Expected(document, 1), rent);
+        QCOMPARE(document.UndoName(), std::string("Paste into 'Rent'"));
+
+        Keys(*frame, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasHtml());
+        const QString expectedLine = QStringLiteral(
+            "1234.56\t-20.00\t0.00\t3.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\n");
+        if (mode == 2) {
+            QCOMPARE(copied->text(),
+                     QStringLiteral("10.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t"
+                                    "0.00\t0.00\n") +
+                         expectedLine);
+        } else {
+            QCOMPARE(copied->text(), expectedLine);
+        }
+        QVERIFY(copied->html().contains(QStringLiteral("<th>Apr 26</th>")));
+
+        // Down to Old lease, and the copy pasted into its Expected months.
+        Keys(*frame, Qt::Key_Down);
+        QCOMPARE(view.Selection().type, static_cast<int>(Item::Expense));
+        QCOMPARE(view.Selection().item, 2);
+        const auto before = Bytes(document);
+        Keys(*frame, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(Expected(document, 2), rent);
+        QCOMPARE(document.UndoName(), std::string("Paste into 'Old lease'"));
+        const QStringList shown = RowTexts(*frame, "Old lease");
+        QVERIFY2(shown.contains(QStringLiteral("1,234.56")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY2(shown.contains(QStringLiteral("(20.00)")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+        if (mode == 2) {
+            // The Actual figures stay: April's 5.00.
+            QCOMPARE(Actual(document, 2).first(), 500);
+        }
+        QTRY_VERIFY(!folders_->RecoveryFiles().isEmpty());
+
+        Keys(*frame, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Bytes(document), before);
+        QCOMPARE(Expected(document, 2).first(), 5000);
+        QVERIFY(RowTexts(*frame, "Old lease").contains(QStringLiteral("50.00")));
+    }
+
+    // Text in the cells used refuses the whole paste with its message; nothing changes.
+    void aRefusedPasteChangesNothing() {
+        auto frame = Open(Edition::Standard);
+        QVERIFY(frame != nullptr);
+        Doc::Document& document = frame->Document();
+        const auto before = Bytes(document);
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\tabc\t4\n"));
+        Keys(*frame, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].text,
+                 QStringLiteral("Cannot paste: 'abc' in column 3 is not a number."));
+        QCOMPARE(Bytes(document), before);
+        QVERIFY(!document.IsModified());
+        QVERIFY(!document.CanUndo());
+        QVERIFY(folders_->RecoveryFiles().isEmpty());
+    }
+
+    // In the cell editor a paste of several figures fills from its cell on; the menu's Paste
+    // with the editor open starts at its month; in the Actual mode the Actual months.
+    void theCellEditorPastesFromItsMonth() {
+        auto frame = Open(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        Doc::Document& document = frame->Document();
+        View::SheetView& view = frame->SheetView();
+        const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+        View::InPlaceEditors& editors = view.Editors();
+        // June's Expected cell (fiscal position 2).
+        QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 2}, QRect(10, 10, 120, 24),
+                                 view.SheetFont()));
+        auto* box = view.viewport()->findChild<Widgets::NumberEdit*>();
+        QVERIFY(box != nullptr && box->isVisible());
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n9\r\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!editors.IsOpen());
+        QCOMPARE(Expected(document, 1).mid(0, 6), (QList<Money>{10000, 0, 700, 800, 900, 0}));
+        QCOMPARE(document.UndoName(), std::string("Paste into 'Rent'"));
+        QCOMPARE(Expected(document, 1, 1).mid(2, 1), QList<Money>{0});  // the other scenario
+
+        // A cell that is not a number: the message, nothing written, the editor stays open.
+        QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 2}, QRect(10, 10, 120, 24),
+                                 view.SheetFont()));
+        box->setFocus();
+        const auto before = Bytes(document);
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2,5\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompts_.told.size(), 1);
+        QCOMPARE(prompts_.told[0].text,
+                 QStringLiteral("Cannot paste: '2,5' in column 2 is not a number."));
+        QVERIFY(editors.IsOpen());
+        QCOMPARE(Bytes(document), before);
+        editors.Close();
+        prompts_.told.clear();
+
+        // A single number pastes into the box as typed.
+        QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 5}, QRect(10, 10, 120, 24),
+                                 view.SheetFont()));
+        box->setFocus();
+        box->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(editors.IsOpen());
+        QCOMPARE(box->text(), QStringLiteral("42"));
+        editors.Close();
+
+        // The Edit menu's Paste with an Actual cell editor open on November (position 7).
+        QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 7}, QRect(10, 10, 120, 24),
+                                 view.SheetFont()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("11\t12\n"));
+        frame->Command(Cmd::EditPaste)->trigger();
+        QVERIFY(!editors.IsOpen());
+        QCOMPARE(Actual(document, 1).mid(7, 3), (QList<Money>{1100, 1200, 0}));
+        QCOMPARE(Actual(document, 1, 1).mid(7, 2), (QList<Money>{1100, 1200}));
+        QCOMPARE(prompts_.told.size(), 0);
+    }
+
+    // The item editor: several figures pasted into a month box fill its column downwards.
+    void theItemEditorPastesDownItsColumn() {
+        auto frame = Open(Edition::Standard);
+        QVERIFY(frame != nullptr);
+        Dialog::ItemEditorPrompts prompts;
+        QStringList told;
+        prompts.tell = [&told](const QString&, const QString& text) { told.append(text); };
+        prompts.ask = [](const QString&, const QString&) { return true; };  // lose the changes
+        Dialog::ItemEditorDialog dialog(
+            frame->Document(), EntityAddress(0, 0, 0, 0, Item::Expense, 1), prompts, frame.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Widgets::NumberEdit* may = dialog.ValueBox(1, 0);
+        QVERIFY(may != nullptr);
+        const QString june = dialog.ValueBox(2, 0)->text();
+        may->setFocus();
+        // LibreOffice's column: one figure a line, an empty cell keeping June.
+        QGuiApplication::clipboard()->setText(QStringLiteral("1,500\n\n(2.5)\n"));
+        QTest::keyClick(may, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(told, QStringList{});
+        QCOMPARE(dialog.ValueBox(1, 0)->text(), QStringLiteral("1,500.00"));
+        QCOMPARE(dialog.ValueBox(2, 0)->text(), june);
+        QCOMPARE(dialog.ValueBox(3, 0)->text(), QStringLiteral("-2.50"));
+        // A bad cell refuses it all.
+        const QString july = dialog.ValueBox(3, 0)->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("9\nx\n"));
+        QTest::keyClick(may, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(told,
+                 QStringList{QStringLiteral("Cannot paste: 'x' in column 2 is not a number.")});
+        QCOMPARE(dialog.ValueBox(1, 0)->text(), QStringLiteral("1,500.00"));
+        QCOMPARE(dialog.ValueBox(3, 0)->text(), july);
+        dialog.reject();
+    }
+
+    // Copy Sheet: the year's grid as text and HTML; on the graph page a picture.
+    void copySheetCopiesTheGridAndTheGraph_data() { editions_data(); }
+    void copySheetCopiesTheGridAndTheGraph() {
+        QFETCH(int, mode);
+        auto frame = Open(static_cast<Edition>(mode));
+        QVERIFY(frame != nullptr);
+        Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        const QStringList lines = copied->text().split(QLatin1Char('\n'));
+        QVERIFY(lines.first().startsWith(QStringLiteral("Description\t")));
+        bool rent = false;
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("Rent\t")))
+                rent = line.contains(QStringLiteral("\t100.00\t"));
+        }
+        QVERIFY2(rent, qPrintable(copied->text()));
+        QVERIFY(copied->html().contains(QStringLiteral("<td>Rent</td>")));
+
+        // The graph page: a picture of it.
+        frame->SheetView().SelectGraph(0);
+        QTest::qWait(20);
+        QVERIFY(Enabled(*frame, Cmd::CopySheet));
+        Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QImage image = QGuiApplication::clipboard()->image();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100 && image.height() > 100);
+        image.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-") + QString::number(mode) +
+                   QStringLiteral(".png"));
+    }
+};
+
+QTEST_MAIN(ClipboardCommandsTest)
+#include "ClipboardCommandsTest.moc"
