@@ -9,7 +9,8 @@ accessibility bridge on, then finds, by walking the tree from the desktop: the p
 window, the sheet's table, a month heading among the table's column headers, and the figure of a
 known cell (Advanced: Cafe sales, Apr 26 Actual "38,380.00"; Standard: Cafe sales, Jan
 "56,000.00"; Insurance the same month: "-", described "zero"), and the year tabs as a page tab
-list with the current year selected. Exits 0 when all are found.
+list with the current year selected; selecting the known row through the table selects it on the
+sheet. Exits 0 when all are found.
 """
 import os
 import re
@@ -169,6 +170,19 @@ def main():
         if zero is None or zero.name != "-" or zero.description != "zero":
             fail("the zero cell reads %r / %r" % (zero and zero.name, zero and zero.description))
         print("%s, %s: %r (%s)" % (ZERO_ROW, known_column, zero.name, zero.description))
+        # Selecting the known row through the table, as a screen reader may, makes it the sheet's
+        # selected row: the table reports it and its cells are selected.
+        if not grid.addRowSelection(known):
+            fail("the table refused to select row %d" % known)
+        deadline = time.time() + 10
+        while time.time() < deadline and list(grid.getSelectedRows()) != [known]:
+            time.sleep(0.2)
+        if list(grid.getSelectedRows()) != [known]:
+            fail("selected rows %r, not [%d]" % (list(grid.getSelectedRows()), known))
+        selected_cell = grid.getAccessibleAt(known, 0)
+        if not selected_cell.getState().contains(pyatspi.STATE_SELECTED):
+            fail("the selected row's description cell is not selected")
+        print("selected row:", grid.getRowDescription(known))
         print("PASS")
     finally:
         child.terminate()
