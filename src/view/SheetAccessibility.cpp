@@ -283,10 +283,7 @@ class VirtualPart : public QAccessibleInterface {
 class SheetAccessible final : public QAccessibleWidget {
   public:
     explicit SheetAccessible(SheetView* view)
-        : QAccessibleWidget(view, QAccessible::Pane, QStringLiteral("Sheet")), view_(view) {
-        // A paint may have brought the tabs and rows the keyboard moved to.
-        QObject::connect(view, &SheetView::Painted, view, [view] { NotifySheetSelection(*view); });
-    }
+        : QAccessibleWidget(view, QAccessible::Pane, QStringLiteral("Sheet")), view_(view) {}
     ~SheetAccessible() override { DropChildren(); }
 
     SheetView* View() const { return view_; }
@@ -901,7 +898,13 @@ void Send(QAccessibleEvent& event) {
 
 QAccessibleInterface* SheetFactory(const QString&, QObject* object) {
     if (auto* view = qobject_cast<SheetView*>(object)) {
-        view->setProperty(kAsked, true);
+        if (!view->property(kAsked).toBool()) {
+            view->setProperty(kAsked, true);
+            // A paint may have brought the tabs and rows the keyboard moved to (once per window,
+            // whichever interface stands for it then).
+            QObject::connect(view, &SheetView::Painted, view,
+                             [view] { NotifySheetSelection(*view); });
+        }
         return new SheetAccessible(view);
     }
     return nullptr;
