@@ -58,16 +58,17 @@ Calculates the forecast and prints it to OUT.pdf on A4 landscape pages (--portra
 with the forecast's page margins (10 mm where none were set) and print outline, as the Print
 command does, without a display. --fit-months scales the sheet to fill the page width with N
 months a page (3, 4, 6 or 12; auto: the most whose figures stay at least 7 points high); the
-Standard and Basic sheets then fill the width with all their months. --summary prints instead
-one page for each scenario and company those pages would show: the years side by side (the
-totals, surpluses, tax, net cash movement, the bank's opening, closing and lowest balance,
-loans and investments; Expected, and Actual and Variance where entered) and a graph of the
-closing bank balance month by month. The Advanced
-edition (adv, default) prints every year and graph marked for printing, or with --all every
-one whose tab is shown. std and bas print every year of every scenario and company (the combined and
-consolidated ones first when there are two or more), and with --graphs each company's graph
-page. OUT.pdf is replaced only when every page has been written; nothing is written when
-there is no page to print.
+Standard and Basic sheets then fill the width with all their months. Fitted, rows are as tall
+as their text, and a sheet that would run onto a second page down shrinks to fit one page when
+its figures stay at least 7 points high. --summary prints instead one page for each scenario
+and company those pages would show: the years side by side (the totals, surpluses, tax, net
+cash movement, the bank's opening, closing and lowest balance, loans and investments;
+Expected, and Actual and Variance where entered) and a graph of the closing bank balance
+month by month. The Advanced edition (adv, default) prints every year
+and graph marked for printing, or with --all every one whose tab is shown. std and bas print
+every year of every scenario and company (the combined and consolidated ones first when there
+are two or more), and with --graphs each company's graph page. OUT.pdf is replaced only when
+every page has been written; nothing is written when there is no page to print.
 )",
                {"fit-months"},
                {"all", "graphs", "portrait", "summary"}},
