@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "calc/CalculationSteps.h"
@@ -57,6 +58,124 @@ Contribution ContributionOf(const Aggregates& agg, Aggregate which, const CScena
     return c;
 }
 
+// The money arrays that AddScaled adds, by row class: expected arrays, then actual arrays.
+template <class T>
+struct SumArrays;
+template <>
+struct SumArrays<CItem> {
+    static constexpr std::array expected{&CItem::expected};
+    static constexpr std::array actual{&CItem::actual};
+};
+template <>
+struct SumArrays<CTaxSum> {
+    static constexpr std::array expected{
+        &CTaxSum::expectedTaxOnSales, &CTaxSum::expectedTaxOnExpenses, &CTaxSum::expectedPayments,
+        &CTaxSum::expectedRefunds, &CTaxSum::expectedAdjustments};
+    static constexpr std::array actual{&CTaxSum::actualTaxOnSales, &CTaxSum::actualTaxOnExpenses,
+                                       &CTaxSum::actualPayments, &CTaxSum::actualRefunds,
+                                       &CTaxSum::actualAdjustments};
+};
+template <>
+struct SumArrays<CLoan> {
+    static constexpr std::array expected{
+        &CLoan::expectedBalance,    &CLoan::expectedAdvances,     &CLoan::expectedInterest,
+        &CLoan::expectedPayments,   &CLoan::expectedInterestPaid, &CLoan::expectedPrincipalPaid,
+        &CLoan::expectedAdjustments};
+    static constexpr std::array actual{&CLoan::actualBalance,      &CLoan::actualAdvances,
+                                       &CLoan::actualInterest,     &CLoan::actualPayments,
+                                       &CLoan::actualInterestPaid, &CLoan::actualPrincipalPaid,
+                                       &CLoan::actualAdjustments};
+};
+template <>
+struct SumArrays<CBank> {
+    static constexpr std::array expected{&CBank::expectedBalance, &CBank::expectedCreditInterest,
+                                         &CBank::expectedOverdraftInterest,
+                                         &CBank::expectedAdjustments};
+    static constexpr std::array actual{&CBank::actualBalance, &CBank::actualCreditInterest,
+                                       &CBank::actualOverdraftInterest, &CBank::actualAdjustments};
+};
+
+// Calls f with the row as its concrete class (const as the row is) when the class has money
+// arrays that AddScaled adds; false for rows that add nothing (notes).
+template <class Row, class F>
+bool VisitSumRow(Row& row, F&& f) {
+    // The concrete class, const where the row is.
+    constexpr bool isConst = std::is_const_v<Row>;
+    using ItemRow = std::conditional_t<isConst, const CItem, CItem>;
+    using TaxRow = std::conditional_t<isConst, const CTaxSum, CTaxSum>;
+    using LoanRow = std::conditional_t<isConst, const CLoan, CLoan>;
+    using BankRow = std::conditional_t<isConst, const CBank, CBank>;
+    switch (row.GetItemClass()) {
+        case Item::ItemClass::Item:
+            f(static_cast<ItemRow&>(row));
+            return true;
+        case Item::ItemClass::TaxSum:
+            f(static_cast<TaxRow&>(row));
+            return true;
+        case Item::ItemClass::Loan:
+            f(static_cast<LoanRow&>(row));
+            return true;
+        case Item::ItemClass::Bank:
+            f(static_cast<BankRow&>(row));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Calls f(array, actual) for every money array that AddScaled adds, expected arrays first; the
+// row's class decides. Returns false for rows that add nothing (notes).
+template <class Row, class F>
+bool ForEachSumArray(Row& row, F&& f) {
+    return VisitSumRow(row, [&](auto& typed) {
+        using T = std::remove_cvref_t<decltype(typed)>;
+        for (auto member : SumArrays<T>::expected)
+            f(typed.*member, false);
+        for (auto member : SumArrays<T>::actual)
+            f(typed.*member, true);
+    });
+}
+
+// The exact factors of one contribution to an aggregate's rows, formed once for all its rows:
+// expected arrays take trunc(a x b x value), actual arrays trunc(a x value) in mode 1,
+// trunc(a x b x value) in mode 2 and nothing in mode 0 (as AddScaled adds them).
+struct RowFactors {
+    explicit RowFactors(const Contribution& c)
+        : expected(c.a * c.b),
+          actual(c.mode == 1 ? Database::ExactFactor(c.a) : expected),
+          mode(c.mode) {}
+    Database::ExactFactor expected;
+    Database::ExactFactor actual;
+    int mode;
+};
+
+// target[m] += trunc(factor x source[m]), checked (a zero adds 0).
+void AddArray(Months<Money>& target, const Months<Money>& source,
+              const Database::ExactFactor& factor) {
+    for (int m = 0; m < 12; ++m)
+        if (source[m] != 0) AddChecked(target[m], factor(source[m]));
+}
+
+// False for a row that adds nothing to any aggregate: a hidden row (the bank excepted).
+bool Adds(const Item::CBaseItem& source) {
+    return !source.IsHidden() || Item::As<CBank>(&source) != nullptr;
+}
+
+// Adds a source row that adds into an aggregate's row as AddScaled does, with the factors formed
+// once: nothing into a row of another class.
+void AddRow(Item::CBaseItem& target, const Item::CBaseItem& source, const RowFactors& factors) {
+    if (source.GetItemClass() != target.GetItemClass()) return;
+    VisitSumRow(target, [&](auto& typed) {
+        using T = std::remove_cvref_t<decltype(typed)>;
+        const auto& from = static_cast<const T&>(source);
+        for (auto member : SumArrays<T>::expected)
+            AddArray(typed.*member, from.*member, factors.expected);
+        if (factors.mode == 0) return;
+        for (auto member : SumArrays<T>::actual)
+            AddArray(typed.*member, from.*member, factors.actual);
+    });
+}
+
 // Adds (sign +1) or takes out (-1) a contribution to the income bases of an aggregate year.
 void AddBases(const Contribution& c, int j, const CYear& v, Money& expectedBase, Money& actualBase,
               int sign) {
@@ -80,6 +199,7 @@ void AddInto(const Aggregates& agg, Aggregate which, CScenario& scenario, int j,
     if (reset) target.expectedIncomeBase = target.actualIncomeBase = 0;
     AddBases(c, j, v, target.expectedIncomeBase, target.actualIncomeBase, 1);
     const bool firstYear = y == 0;
+    const RowFactors factors(c);
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
         const auto& targetRows = target.Items(type);
@@ -87,7 +207,8 @@ void AddInto(const Aggregates& agg, Aggregate which, CScenario& scenario, int j,
         for (int p = 0; p < rows.Count(); ++p) {
             auto& row = *targetRows.Find(p);
             if (reset) row.ResetCalculated(firstYear, true);
-            row.AddScaled(*rows.Find(p), c.a, c.b, c.mode);
+            const auto& source = *rows.Find(p);
+            if (Adds(source)) AddRow(row, source, factors);
         }
     }
 }
@@ -106,9 +227,40 @@ void Consolidate(const Aggregates& agg, CScenario& scenario, int j, int k, int y
             throw ModelError("Not Found");
         }
     }
-    AddInto(agg, Aggregate::CombinedConsolidated, scenario, j, k, y, d, j == 0 && k == 0);
-    AddInto(agg, Aggregate::Combined, scenario, j, k, y, c, j == 0);
-    AddInto(agg, Aggregate::Consolidated, scenario, j, k, y, b, k == 0);
+    // As AddInto into d, c and b in turn, in one walk over the company's rows: each aggregate
+    // row receives the same contribution, and each row of the company is read once.
+    struct Target {
+        CYear& year;
+        Contribution contribution;
+        RowFactors factors;
+        bool reset;
+    };
+    const auto target = [&](Aggregate which, CYear& year, bool reset) {
+        const Contribution contribution = ContributionOf(agg, which, scenario, j, k);
+        return Target{year, contribution, RowFactors(contribution), reset};
+    };
+    const std::array<Target, 3> targets = {
+        target(Aggregate::CombinedConsolidated, d, j == 0 && k == 0),
+        target(Aggregate::Combined, c, j == 0), target(Aggregate::Consolidated, b, k == 0)};
+    for (const auto& t : targets) {
+        if (t.reset) t.year.expectedIncomeBase = t.year.actualIncomeBase = 0;
+        AddBases(t.contribution, j, rows, t.year.expectedIncomeBase, t.year.actualIncomeBase, 1);
+    }
+    const bool firstYear = y == 0;
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& sources = rows.Items(type);
+        const std::array<const Database::ObjectList<Item::CBaseItem>*, 3> lists = {
+            &d.Items(type), &c.Items(type), &b.Items(type)};
+        for (int p = 0; p < sources.Count(); ++p) {
+            const auto& source = *sources.Find(p);
+            const bool adds = Adds(source);
+            for (size_t i = 0; i < targets.size(); ++i) {
+                auto& row = *lists[i]->Find(p);
+                if (targets[i].reset) row.ResetCalculated(firstYear, true);
+                if (adds) AddRow(row, source, targets[i].factors);
+            }
+        }
+    }
 }
 
 // Scales an aggregate year built at ten times its value back to cents.
@@ -132,44 +284,6 @@ std::optional<Aggregates> AggregatesOf(CTabView& view) {
 }
 
 namespace {
-
-// Calls f(array, actual) for every money array that AddScaled adds, expected arrays first; the
-// row's class decides. Returns false for rows that add nothing (notes).
-template <class Row, class F>
-bool ForEachSumArray(Row& row, F&& f) {
-    if (auto* item = Item::As<CItem>(&row)) {
-        f(item->expected, false);
-        f(item->actual, true);
-    } else if (auto* tax = Item::As<CTaxSum>(&row)) {
-        for (auto* array :
-             {&tax->expectedTaxOnSales, &tax->expectedTaxOnExpenses, &tax->expectedPayments,
-              &tax->expectedRefunds, &tax->expectedAdjustments})
-            f(*array, false);
-        for (auto* array : {&tax->actualTaxOnSales, &tax->actualTaxOnExpenses, &tax->actualPayments,
-                            &tax->actualRefunds, &tax->actualAdjustments})
-            f(*array, true);
-    } else if (auto* loan = Item::As<CLoan>(&row)) {
-        for (auto* array :
-             {&loan->expectedBalance, &loan->expectedAdvances, &loan->expectedInterest,
-              &loan->expectedPayments, &loan->expectedInterestPaid, &loan->expectedPrincipalPaid,
-              &loan->expectedAdjustments})
-            f(*array, false);
-        for (auto* array : {&loan->actualBalance, &loan->actualAdvances, &loan->actualInterest,
-                            &loan->actualPayments, &loan->actualInterestPaid,
-                            &loan->actualPrincipalPaid, &loan->actualAdjustments})
-            f(*array, true);
-    } else if (auto* bank = Item::As<CBank>(&row)) {
-        for (auto* array : {&bank->expectedBalance, &bank->expectedCreditInterest,
-                            &bank->expectedOverdraftInterest, &bank->expectedAdjustments})
-            f(*array, false);
-        for (auto* array : {&bank->actualBalance, &bank->actualCreditInterest,
-                            &bank->actualOverdraftInterest, &bank->actualAdjustments})
-            f(*array, true);
-    } else {
-        return false;
-    }
-    return true;
-}
 
 // Copies the unscaled values of an aggregate year into its sums.
 void Capture(const CYear& year, YearSums& sums) {
