@@ -251,12 +251,44 @@ bool CalculateChange(CTabView& view, const FigureChange& change) {
     }
 }
 
+// The whole pass of a view with its aggregates built in flat sums (see FlatConsolidation); false
+// when it could not complete that way (another structure, a model error, a year without caption
+// rows): the aggregates are then untouched and the view is calculated again adding into them
+// directly, which ends where and as it would have.
+bool CalculateViewFlat(CTabView& view, const Aggregates& agg, FlatConsolidation& flat) {
+    try {
+        for (int j = 0; j < view.GetScenarioCount(); ++j) {
+            auto& scenario = view.GetScenario(j);
+            for (int k = 0; k < scenario.GetCompanyCount(); ++k) {
+                auto& company = scenario.GetCompany(k);
+                const bool done = CalculateCompany(
+                    company, view.taxMode, 0, [&](int y) { flat.Add(agg, scenario, j, k, y); });
+                if (!done) return false;
+            }
+        }
+    } catch (const FlatConsolidation::StructureDiffers&) {
+        return false;
+    } catch (const ModelError&) {
+        return false;
+    }
+    flat.Write(view, agg);
+    return true;
+}
+
 bool CalculateView(CTabView& view, ViewSums* sums, bool& kept) {
     kept = false;
     view.figuresTooLarge = false;
     try {
         const auto agg = AggregatesOf(view);
         if (!agg) return false;
+        if (FlatConsolidation flat;
+            flat.Prepare(view, *agg) && CalculateViewFlat(view, *agg, flat)) {
+            if (sums != nullptr) {
+                *sums = std::move(flat.sums);
+                kept = true;
+            }
+            return true;
+        }
         auto& combined = agg->combined;
         const int scenarioCount = view.GetScenarioCount();
         int contributions = 0;

@@ -168,6 +168,30 @@ struct ViewSums {
 // structure does not allow keeping them.
 bool CaptureView(CTabView& view, const Aggregates& agg, ViewSums& sums);
 
+// The aggregates of a whole pass over a view built in flat sums, one contiguous block per
+// aggregate year, and written into the aggregates' rows once at the end: the consolidation then
+// streams through its targets instead of visiting three rows of the model per row of a company.
+// It needs every company and aggregate of the view to hold the same rows; the sums are those the
+// kept sums hold.
+class FlatConsolidation {
+  public:
+    // False when the view's structure does not allow it (the pass then adds into the rows).
+    bool Prepare(CTabView& view, const Aggregates& agg);
+    // As Consolidate, into the sums. Throws StructureDiffers when the company's year holds other
+    // rows than the aggregates.
+    void Add(const Aggregates& agg, CScenario& scenario, int j, int k, int y);
+    // Writes every aggregate year from its sums: reset as on its first contribution, the sums
+    // put in, scaled back to cents.
+    void Write(CTabView& view, const Aggregates& agg);
+
+    struct StructureDiffers {};
+    ViewSums sums;
+
+  private:
+    // The row classes of each year's lists of types 0..11, as every company holds them.
+    std::vector<std::array<std::vector<Item::ItemClass>, Item::Total + 1>> layout_;
+};
+
 }  // namespace Steps
 
 struct AggregateSums::Data {

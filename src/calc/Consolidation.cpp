@@ -149,9 +149,8 @@ struct RowFactors {
     int mode;
 };
 
-// target[m] += trunc(factor x source[m]), checked (a zero adds 0).
-void AddArray(Months<Money>& target, const Months<Money>& source,
-              const Database::ExactFactor& factor) {
+// target[m] += trunc(factor x source[m]) for the 12 months, checked (a zero adds 0).
+void AddArray(Money* target, const Months<Money>& source, const Database::ExactFactor& factor) {
     for (int m = 0; m < 12; ++m)
         if (source[m] != 0) AddChecked(target[m], factor(source[m]));
 }
@@ -169,10 +168,10 @@ void AddRow(Item::CBaseItem& target, const Item::CBaseItem& source, const RowFac
         using T = std::remove_cvref_t<decltype(typed)>;
         const auto& from = static_cast<const T&>(source);
         for (auto member : SumArrays<T>::expected)
-            AddArray(typed.*member, from.*member, factors.expected);
+            AddArray((typed.*member).data(), from.*member, factors.expected);
         if (factors.mode == 0) return;
         for (auto member : SumArrays<T>::actual)
-            AddArray(typed.*member, from.*member, factors.actual);
+            AddArray((typed.*member).data(), from.*member, factors.actual);
     });
 }
 
@@ -408,6 +407,138 @@ bool CaptureView(CTabView& view, const Aggregates& agg, ViewSums& sums) {
             return false;
     }
     return true;
+}
+
+// ---- the flat consolidation of a whole pass ----
+
+bool FlatConsolidation::Prepare(CTabView& view, const Aggregates& agg) {
+    const int scenarios = view.GetScenarioCount();
+    const int companies = agg.combined.GetCompanyCount();
+    auto* d = agg.combined.FindCompany(-1);
+    if (d == nullptr || scenarios == 0 || companies == 0) return false;
+    const int years = d->GetYearCount();
+    layout_.assign(static_cast<size_t>(years), {});
+    std::vector<size_t> sizes(static_cast<size_t>(years), 0);
+    for (int y = 0; y < years; ++y) {
+        const auto& year = d->GetYear(y);
+        auto& layout = layout_[static_cast<size_t>(y)];
+        for (int type = 0; type <= Item::Total; ++type) {
+            for (const auto& row : year.Items(type)) {
+                layout[static_cast<size_t>(type)].push_back(row->GetItemClass());
+                ForEachSumArray(std::as_const(*row), [&](const Months<Money>&, bool) {
+                    sizes[static_cast<size_t>(y)] += 12;
+                });
+            }
+        }
+    }
+    // Every aggregate and every company has the years and rows of the combined consolidated
+    // company, so that each aggregate year is reset by its first contribution and every row of
+    // it is written.
+    const auto sameYears = [&](const CCompany* company) {
+        if (company == nullptr || company->GetYearCount() != years) return false;
+        for (int y = 0; y < years; ++y) {
+            const auto& layout = layout_[static_cast<size_t>(y)];
+            const auto& year = company->GetYear(y);
+            for (int type = 0; type <= Item::Total; ++type) {
+                const auto& rows = year.Items(type);
+                const auto& classes = layout[static_cast<size_t>(type)];
+                if (static_cast<size_t>(rows.Count()) != classes.size()) return false;
+                for (int p = 0; p < rows.Count(); ++p) {
+                    if (rows.Find(p)->GetItemClass() != classes[static_cast<size_t>(p)])
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+    for (int k = 0; k < companies; ++k) {
+        if (!sameYears(agg.combined.FindCompany(k))) return false;
+    }
+    for (int j = 0; j < scenarios; ++j) {
+        auto& scenario = view.GetScenario(j);
+        if (scenario.GetCompanyCount() != companies || !sameYears(scenario.FindCompany(-1)))
+            return false;
+        for (int k = 0; k < companies; ++k) {
+            if (scenario.GetCompany(k).GetYearCount() != years) return false;
+        }
+    }
+    const auto blank = [&] {
+        std::vector<YearSums> blocks(static_cast<size_t>(years));
+        for (size_t y = 0; y < blocks.size(); ++y)
+            blocks[y].values.assign(sizes[y], 0);
+        return blocks;
+    };
+    sums.both = blank();
+    sums.combined.assign(static_cast<size_t>(companies), blank());
+    sums.consolidated.assign(static_cast<size_t>(scenarios), blank());
+    return true;
+}
+
+void FlatConsolidation::Add(const Aggregates& agg, CScenario& scenario, int j, int k, int y) {
+    const auto& v = scenario.GetCompany(k).GetYear(y);
+    const auto sy = static_cast<size_t>(y);
+    struct Target {
+        YearSums& sums;
+        Contribution contribution;
+        RowFactors factors;
+        bool reset;
+        Money* out;
+    };
+    const auto target = [&](Aggregate which, YearSums& block, bool reset) {
+        const Contribution contribution = ContributionOf(agg, which, scenario, j, k);
+        return Target{block, contribution, RowFactors(contribution), reset, block.values.data()};
+    };
+    std::array<Target, 3> targets = {
+        target(Aggregate::CombinedConsolidated, sums.both[sy], j == 0 && k == 0),
+        target(Aggregate::Combined, sums.combined[static_cast<size_t>(k)][sy], j == 0),
+        target(Aggregate::Consolidated, sums.consolidated[static_cast<size_t>(j)][sy], k == 0)};
+    for (auto& t : targets) {
+        if (t.reset) {
+            std::fill(t.sums.values.begin(), t.sums.values.end(), 0);
+            t.sums.bases[0] = t.sums.bases[1] = 0;
+        }
+        AddBases(t.contribution, j, v, t.sums.bases[0], t.sums.bases[1], 1);
+    }
+    const auto& layout = layout_[sy];
+    for (int type = 0; type <= Item::Total; ++type) {
+        const auto& rows = v.Items(type);
+        const auto& classes = layout[static_cast<size_t>(type)];
+        if (static_cast<size_t>(rows.Count()) != classes.size()) throw StructureDiffers();
+        for (int p = 0; p < rows.Count(); ++p) {
+            const auto& source = *rows.Find(p);
+            if (source.GetItemClass() != classes[static_cast<size_t>(p)]) throw StructureDiffers();
+            const bool adds = Adds(source);
+            VisitSumRow(source, [&](const auto& typed) {
+                using T = std::remove_cvref_t<decltype(typed)>;
+                for (auto& t : targets) {
+                    Money* at = t.out;
+                    t.out += 12 * (SumArrays<T>::expected.size() + SumArrays<T>::actual.size());
+                    if (!adds) continue;
+                    for (auto member : SumArrays<T>::expected) {
+                        AddArray(at, typed.*member, t.factors.expected);
+                        at += 12;
+                    }
+                    if (t.factors.mode == 0) continue;
+                    for (auto member : SumArrays<T>::actual) {
+                        AddArray(at, typed.*member, t.factors.actual);
+                        at += 12;
+                    }
+                }
+            });
+        }
+    }
+}
+
+void FlatConsolidation::Write(CTabView& view, const Aggregates& agg) {
+    const auto write = [](CCompany& aggregate, const std::vector<YearSums>& years) {
+        for (int y = 0; y < aggregate.GetYearCount(); ++y)
+            Restore(aggregate.GetYear(y), years[static_cast<size_t>(y)], y == 0);
+    };
+    write(agg.combined.GetCompany(-1), sums.both);
+    for (int j = 0; j < view.GetScenarioCount(); ++j)
+        write(view.GetScenario(j).GetCompany(-1), sums.consolidated[static_cast<size_t>(j)]);
+    for (int k = 0; k < agg.combined.GetCompanyCount(); ++k)
+        write(agg.combined.GetCompany(k), sums.combined[static_cast<size_t>(k)]);
 }
 
 }  // namespace Steps
