@@ -141,6 +141,17 @@ void CalculateTimes(benchmark::State& state) {
 void BaselineTimes(benchmark::State& state) {
     Baseline(state, SizeOf(static_cast<int>(state.range(0))));
 }
+// The whole pass as the document runs it, keeping the aggregates' sums for later changes.
+void CalculateKeepingSums(benchmark::State& state) {
+    auto root = bench::GenerateForecast(SizeOf(static_cast<int>(state.range(0))));
+    Calc::AggregateSums sums;
+    for (auto _ : state) {
+        Calc::CalculateAll(*root, 1, &sums);
+        benchmark::ClobberMemory();
+    }
+    if (!sums.Valid()) state.SkipWithError("no sums kept");
+}
+BENCHMARK(CalculateKeepingSums)->ArgName("x")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalculateTimes)
     ->ArgName("x")
     ->RangeMultiplier(2)
