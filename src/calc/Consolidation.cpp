@@ -477,6 +477,12 @@ bool FlatConsolidation::Prepare(CTabView& view, const Aggregates& agg) {
 void FlatConsolidation::Add(const Aggregates& agg, CScenario& scenario, int j, int k, int y) {
     const auto& v = scenario.GetCompany(k).GetYear(y);
     const auto sy = static_cast<size_t>(y);
+    const auto& layout = layout_[sy];
+    // Before anything is added, as Consolidate checks the row counts first.
+    for (int type = 0; type <= Item::Total; ++type) {
+        if (static_cast<size_t>(v.Items(type).Count()) != layout[static_cast<size_t>(type)].size())
+            throw StructureDiffers();
+    }
     struct Target {
         YearSums& sums;
         Contribution contribution;
@@ -499,11 +505,9 @@ void FlatConsolidation::Add(const Aggregates& agg, CScenario& scenario, int j, i
         }
         AddBases(t.contribution, j, v, t.sums.bases[0], t.sums.bases[1], 1);
     }
-    const auto& layout = layout_[sy];
     for (int type = 0; type <= Item::Total; ++type) {
         const auto& rows = v.Items(type);
         const auto& classes = layout[static_cast<size_t>(type)];
-        if (static_cast<size_t>(rows.Count()) != classes.size()) throw StructureDiffers();
         for (int p = 0; p < rows.Count(); ++p) {
             const auto& source = *rows.Find(p);
             if (source.GetItemClass() != classes[static_cast<size_t>(p)]) throw StructureDiffers();
