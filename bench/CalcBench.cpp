@@ -129,6 +129,40 @@ BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_one_scenario, kLarge, 2)
 BENCHMARK_CAPTURE(CalculateChangeKeptSums, large_every_scenario, kLarge, -1)
     ->Unit(benchmark::kMillisecond);
 
+// The generated forecast at 1x to 8x (1x: 2 views x 5 scenarios x 10 companies x 5 years of 201
+// rows, as in the load, save and export benchmarks), the whole pass on one thread beside the flat
+// pass over the same data, to show the ratio at every size.
+bench::ForecastSize SizeOf(int times) {
+    return {2 * times, 5, 10, 5, 27, 5, 5, 1};
+}
+void CalculateTimes(benchmark::State& state) {
+    Calculate(state, SizeOf(static_cast<int>(state.range(0))), 1);
+}
+void BaselineTimes(benchmark::State& state) {
+    Baseline(state, SizeOf(static_cast<int>(state.range(0))));
+}
+// The whole pass as the document runs it, keeping the aggregates' sums for later changes.
+void CalculateKeepingSums(benchmark::State& state) {
+    auto root = bench::GenerateForecast(SizeOf(static_cast<int>(state.range(0))));
+    Calc::AggregateSums sums;
+    for (auto _ : state) {
+        Calc::CalculateAll(*root, 1, &sums);
+        benchmark::ClobberMemory();
+    }
+    if (!sums.Valid()) state.SkipWithError("no sums kept");
+}
+BENCHMARK(CalculateKeepingSums)->ArgName("x")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalculateTimes)
+    ->ArgName("x")
+    ->RangeMultiplier(2)
+    ->Range(1, 8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineTimes)
+    ->ArgName("x")
+    ->RangeMultiplier(2)
+    ->Range(1, 8)
+    ->Unit(benchmark::kMillisecond);
+
 // Cost against rows per type, to show it grows linearly.
 void CalculateRows(benchmark::State& state) {
     bench::ForecastSize size{1, 2, 3, 2, static_cast<int>(state.range(0)), 2, 2, 1};

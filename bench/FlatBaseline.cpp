@@ -376,18 +376,16 @@ void FlatForecast::AddInto(AggregateYear& target, const Year& source, const Rati
                            const Ratio& b, int mode, bool reset) {
     if (reset) std::fill(target.values.begin(), target.values.end(), 0);
     Money* out = target.values.data();
-    const Ratio ab = a * b;
-    // Expected arrays with a x b, actual arrays by the mode; hidden rows add nothing.
+    // The calculation's exact products: trunc(x * a * b) for expected arrays, trunc(x * a) or
+    // trunc(x * a * b) for actual arrays by the mode, each added with the 64-bit check; zeros add
+    // nothing. Hidden rows add nothing.
+    const Database::ExactFactor ab(a * b);
+    const Database::ExactFactor actualFactor = mode == 1 ? Database::ExactFactor(a) : ab;
     const auto add = [&](const Money* in, bool actual, bool hidden) {
-        if (!hidden) {
+        if (!hidden && (!actual || mode != 0)) {
+            const Database::ExactFactor& factor = actual ? actualFactor : ab;
             for (int m = 0; m < 12; ++m) {
-                if (!actual) {
-                    out[m] += MulDivTrunc(in[m], ab);
-                } else if (mode == 1) {
-                    out[m] += MulDivTrunc(in[m], a);
-                } else if (mode == 2) {
-                    out[m] += MulDivTrunc(in[m], ab);
-                }
+                if (in[m] != 0) Database::AddChecked(out[m], factor(in[m]));
             }
         }
         out += 12;

@@ -46,6 +46,16 @@ Money ScaleCents(Money value, double factor) {
 
 template <class... Arrays>
 void ScaleAll(double factor, Arrays&... arrays) {
+    // Tenths back to cents (the consolidation's final scaling) decided once, not per value.
+    if (factor == 0.1) {
+        (
+            [&](auto& array) {
+                for (auto& value : array)
+                    value = Database::Figure(Database::NearestTenth(value));
+            }(arrays),
+            ...);
+        return;
+    }
     (
         [&](auto& array) {
             for (auto& value : array)

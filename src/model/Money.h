@@ -49,9 +49,15 @@ inline Money Figure(Wide value) {
     return static_cast<Money>(value);
 }
 
-// target += value, the result kept within +-kLargestFigure.
+// target += value, the result kept within +-kLargestFigure. A sum that overflows 64 bits lies
+// beyond the range too, so one 64-bit addition and one unsigned comparison decide.
 inline void AddFigure(Money& target, Money value) {
-    target = Figure(static_cast<Wide>(target) + value);
+    Money sum = 0;
+    if (__builtin_add_overflow(target, value, &sum) ||
+        static_cast<std::uint64_t>(sum) + static_cast<std::uint64_t>(kLargestFigure) >
+            2 * static_cast<std::uint64_t>(kLargestFigure))
+        throw FiguresTooLarge();
+    target = sum;
 }
 
 // target += value with only 64-bit overflow checked (the aggregates before their final scaling).

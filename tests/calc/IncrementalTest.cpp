@@ -362,6 +362,40 @@ TEST(IncrementalCalculationTest, AChangeRecalculatedFromTooLateAYearIsCaught) {
     EXPECT_EQ(FirstDifference(*incremental, *whole), "");
 }
 
+// The whole pass builds the aggregates in flat sums and writes them at its end; recalculating every
+// company from its first year adds each one into the aggregates' rows directly. Both agree to the
+// cent, also after the aggregates were spoilt (so that the second really wrote them).
+TEST(IncrementalCalculationTest, TheWholePassAgreesWithAddingEveryCompanyIntoTheRowsDirectly) {
+    for (std::uint32_t seed = 31; seed <= 33; ++seed) {
+        Shape shape;
+        shape.seed = seed;
+        shape.zeroScenarioWeights = seed == 33;
+        auto whole = Generate(shape);
+        auto direct = Generate(shape);
+        ASSERT_TRUE(Calc::CalculateAll(*whole, 1));
+        ASSERT_TRUE(Calc::CalculateAll(*direct, 1));
+        for (const auto& view : direct->views) {
+            for (int j = -1; j < view->GetScenarioCount(); ++j) {
+                auto& scenario = j < 0 ? *view->FindScenario(-1) : view->GetScenario(j);
+                for (int k = -1; k < scenario.GetCompanyCount(); ++k) {
+                    if (j >= 0 && k >= 0) continue;  // a user company: not an aggregate
+                    for (const auto& year : scenario.GetCompany(k).years) {
+                        year->GetItemAs<CItem>(Item::Total, Item::NetCashMovement).expected[5] += 7;
+                        year->GetItemAs<CTaxSum>(Item::Tax, 0).actualPayments[2] -= 3;
+                        year->expectedIncomeBase += 11;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(FirstDifference(*direct, *whole), "");
+        std::vector<Calc::FigureChange> changes;
+        for (int k = 0; k < shape.companies; ++k)
+            changes.push_back({k, 0, -1});
+        ASSERT_TRUE(Calc::CalculateChanges(*direct, changes));
+        EXPECT_EQ(FirstDifference(*direct, *whole), "") << "seed " << seed;
+    }
+}
+
 TEST(IncrementalCalculationTest, ThreadedWholePassEqualsOneThread) {
     Shape shape;
     shape.seed = 9;

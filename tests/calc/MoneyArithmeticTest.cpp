@@ -60,6 +60,42 @@ TEST(MoneyArithmeticTest, MulDivTruncIsExactAndTruncatesTowardZero) {
     EXPECT_EQ(Database::Figure(-Wide{kLargestFigure}), -kLargestFigure);
 }
 
+TEST(MoneyArithmeticTest, AFigureSumBeyondTheRangeOrBeyond64BitsThrowsAndLeavesTheTarget) {
+    constexpr Money kMax = std::numeric_limits<Money>::max();
+    constexpr Money kMin = std::numeric_limits<Money>::min();
+    const struct {
+        Money target;
+        Money value;
+        bool fits;
+    } cases[] = {
+        {kLargestFigure - 1, 1, true},
+        {kLargestFigure, 1, false},
+        {-kLargestFigure + 1, -1, true},
+        {-kLargestFigure, -1, false},
+        {kLargestFigure, -kLargestFigure, true},
+        {0, kLargestFigure + 1, false},
+        {0, -kLargestFigure - 1, false},
+        {kMax, 1, false},
+        {kMin, -1, false},
+        {kMax, kMin, true},  // -1: in range though both are not
+        {kMax, kMax, false},
+        {kMin, kMin, false},
+        {1, kMax, false},
+        {-1, kMin, false},
+    };
+    for (const auto& c : cases) {
+        Money target = c.target;
+        if (c.fits) {
+            EXPECT_NO_THROW(Database::AddFigure(target, c.value)) << c.target << " + " << c.value;
+            EXPECT_EQ(target, c.target + c.value);
+        } else {
+            EXPECT_THROW(Database::AddFigure(target, c.value), FiguresTooLarge)
+                << c.target << " + " << c.value;
+            EXPECT_EQ(target, c.target);
+        }
+    }
+}
+
 TEST(MoneyArithmeticTest, TenthsGoBackToTheNearestCentWithHalvesGoingUp) {
     const struct {
         Money tenths;
