@@ -78,6 +78,15 @@ bool Resolves(const Item::CBaseItem& row, int type, int sub, Edition edition) {
 
 }  // namespace
 
+int ShownSign(const CPERT& root, const SheetCell& cell) {
+    const EntityAddress& a = cell.line;
+    const auto* year = root.FindYear(a.view, a.scenario, a.company, a.year);
+    const auto* row = year != nullptr ? year->FindItem(a.type, a.item) : nullptr;
+    const Sheet::LineSpec* line =
+        row != nullptr ? Sheet::FindLine(*row, a.type, cell.subRow) : nullptr;
+    return line != nullptr ? line->sign : 1;
+}
+
 std::string CopiedTable::Text() const {
     std::string out;
     for (size_t r = headings && !textHeadings ? 1 : 0; r < rows.size(); ++r) {
@@ -361,11 +370,14 @@ EditResult PasteFigures::Apply(Document& document) const {
         result.messages.push_back(*pasted.refusal);
         return result;
     }
+    // The clipboard holds figures as the sheet shows them: a line shown negated stores them
+    // negated back, so that a line copied and pasted into itself keeps its figures.
+    const int sign = ShownSign(root, start_);
     for (size_t i = 0; i < pasted.figures.size(); ++i) {
         if (!pasted.figures[i]) continue;
         SheetCell cell = start_;
         cell.column += static_cast<int>(i);
-        const WriteCell write(root, edition, cell, 0, FormatHundredths(*pasted.figures[i]),
+        const WriteCell write(root, edition, cell, 0, FormatHundredths(sign * *pasted.figures[i]),
                               CellScope::Month);
         const EditResult written = write.Apply(document);
         if (!written.ok) return written;
