@@ -16,10 +16,9 @@
 #include <QToolBar>
 #include <memory>
 
-#include "../document/ItemForecast.h"
 #include "DrawnRow.h"
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/ItemEditorDialog.h"
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
@@ -78,26 +77,15 @@ std::vector<std::uint8_t> Bytes(Doc::Document& doc) {
 class ClipboardCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-    test::ItemClock itemClock_;
+    test::WindowFixture fixture_;
 
     // The window with the test forecast (Expense rows Wages, Rent, Old lease) opened, shown and
     // active, with Rent selected.
     std::unique_ptr<Shell::MainWindow> Open(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Rows") +
-                             QString::number(static_cast<int>(edition)) +
-                             QString::fromStdString(std::string(Doc::DefaultExtension(edition)));
-        {
-            auto doc = test::MakeItemDocument(itemClock_, edition);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (frame == nullptr) return nullptr;
         frame->show();
         QApplication::setActiveWindow(frame.get());
         if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
@@ -133,16 +121,10 @@ class ClipboardCommandsTest : public QObject {
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
+        fixture_.Init();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void cleanup() { fixture_.Cleanup(); }
 
     void editions_data() {
         QTest::addColumn<int>("mode");
@@ -215,7 +197,7 @@ class ClipboardCommandsTest : public QObject {
         // Excel's clipboard text of a row: amounts as formatted, an empty cell, CRLF.
         QGuiApplication::clipboard()->setText(QStringLiteral("1,234.56\t(20.00)\t\t$3\r\n"));
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
         const QList<Money> rent{123456, -2000, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0};
         QCOMPARE(Expected(document, 1), rent);
         QCOMPARE(document.UndoName(), std::string("Paste into 'Rent'"));
@@ -241,7 +223,7 @@ class ClipboardCommandsTest : public QObject {
         QCOMPARE(view.Selection().item, 2);
         const auto before = Bytes(document);
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
         QCOMPARE(Expected(document, 2), rent);
         QCOMPARE(document.UndoName(), std::string("Paste into 'Old lease'"));
         const QStringList shown = RowTexts(*frame, "Old lease");
@@ -253,7 +235,7 @@ class ClipboardCommandsTest : public QObject {
             // The Actual figures stay: April's 5.00.
             QCOMPARE(Actual(document, 2).first(), 500);
         }
-        QTRY_VERIFY(!folders_->RecoveryFiles().isEmpty());
+        QTRY_VERIFY(!fixture_.Folders().RecoveryFiles().isEmpty());
 
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Bytes(document), before);
@@ -269,13 +251,13 @@ class ClipboardCommandsTest : public QObject {
         const auto before = Bytes(document);
         QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\tabc\t4\n"));
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text,
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text,
                  QStringLiteral("Cannot paste: 'abc' in column 3 is not a number."));
         QCOMPARE(Bytes(document), before);
         QVERIFY(!document.IsModified());
         QVERIFY(!document.CanUndo());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
     }
 
     // In the cell editor a paste of several figures fills from its cell on; the menu's Paste
@@ -307,13 +289,13 @@ class ClipboardCommandsTest : public QObject {
         const auto before = Bytes(document);
         QGuiApplication::clipboard()->setText(QStringLiteral("1\t2,5\n"));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text,
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text,
                  QStringLiteral("Cannot paste: '2,5' in column 2 is not a number."));
         QVERIFY(editors.IsOpen());
         QCOMPARE(Bytes(document), before);
         editors.Close();
-        prompts_.told.clear();
+        fixture_.prompts.told.clear();
 
         // A single number pastes into the box as typed.
         QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 5}, QRect(10, 10, 120, 24),
@@ -334,7 +316,7 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(!editors.IsOpen());
         QCOMPARE(Actual(document, 1).mid(7, 3), (QList<Money>{1100, 1200, 0}));
         QCOMPARE(Actual(document, 1, 1).mid(7, 2), (QList<Money>{1100, 1200}));
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
     }
 
     // The item editor: several figures pasted into a month box fill its column downwards.
