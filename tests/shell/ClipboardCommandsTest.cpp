@@ -22,6 +22,7 @@
 #include "dialogs/ItemEditorDialog.h"
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
+#include "sheet/LineMap.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "view/InPlaceEditors.h"
@@ -38,10 +39,10 @@ namespace {
 constexpr int kNo = EntityAddress::NoIndex;
 
 // The texts the window's page draws in the row of a caption, left to right.
-QStringList RowTexts(Shell::MainWindow& frame, const std::string& caption) {
+QStringList RowTexts(Shell::MainWindow& frame, const std::string& caption, int nth = 0) {
     QStringList out;
-    for (const std::string& text :
-         DrawnRowTexts(frame.Document(), frame.GetEdition(), frame.SheetView().Position(), caption))
+    for (const std::string& text : DrawnRowTexts(frame.Document(), frame.GetEdition(),
+                                                 frame.SheetView().Position(), caption, nth))
         out.append(QString::fromStdString(text));
     return out;
 }
@@ -350,6 +351,64 @@ class ClipboardCommandsTest : public QObject {
                  QStringList{QStringLiteral("Cannot paste: 'x' in column 2 is not a number.")});
         QCOMPARE(dialog.ValueBox(1, 0)->text(), QStringLiteral("1,500.00"));
         QCOMPARE(dialog.ValueBox(3, 0)->text(), july);
+        dialog.reject();
+    }
+
+    // A loan's Payments, which the sheet shows negated: the cell editor's paste of a spreadsheet's
+    // row takes the figures as the sheet shows them (as Copy gives them), and so does the item
+    // editor's column paste into its Payments column; a single typed figure stays as typed.
+    void aLineShownNegatedPastesAsTheSheetShowsIt() {
+        auto frame = Open(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        Doc::Document& document = frame->Document();
+        View::SheetView& view = frame->SheetView();
+        const EntityAddress mortgage(0, 0, 0, 0, Item::Loan, 0);
+        const auto payments = [&document] {
+            const auto& year = *document.Calculated().FindYear(0, 0, 0, 0);
+            const auto& loan = year.GetItemAs<Item::CLoan>(Item::Loan, 0);
+            QList<Money> months;
+            for (int k = 0; k < year.months; ++k)
+                months.append(loan.expectedPayments[static_cast<size_t>(year.CalendarMonth(k))]);
+            return months;
+        };
+        View::InPlaceEditors& editors = view.Editors();
+        QVERIFY(editors.OpenCell(View::CellTarget{mortgage, Sheet::kBlockPayments, 12 + 0},
+                                 QRect(10, 10, 120, 24), view.SheetFont()));
+        auto* box = view.viewport()->findChild<Widgets::NumberEdit*>();
+        QVERIFY(box != nullptr && box->isVisible());
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("123.45\t678.90\r\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
+        QVERIFY(!editors.IsOpen());
+        QCOMPARE(payments().mid(0, 3), (QList<Money>{-12345, -67890, 0}));
+        // The sheet's second "Payments" row (the tax's comes first), as a user reads it.
+        const QStringList shown = RowTexts(*frame, "Payments", 1);
+        QVERIFY2(
+            shown.contains(QStringLiteral("123.45")) && shown.contains(QStringLiteral("678.90")),
+            qPrintable(shown.join(QLatin1Char('|'))));
+
+        // The item editor's Payments column (the third), from May down.
+        Dialog::ItemEditorPrompts prompts;
+        prompts.tell = [](const QString&, const QString& text) { QFAIL(qPrintable(text)); };
+        prompts.ask = [](const QString&, const QString&) { return true; };
+        Dialog::ItemEditorDialog dialog(document, mortgage, prompts, frame.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Widgets::NumberEdit* may = dialog.ValueBox(1, 2);
+        QVERIFY(may != nullptr);
+        QCOMPARE(may->text(), QStringLiteral("-678.90"));  // the box holds payments as entered
+        may->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("(30)\n40\n"));
+        QTest::keyClick(may, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog.ValueBox(1, 2)->text(), QStringLiteral("30.00"));
+        QCOMPARE(dialog.ValueBox(2, 2)->text(), QStringLiteral("-40.00"));
+        // The Advance column beside it is shown as stored: a paste keeps the figures.
+        Widgets::NumberEdit* advance = dialog.ValueBox(1, 0);
+        advance->setFocus();
+        QTest::keyClick(advance, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog.ValueBox(1, 0)->text(), QStringLiteral("-30.00"));
+        QCOMPARE(dialog.ValueBox(2, 0)->text(), QStringLiteral("40.00"));
         dialog.reject();
     }
 
