@@ -184,6 +184,49 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(!Enabled(*frame, Cmd::EditPaste));  // but takes no figures
     }
 
+    // The sheet's context menu: the Item submenu's entries as before, then a separator and the
+    // clipboard's commands, which work from it; its picture.
+    void theSheetsContextMenuHoldsTheClipboardCommands_data() { editions_data(); }
+    void theSheetsContextMenuHoldsTheClipboardCommands() {
+        QFETCH(int, mode);
+        auto frame = Open(static_cast<Edition>(mode));
+        QVERIFY(frame != nullptr);
+        QMenu menu(frame.get());
+        QVERIFY(frame->FillContextMenu(menu, View::kSheetArea));
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        const QStringList items{
+            frame->Command(Cmd::EditItem)->text(),  frame->Command(Cmd::AddItem)->text(),
+            frame->Command(Cmd::MergeItem)->text(), frame->Command(Cmd::DeleteItem)->text(),
+            frame->Command(Cmd::HideItem)->text(),  frame->Command(Cmd::UnhideItem)->text()};
+        QCOMPARE(texts.mid(0, 6), items);
+        QCOMPARE(texts.mid(6), (QStringList{QStringLiteral("-"), QStringLiteral("&Copy"),
+                                            QStringLiteral("&Paste"), QStringLiteral("Copy &Sheet"),
+                                            QStringLiteral("-"), QStringLiteral("Help")}));
+        QString picture = QStringLiteral("/tmp/quorvel-clipboard-shots");
+        QDir().mkpath(picture);
+        menu.popup(frame->mapToGlobal(QPoint(200, 200)));
+        QTest::qWait(50);
+        QVERIFY(menu.grab().save(picture + QStringLiteral("/context-menu-") +
+                                 QString::number(mode) + QStringLiteral(".png")));
+        menu.hide();
+        // Copy from the menu puts Rent's figures on the clipboard.
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QStringLiteral("&Copy")) {
+                QVERIFY(action->isEnabled());
+                action->trigger();
+            }
+        }
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("100.00\t0.00")),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+        if (mode == 2) {
+            QMenu graph(frame.get());
+            QVERIFY(frame->FillContextMenu(graph, View::kGraphPage));
+            QVERIFY(graph.actions().contains(frame->Command(Cmd::CopySheet)));
+        }
+    }
+
     // A spreadsheet's row pasted into Rent, Rent copied and pasted into Old lease with the keys,
     // the figures on the sheet, and Ctrl+Z.
     void aRowGoesAcrossWithCopyAndPaste_data() { editions_data(); }
