@@ -429,6 +429,19 @@ TEST_F(PasteTest, CopySheetGivesTheShownColumnsCaptionsAndTotals) {
     for (const Edition edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
         auto doc = Make(edition);
         ASSERT_NE(doc, nullptr);
+        // Rent charged at the company's second GST rate: the sheet shows its code in the tax
+        // column between the description and the months.
+        std::string code;
+        for (auto* company : doc->Root().CollectCompanies()) {
+            ASSERT_GE(company->GetTaxRateCount(0), 2);
+            code = company->GetTaxRate(0, 1)->code;
+            for (const auto& year : company->years) {
+                auto& rent = year->GetItemAs<Item::CItem>(Item::Expense, 1);
+                rent.taxSlots.resize(1);
+                rent.taxSlots[0] = 1;
+            }
+        }
+        ASSERT_FALSE(code.empty());
         const auto table =
             CopySheet(doc->Calculated(), edition, EntityAddress(0, 0, 0, 0, -10, -10));
         ASSERT_TRUE(table.has_value());
@@ -441,17 +454,27 @@ TEST_F(PasteTest, CopySheetGivesTheShownColumnsCaptionsAndTotals) {
                                            : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
         }();
         ASSERT_FALSE(rent.empty()) << text;
+        // The tax column: the tax's name above, the row's code; empty on a total.
+        const auto& company = doc->Calculated().GetCompany(0, 0, 0);
+        EXPECT_EQ(headings[1].text, edition == Edition::Advanced
+                                        ? company.GetYear(0).GetItem(Item::Tax, 0).GetName()
+                                        : company.taxSetups.At(0).Name());
+        EXPECT_EQ(rent.rfind("Rent\t" + code + "\t", 0), 0u) << rent;
+        const size_t total = text.find("\nTotal Expenses\t");
+        ASSERT_NE(total, std::string::npos);
+        EXPECT_EQ(text.substr(total + 15, 2), "\t\t") << text.substr(total, 40);
         if (edition == Edition::Advanced) {
-            EXPECT_EQ(headings[1].text, "Apr 26 Act");
-            EXPECT_EQ(headings[2].text, "Apr 26 Exp");
-            EXPECT_EQ(headings[3].text, "Apr 26 Var");
-            EXPECT_EQ(rent.rfind("Rent\t10.00\t100.00\t", 0), 0u) << rent;
+            EXPECT_EQ(headings[2].text, "Apr 26 Act");
+            EXPECT_EQ(headings[3].text, "Apr 26 Exp");
+            EXPECT_EQ(headings[4].text, "Apr 26 Var");
+            EXPECT_EQ(rent.rfind("Rent\t" + code + "\t10.00\t100.00\t", 0), 0u) << rent;
         } else {
-            EXPECT_EQ(headings[13].text, "Total");
+            EXPECT_EQ(headings[2].text, "Jan");
+            EXPECT_EQ(headings[14].text, "Total");
             EXPECT_NE(rent.find("\t100.00\t"), std::string::npos) << rent;
         }
-        EXPECT_NE(text.find("Total Expenses"), std::string::npos);
-        EXPECT_NE(table->Html().find("<th>Description</th>"), std::string::npos);
+        EXPECT_NE(table->Html().find("<th>Description</th><th>" + headings[1].text + "</th>"),
+                  std::string::npos);
     }
     auto doc = Make(Edition::Advanced);
     EXPECT_FALSE(

@@ -461,6 +461,15 @@ class ClipboardCommandsTest : public QObject {
         QFETCH(int, mode);
         auto frame = Open(static_cast<Edition>(mode));
         QVERIFY(frame != nullptr);
+        // Rent at the second GST rate: the tax column shows its code.
+        for (auto* company : frame->Document().Root().CollectCompanies()) {
+            for (const auto& year : company->years) {
+                auto& rent = year->GetItemAs<Item::CItem>(Item::Expense, 1);
+                rent.taxSlots.assign(1, 1);
+            }
+        }
+        frame->Document().Calculate();
+        const QStringList drawn = RowTexts(*frame, "Rent");
         Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied != nullptr);
@@ -468,8 +477,14 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(lines.first().startsWith(QStringLiteral("Description\t")));
         bool rent = false;
         for (const QString& line : lines) {
-            if (line.startsWith(QStringLiteral("Rent\t")))
-                rent = line.contains(QStringLiteral("\t100.00\t"));
+            if (!line.startsWith(QStringLiteral("Rent\t"))) continue;
+            rent = line.contains(QStringLiteral("\t100.00\t"));
+            // The cells in the order the sheet draws them: the caption, the code, the figures
+            // (a zero the sheet draws as "-" is copied as a number).
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            QVERIFY2(drawn.size() > 3, qPrintable(drawn.join(QLatin1Char('|'))));
+            QVERIFY(!cells.value(1).isEmpty());
+            QCOMPARE(cells.mid(0, 2), drawn.mid(0, 2));
         }
         QVERIFY2(rent, qPrintable(copied->text()));
         QVERIFY(copied->html().contains(QStringLiteral("<td>Rent</td>")));
