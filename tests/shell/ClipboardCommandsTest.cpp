@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
@@ -489,16 +491,52 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY2(rent, qPrintable(copied->text()));
         QVERIFY(copied->html().contains(QStringLiteral("<td>Rent</td>")));
 
-        // The graph page: a picture of it.
+        // The graph page: a picture of the whole page, whatever the window's size and scroll.
         frame->SheetView().SelectGraph(0);
         QTest::qWait(20);
         QVERIFY(Enabled(*frame, Cmd::CopySheet));
-        Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        const QImage image = QGuiApplication::clipboard()->image();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.width() > 100 && image.height() > 100);
-        image.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-") + QString::number(mode) +
+        const auto copyGraph = [&frame](QSize window, int scroll) {
+            frame->resize(window);
+            QTest::qWait(20);
+            frame->SheetView().horizontalScrollBar()->setValue(scroll);
+            frame->SheetView().verticalScrollBar()->setValue(scroll);
+            frame->SheetView().viewport()->repaint();
+            QGuiApplication::clipboard()->clear();
+            Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            return QGuiApplication::clipboard()->image();
+        };
+        const QImage small = copyGraph(QSize(420, 300), 0);
+        const QImage large = copyGraph(QSize(1400, 900), 0);
+        const QImage scrolled = copyGraph(QSize(640, 420), 1000);
+        for (const QImage* image : {&small, &large, &scrolled}) {
+            QVERIFY(!image->isNull());
+            QVERIFY(image->width() > 600 && image->height() > 400);
+            QCOMPARE(image->size(), large.size());
+        }
+        // The picture does not depend on the window: the same drawing each time.
+        QCOMPARE(small.convertToFormat(QImage::Format_RGB32),
+                 large.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(scrolled.convertToFormat(QImage::Format_RGB32),
+                 large.convertToFormat(QImage::Format_RGB32));
+        // Not blank: lines, texts and axes in several colours, dark pixels among them.
+        QSet<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < large.height(); y += 2) {
+            for (int x = 0; x < large.width(); x += 2) {
+                const QRgb pixel = large.pixel(x, y);
+                colours.insert(pixel);
+                if (qGray(pixel) < 100) ++dark;
+            }
+        }
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+        large.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-") + QString::number(mode) +
                    QStringLiteral(".png"));
+        small.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-small-window-") +
+                   QString::number(mode) + QStringLiteral(".png"));
+        frame->SheetView().viewport()->grab().save(
+            QStringLiteral("/tmp/quorvel-clipboard-shots/graph-window-") + QString::number(mode) +
+            QStringLiteral(".png"));
     }
 };
 
