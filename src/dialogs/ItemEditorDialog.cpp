@@ -612,10 +612,13 @@ void ItemEditorDialog::PasteDown(int month, int column, const QString& text) {
         prompts_.tell(FromStd(pasted.refusal->caption), FromStd(pasted.refusal->text));
         return;
     }
+    // Figures as the sheet shows them, as a paste into the sheet's row takes them.
+    const int sign =
+        column < state_->ColumnCount() ? state_->Columns()[static_cast<size_t>(column)].sign : 1;
     for (size_t i = 0; i < pasted.figures.size(); ++i) {
         Widgets::NumberEdit* box = ValueBox(month + static_cast<int>(i), column);
         if (!pasted.figures[i] || box == nullptr || !box->isEnabled()) continue;
-        box->SetNumberText(FromStd(Doc::FormatHundredths(*pasted.figures[i])));
+        box->SetNumberText(FromStd(Doc::FormatHundredths(sign * *pasted.figures[i])));
     }
 }
 

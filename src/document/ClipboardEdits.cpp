@@ -78,6 +78,15 @@ bool Resolves(const Item::CBaseItem& row, int type, int sub, Edition edition) {
 
 }  // namespace
 
+int ShownSign(const CPERT& root, const SheetCell& cell) {
+    const EntityAddress& a = cell.line;
+    const auto* year = root.FindYear(a.view, a.scenario, a.company, a.year);
+    const auto* row = year != nullptr ? year->FindItem(a.type, a.item) : nullptr;
+    const Sheet::LineSpec* line =
+        row != nullptr ? Sheet::FindLine(*row, a.type, cell.subRow) : nullptr;
+    return line != nullptr ? line->sign : 1;
+}
+
 std::string CopiedTable::Text() const {
     std::string out;
     for (size_t r = headings && !textHeadings ? 1 : 0; r < rows.size(); ++r) {
@@ -292,9 +301,39 @@ std::optional<CopiedTable> CopySheet(const CPERT& root, Edition edition,
         if (root.GetPercentageColumn() != 0) columns.push_back({"%", percentage(Sheet::kExpected)});
     }
 
+    // The tax columns between the description and the months, as the sheet draws them: the
+    // Advanced sheet one per tax item (headed by its name) with the code of the row's rate for
+    // that tax; the Standard and Basic sheet one for the company's first tax setup with the codes
+    // of the row's rates. Only an item's own line shows codes.
+    struct TaxColumn {
+        std::string heading;
+        std::function<std::string(const Item::CItem&)> codes;
+    };
+    std::vector<TaxColumn> taxColumns;
+    if (advanced) {
+        for (int t = 0; t < year->GetItemCount(Item::Tax); ++t) {
+            const auto* tax = year->FindItem(Item::Tax, t);
+            taxColumns.push_back({tax != nullptr ? tax->GetName() : std::string(),
+                                  [company, t](const Item::CItem& item) -> std::string {
+                                      const auto slot = static_cast<size_t>(t);
+                                      const auto* rate =
+                                          slot < item.taxSlots.size()
+                                              ? company->GetTaxRate(t, item.taxSlots[slot])
+                                              : nullptr;
+                                      return rate != nullptr ? rate->code : std::string();
+                                  }});
+        }
+    } else if (company->GetTaxSetupCount() > 0) {
+        taxColumns.push_back({company->taxSetups.At(0).Name(), [company](const Item::CItem& item) {
+                                  return Sheet::TaxCodes(*company, item);
+                              }});
+    }
+
     CopiedTable table;
     table.headings = true;
     std::vector<CopiedTable::Cell> heading{{"Description", false}};
+    for (const TaxColumn& column : taxColumns)
+        heading.push_back({column.heading, false});
     for (const Column& column : columns)
         heading.push_back({column.heading, false});
     table.rows.push_back(std::move(heading));
@@ -305,6 +344,11 @@ std::optional<CopiedTable> CopySheet(const CPERT& root, Edition edition,
         if (row.spaceBefore) blank();
         std::vector<CopiedTable::Cell> cells{{plan.Text(row), false}};
         if (row.kind != Sheet::RowKind::Heading && row.kind != Sheet::RowKind::Note) {
+            const Item::CItem* item = nullptr;
+            if (row.role == Sheet::Role::ItemLine && row.type >= 0)
+                item = Item::As<Item::CItem>(year->FindItem(row.type, row.item));
+            for (const TaxColumn& column : taxColumns)
+                cells.push_back({item != nullptr ? column.codes(*item) : std::string(), false});
             for (const Column& column : columns) {
                 const auto value = column.value(values[i]);
                 cells.push_back(value ? Amount(*value, cents) : CopiedTable::Cell{});
@@ -361,11 +405,14 @@ EditResult PasteFigures::Apply(Document& document) const {
         result.messages.push_back(*pasted.refusal);
         return result;
     }
+    // The clipboard holds figures as the sheet shows them: a line shown negated stores them
+    // negated back, so that a line copied and pasted into itself keeps its figures.
+    const int sign = ShownSign(root, start_);
     for (size_t i = 0; i < pasted.figures.size(); ++i) {
         if (!pasted.figures[i]) continue;
         SheetCell cell = start_;
         cell.column += static_cast<int>(i);
-        const WriteCell write(root, edition, cell, 0, FormatHundredths(*pasted.figures[i]),
+        const WriteCell write(root, edition, cell, 0, FormatHundredths(sign * *pasted.figures[i]),
                               CellScope::Month);
         const EditResult written = write.Apply(document);
         if (!written.ok) return written;

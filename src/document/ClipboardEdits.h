@@ -85,11 +85,16 @@ std::optional<CopiedTable> CopySheet(const Database::CPERT& root, Database::Edit
 std::optional<SheetCell> PasteStart(const Database::CPERT& root, Database::Edition edition,
                                     const SelectedLine& line, bool actual, int position = 0);
 
+// The sign the sheet shows a cell's line with (-1: the stored figures negated, as a loan's
+// Payments). A copy gives the figures as shown; a paste stores the figures times this sign.
+int ShownSign(const Database::CPERT& root, const SheetCell& cell);
+
 // Writes the figures of a clipboard text into the months of a line from a cell onwards, as typed
-// amounts in the cell editor would be (each in every view, in the cell's scenario; an Actual
-// figure in every scenario): as many as the year's editable months from there hold; an empty
-// cell keeps its month's figure. A cell that is not a number refuses the whole paste with its
-// message and changes nothing. One change, named "Paste into 'Rent'".
+// amounts in the cell editor would be once turned back by the line's shown sign (ShownSign) (each
+// in every view, in the cell's scenario; an Actual figure in every scenario): as many as the year's
+// editable months from there hold; an empty cell keeps its month's figure. A cell that is not a
+// number refuses the whole paste with its message and changes nothing. One change, named "Paste
+// into 'Rent'".
 class PasteFigures final : public Edit {
   public:
     PasteFigures(Document& document, const SheetCell& start, std::string text);

@@ -53,6 +53,10 @@ struct EditorColumn {
     std::string label;
     EditorField field = EditorField::Value;
     bool enabled = true;  // the Advanced editor disables the column of a hidden line
+    // The sign the sheet shows the column's line with: -1 for payments, which the box holds as
+    // entered and the sheet shows negated. A paste of figures copied from the sheet or a
+    // spreadsheet turns them back by it.
+    int sign = 1;
 };
 
 // A hide box of the row: "&Hide", or the Advanced bank row's three line boxes.

@@ -107,7 +107,42 @@ EditResult Refused(Message message) {
 
 // ---- columns ----
 
+namespace {
+
+// The owner of the lines of a row type in the line map.
+Sheet::LineOwner OwnerOfType(int type) {
+    switch (type) {
+        case Item::Tax:
+            return Sheet::LineOwner::Tax;
+        case Item::BankAC:
+            return Sheet::LineOwner::Bank;
+        case Item::Investment:
+            return Sheet::LineOwner::Investment;
+        case Item::Loan:
+            return Sheet::LineOwner::Loan;
+        default:
+            return Sheet::LineOwner::Ordinary;
+    }
+}
+
+std::vector<EditorColumn> ColumnsOfType(Database::Edition edition, int type, bool actual);
+
+}  // namespace
+
 std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool actual) {
+    std::vector<EditorColumn> columns = ColumnsOfType(edition, type, actual);
+    const Sheet::LineOwner owner = OwnerOfType(type);
+    for (EditorColumn& column : columns) {
+        for (const Sheet::LineSpec& line : Sheet::LineTable()) {
+            if (line.owner == owner && line.sub == SubRowOf(column.field)) column.sign = line.sign;
+        }
+    }
+    return columns;
+}
+
+namespace {
+
+std::vector<EditorColumn> ColumnsOfType(Database::Edition edition, int type, bool actual) {
     using F = EditorField;
     const bool advanced = edition == Database::Edition::Advanced;
     if (type < 0 || type > Item::Loan) return {};
@@ -144,6 +179,8 @@ std::vector<EditorColumn> ColumnsFor(Database::Edition edition, int type, bool a
             {"Payments ($)", F::LoanPayment},
             {"Adjustment ($)", F::LoanAdjustment}};
 }
+
+}  // namespace
 
 std::string ColumnKey(std::string_view label) {
     std::string key;

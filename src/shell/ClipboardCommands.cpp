@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QPixmap>
 
 #include "document/Document.h"
 #include "shell/CommandTable.h"
@@ -111,9 +110,9 @@ void ClipboardCommands::Paste() {
 
 void ClipboardCommands::CopySheet() {
     if (GraphShown()) {
-        // The graph page as the window shows it.
-        context_.view.viewport()->update();
-        QGuiApplication::clipboard()->setImage(context_.view.viewport()->grab().toImage());
+        // The whole graph page, drawn at its own size whatever the window's.
+        const QImage picture = context_.view.GraphPicture();
+        if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
         return;
     }
     const auto table =

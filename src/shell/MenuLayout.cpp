@@ -177,10 +177,19 @@ QList<int> ContextCommands(Edition edition, View::MenuArea area) {
             return {Cmd::EditNote, Cmd::AddNote, Cmd::DeleteNote, Cmd::HideNote, Cmd::UnhideNote};
         case View::kGraphPage:
             if (!advanced) return {};
-            return {Cmd::GraphSetup};
+            return {Cmd::GraphSetup, 0, Cmd::CopySheet};
         case View::kSheetArea:
-            return {Cmd::EditItem,   Cmd::AddItem,  Cmd::MergeItem,
-                    Cmd::DeleteItem, Cmd::HideItem, Cmd::UnhideItem};
+            // The Item submenu, then the clipboard's commands on the row and the sheet.
+            return {Cmd::EditItem,
+                    Cmd::AddItem,
+                    Cmd::MergeItem,
+                    Cmd::DeleteItem,
+                    Cmd::HideItem,
+                    Cmd::UnhideItem,
+                    0,
+                    Cmd::EditCopy,
+                    Cmd::EditPaste,
+                    Cmd::CopySheet};
         case View::kNoMenu:
             break;
     }

@@ -103,6 +103,44 @@ class AdvancedSheetView final : public ScrollingSheetView {
     }
     ~AdvancedSheetView() override { page_.SetOverlay(nullptr); }
 
+    QImage GraphPicture() const override {
+        const Database::CPERT* root = Root();
+        const EntityAddress& p = Position();
+        if (root == nullptr || Fields() == nullptr || p.year != kNo || p.graph == kNo) return {};
+        const Database::CPERT& calculated = Document()->Calculated();
+        QSize size = kGraphPictureSize;
+        // A second pass when the legend is taller than the first picture.
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            Display::AdvancedPage page;
+            page.RequestRebuild();
+            {
+                QPainter painter(&image);
+                Platform::QtDeviceContext dc(painter, false);
+                page.Paint(
+                    dc, Display::AdvancedPage::Input{
+                            calculated, *Fields(), Display::Rect{0, 0, size.width(), size.height()},
+                            0, 0, 100, false, p, EntityAddress(), EntityAddress(), false, 0, 0, 0});
+            }
+            const Display::Rect sheet = page.Geometry().sheet;
+            if (sheet.Empty()) return {};
+            int legendBottom = sheet.bottom;
+            page.SheetTree().ForEach([&](Display::CLayout& element) {
+                const auto* graph = dynamic_cast<const Display::CGraphPage*>(&element);
+                if (graph == nullptr) return;
+                for (const auto& row : graph->Legend().Rows())
+                    legendBottom = std::max(legendBottom, row.textCell.bottom);
+            });
+            if (pass == 0 && legendBottom > sheet.bottom) {
+                size.rheight() += legendBottom - sheet.bottom + page.Geometry().rowHeight;
+                continue;
+            }
+            return image.copy(ToQRect(sheet));
+        }
+        return {};
+    }
+
     QString ToolTipAt(QPoint point) const override {
         return QString::fromStdString(page_.ToolTipAt(point.x(), point.y()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <memory>
@@ -58,6 +59,9 @@ constexpr MenuArea TabArea(Database::Level level) {
 // with the message that says so instead of the sheet (no figure of it is shown) and returns true.
 bool PaintFiguresTooLarge(QPainter& painter, const QWidget& viewport, const Database::CPERT& root,
                           int view);
+
+// The size of the picture Copy Sheet makes of a graph page before its legend asks for more.
+inline constexpr QSize kGraphPictureSize{1200, 800};
 
 // The sheet window of one edition. It draws the document it is given (root and presentation
 // values, both owned by the document) and keeps the current position and the selection.
@@ -142,6 +146,10 @@ class SheetView : public QAbstractScrollArea {
     // Makes a row of that table the selected row, as a click on it does; false when it cannot
     // be selected.
     virtual bool SelectAccessibleRow(int row) = 0;
+    // The graph page of the position drawn whole into a picture of its own, at the document's
+    // font and zoom 100, whatever the window's size and scroll (Copy Sheet copies it); tall
+    // enough for the whole legend. A null image when the position shows no graph.
+    virtual QImage GraphPicture() const = 0;
 
   signals:
     // A position field changed or was confirmed, with the new index (the main window shows it

@@ -91,6 +91,39 @@ class SimpleSheetView final : public ScrollingSheetView {
         });
     }
     QRect HeaderRect() const override { return ToQRect(page_.HeaderRect()); }
+    QImage GraphPicture() const override {
+        const EntityAddress& p = Position();
+        if (Root() == nullptr || Fields() == nullptr || p.year != kNo || p.graph == kNo) return {};
+        const Database::CPERT& root = Document()->Calculated();
+        QSize size = kGraphPictureSize;
+        // A second pass when the legend is taller than the first picture.
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            Display::SimplePage page;
+            {
+                QPainter painter(&image);
+                Platform::QtDeviceContext dc(painter, false);
+                Display::SimplePage::Input input{
+                    root, *Fields(), GetEdition(), Display::Rect{0, 0, size.width(), size.height()},
+                    0,    0,         100,          false,
+                    p};
+                page.Paint(dc, input);
+            }
+            if (!page.GraphShown()) return {};
+            const Display::Rect sheet = page.SheetArea();
+            int legendBottom = sheet.bottom;
+            for (const Display::Rect& row : page.Graph().rows)
+                legendBottom = std::max(legendBottom, row.bottom);
+            if (pass == 0 && legendBottom > sheet.bottom) {
+                size.rheight() += legendBottom - sheet.bottom + 20;
+                continue;
+            }
+            return image.copy(ToQRect(sheet));
+        }
+        return {};
+    }
+
     QString ToolTipAt(QPoint point) const override {
         return QString::fromStdString(page_.ToolTipAt(point.x(), point.y()));
     }

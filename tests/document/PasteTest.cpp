@@ -351,6 +351,65 @@ TEST_F(PasteTest, ACopiedRowPastedIntoAnotherGivesTheSameFigures) {
     }
 }
 
+// A line the sheet shows negated (a loan's Payments, an investment's Withdrawals): Copy gives its
+// figures as shown and Paste takes them as shown, so that a copy pasted back into the same line
+// keeps what is stored, and a spreadsheet's row of the figures a user sees pastes as those.
+TEST_F(PasteTest, ALineShownNegatedKeepsItsFiguresThroughCopyAndPaste) {
+    for (const Edition edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
+        auto doc = Make(edition);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->Root().AddItem("Savings", Item::Investment), 0);
+        for (const int type : {Item::Loan, Item::Investment}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(edition)) + " type " +
+                         std::to_string(type));
+            const SelectedLine payments = Line(type, 0, 0, Sheet::kBlockPayments);
+            const auto stored = [&](bool actual) {
+                const auto& year = *doc->Calculated().FindYear(0, 0, 0, 0);
+                const auto& row = year.GetItemAs<Item::CLoan>(type, 0);
+                std::vector<Money> months;
+                for (int k = 0; k < year.months; ++k) {
+                    const auto m = static_cast<size_t>(year.CalendarMonth(k));
+                    months.push_back(actual ? row.actualPayments[m] : row.expectedPayments[m]);
+                }
+                return months;
+            };
+            // A spreadsheet's row of the figures as the sheet shows them.
+            ASSERT_TRUE(Paste(*doc, payments, "100\t200\t\t(3.50)\n").ok);
+            EXPECT_EQ(stored(false),
+                      (std::vector<Money>{-10000, -20000, 0, 350, 0, 0, 0, 0, 0, 0, 0, 0}));
+            const auto copied = CopyLine(doc->Calculated(), edition, payments);
+            ASSERT_TRUE(copied.has_value());
+            const std::string text = copied->Text();
+            EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
+                      "100.00\t200.00\t0.00\t-3.50\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t"
+                      "0.00\n");
+
+            // Payments of 150.00 a month, as entered in the item editor, copied and pasted back.
+            for (const bool actual : {false, true}) {
+                if (actual && edition != Edition::Advanced) continue;
+                for (auto* company : doc->Root().CollectCompanies()) {
+                    for (const auto& year : company->years) {
+                        auto& row = year->GetItemAs<Item::CLoan>(type, 0);
+                        (actual ? row.actualPayments : row.expectedPayments).fill(15000);
+                    }
+                }
+                doc->Calculate();
+                const auto before = stored(actual);
+                const auto line = CopyLine(doc->Calculated(), edition, payments);
+                ASSERT_TRUE(line.has_value());
+                // What the window's paste reads of it: the figures of the kind, else its text.
+                auto figures = CopiedFiguresOf(line->LabelledText(), actual);
+                if (edition != Edition::Advanced) figures = line->Text();
+                ASSERT_TRUE(figures.has_value()) << line->LabelledText();
+                EXPECT_EQ(figures->substr(0, 8), "-150.00\t");
+                ASSERT_TRUE(Paste(*doc, payments, *figures, actual).ok);
+                EXPECT_EQ(stored(actual), before) << actual;
+                EXPECT_EQ(doc->UndoName().rfind("Paste into '", 0), 0u);
+            }
+        }
+    }
+}
+
 TEST_F(PasteTest, TheCopiedRowLeavesHiddenActualColumnsOut) {
     auto doc = Make(Edition::Advanced);
     ASSERT_NE(doc, nullptr);
@@ -370,6 +429,19 @@ TEST_F(PasteTest, CopySheetGivesTheShownColumnsCaptionsAndTotals) {
     for (const Edition edition : {Edition::Advanced, Edition::Standard, Edition::Basic}) {
         auto doc = Make(edition);
         ASSERT_NE(doc, nullptr);
+        // Rent charged at the company's second GST rate: the sheet shows its code in the tax
+        // column between the description and the months.
+        std::string code;
+        for (auto* company : doc->Root().CollectCompanies()) {
+            ASSERT_GE(company->GetTaxRateCount(0), 2);
+            code = company->GetTaxRate(0, 1)->code;
+            for (const auto& year : company->years) {
+                auto& rent = year->GetItemAs<Item::CItem>(Item::Expense, 1);
+                rent.taxSlots.resize(1);
+                rent.taxSlots[0] = 1;
+            }
+        }
+        ASSERT_FALSE(code.empty());
         const auto table =
             CopySheet(doc->Calculated(), edition, EntityAddress(0, 0, 0, 0, -10, -10));
         ASSERT_TRUE(table.has_value());
@@ -382,17 +454,27 @@ TEST_F(PasteTest, CopySheetGivesTheShownColumnsCaptionsAndTotals) {
                                            : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
         }();
         ASSERT_FALSE(rent.empty()) << text;
+        // The tax column: the tax's name above, the row's code; empty on a total.
+        const auto& company = doc->Calculated().GetCompany(0, 0, 0);
+        EXPECT_EQ(headings[1].text, edition == Edition::Advanced
+                                        ? company.GetYear(0).GetItem(Item::Tax, 0).GetName()
+                                        : company.taxSetups.At(0).Name());
+        EXPECT_EQ(rent.rfind("Rent\t" + code + "\t", 0), 0u) << rent;
+        const size_t total = text.find("\nTotal Expenses\t");
+        ASSERT_NE(total, std::string::npos);
+        EXPECT_EQ(text.substr(total + 15, 2), "\t\t") << text.substr(total, 40);
         if (edition == Edition::Advanced) {
-            EXPECT_EQ(headings[1].text, "Apr 26 Act");
-            EXPECT_EQ(headings[2].text, "Apr 26 Exp");
-            EXPECT_EQ(headings[3].text, "Apr 26 Var");
-            EXPECT_EQ(rent.rfind("Rent\t10.00\t100.00\t", 0), 0u) << rent;
+            EXPECT_EQ(headings[2].text, "Apr 26 Act");
+            EXPECT_EQ(headings[3].text, "Apr 26 Exp");
+            EXPECT_EQ(headings[4].text, "Apr 26 Var");
+            EXPECT_EQ(rent.rfind("Rent\t" + code + "\t10.00\t100.00\t", 0), 0u) << rent;
         } else {
-            EXPECT_EQ(headings[13].text, "Total");
+            EXPECT_EQ(headings[2].text, "Jan");
+            EXPECT_EQ(headings[14].text, "Total");
             EXPECT_NE(rent.find("\t100.00\t"), std::string::npos) << rent;
         }
-        EXPECT_NE(text.find("Total Expenses"), std::string::npos);
-        EXPECT_NE(table->Html().find("<th>Description</th>"), std::string::npos);
+        EXPECT_NE(table->Html().find("<th>Description</th><th>" + headings[1].text + "</th>"),
+                  std::string::npos);
     }
     auto doc = Make(Edition::Advanced);
     EXPECT_FALSE(

@@ -12,17 +12,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
 
-#include "../document/ItemForecast.h"
 #include "DrawnRow.h"
 #include "GuiFixture.h"
-#include "ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "dialogs/ItemEditorDialog.h"
 #include "model/PERT.h"
 #include "persistence/DataFile.h"
+#include "sheet/LineMap.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 #include "view/InPlaceEditors.h"
@@ -39,10 +41,10 @@ namespace {
 constexpr int kNo = EntityAddress::NoIndex;
 
 // The texts the window's page draws in the row of a caption, left to right.
-QStringList RowTexts(Shell::MainWindow& frame, const std::string& caption) {
+QStringList RowTexts(Shell::MainWindow& frame, const std::string& caption, int nth = 0) {
     QStringList out;
-    for (const std::string& text :
-         DrawnRowTexts(frame.Document(), frame.GetEdition(), frame.SheetView().Position(), caption))
+    for (const std::string& text : DrawnRowTexts(frame.Document(), frame.GetEdition(),
+                                                 frame.SheetView().Position(), caption, nth))
         out.append(QString::fromStdString(text));
     return out;
 }
@@ -78,26 +80,15 @@ std::vector<std::uint8_t> Bytes(Doc::Document& doc) {
 class ClipboardCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::PrivateFolders> folders_;
-    std::unique_ptr<QSettings> settings_;
-    test::ScriptedPrompts prompts_;
-    test::FixedClock clock_;
-    test::ItemClock itemClock_;
+    test::WindowFixture fixture_;
 
     // The window with the test forecast (Expense rows Wages, Rent, Old lease) opened, shown and
     // active, with Rent selected.
     std::unique_ptr<Shell::MainWindow> Open(Edition edition) {
-        const QString path = folders_->data() + QStringLiteral("Rows") +
-                             QString::number(static_cast<int>(edition)) +
-                             QString::fromStdString(std::string(Doc::DefaultExtension(edition)));
-        {
-            auto doc = test::MakeItemDocument(itemClock_, edition);
-            std::string error;
-            if (doc == nullptr || !doc->Save(path.toStdString(), error)) return nullptr;
-        }
-        auto frame = std::make_unique<Shell::MainWindow>(
-            edition, prompts_, *settings_, folders_->recovery().toStdString(), &clock_);
-        if (!frame->OpenDocument(path)) return nullptr;
+        const QString path = fixture_.SaveItemForecast();
+        if (path.isEmpty()) return nullptr;
+        auto frame = fixture_.Opened(edition, path);
+        if (frame == nullptr) return nullptr;
         frame->show();
         QApplication::setActiveWindow(frame.get());
         if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
@@ -133,16 +124,10 @@ class ClipboardCommandsTest : public QObject {
 
   private slots:
     void init() {
-        folders_ = std::make_unique<test::PrivateFolders>();
-        settings_ = std::make_unique<QSettings>(QStringLiteral("Quorvel Limited"),
-                                                QStringLiteral("Quorvel Advanced"));
-        prompts_ = test::ScriptedPrompts();
+        fixture_.Init();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() {
-        settings_.reset();
-        folders_.reset();
-    }
+    void cleanup() { fixture_.Cleanup(); }
 
     void editions_data() {
         QTest::addColumn<int>("mode");
@@ -201,6 +186,49 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(!Enabled(*frame, Cmd::EditPaste));  // but takes no figures
     }
 
+    // The sheet's context menu: the Item submenu's entries as before, then a separator and the
+    // clipboard's commands, which work from it; its picture.
+    void theSheetsContextMenuHoldsTheClipboardCommands_data() { editions_data(); }
+    void theSheetsContextMenuHoldsTheClipboardCommands() {
+        QFETCH(int, mode);
+        auto frame = Open(static_cast<Edition>(mode));
+        QVERIFY(frame != nullptr);
+        QMenu menu(frame.get());
+        QVERIFY(frame->FillContextMenu(menu, View::kSheetArea));
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        const QStringList items{
+            frame->Command(Cmd::EditItem)->text(),  frame->Command(Cmd::AddItem)->text(),
+            frame->Command(Cmd::MergeItem)->text(), frame->Command(Cmd::DeleteItem)->text(),
+            frame->Command(Cmd::HideItem)->text(),  frame->Command(Cmd::UnhideItem)->text()};
+        QCOMPARE(texts.mid(0, 6), items);
+        QCOMPARE(texts.mid(6), (QStringList{QStringLiteral("-"), QStringLiteral("&Copy"),
+                                            QStringLiteral("&Paste"), QStringLiteral("Copy &Sheet"),
+                                            QStringLiteral("-"), QStringLiteral("Help")}));
+        QString picture = QStringLiteral("/tmp/quorvel-clipboard-shots");
+        QDir().mkpath(picture);
+        menu.popup(frame->mapToGlobal(QPoint(200, 200)));
+        QTest::qWait(50);
+        QVERIFY(menu.grab().save(picture + QStringLiteral("/context-menu-") +
+                                 QString::number(mode) + QStringLiteral(".png")));
+        menu.hide();
+        // Copy from the menu puts Rent's figures on the clipboard.
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QStringLiteral("&Copy")) {
+                QVERIFY(action->isEnabled());
+                action->trigger();
+            }
+        }
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("100.00\t0.00")),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+        if (mode == 2) {
+            QMenu graph(frame.get());
+            QVERIFY(frame->FillContextMenu(graph, View::kGraphPage));
+            QVERIFY(graph.actions().contains(frame->Command(Cmd::CopySheet)));
+        }
+    }
+
     // A spreadsheet's row pasted into Rent, Rent copied and pasted into Old lease with the keys,
     // the figures on the sheet, and Ctrl+Z.
     void aRowGoesAcrossWithCopyAndPaste_data() { editions_data(); }
@@ -215,7 +243,7 @@ class ClipboardCommandsTest : public QObject {
         // Excel's clipboard text of a row: amounts as formatted, an empty cell, CRLF.
         QGuiApplication::clipboard()->setText(QStringLiteral("1,234.56\t(20.00)\t\t$3\r\n"));
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
         const QList<Money> rent{123456, -2000, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0};
         QCOMPARE(Expected(document, 1), rent);
         QCOMPARE(document.UndoName(), std::string("Paste into 'Rent'"));
@@ -241,7 +269,7 @@ class ClipboardCommandsTest : public QObject {
         QCOMPARE(view.Selection().item, 2);
         const auto before = Bytes(document);
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
         QCOMPARE(Expected(document, 2), rent);
         QCOMPARE(document.UndoName(), std::string("Paste into 'Old lease'"));
         const QStringList shown = RowTexts(*frame, "Old lease");
@@ -253,7 +281,7 @@ class ClipboardCommandsTest : public QObject {
             // The Actual figures stay: April's 5.00.
             QCOMPARE(Actual(document, 2).first(), 500);
         }
-        QTRY_VERIFY(!folders_->RecoveryFiles().isEmpty());
+        QTRY_VERIFY(!fixture_.Folders().RecoveryFiles().isEmpty());
 
         Keys(*frame, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Bytes(document), before);
@@ -269,13 +297,13 @@ class ClipboardCommandsTest : public QObject {
         const auto before = Bytes(document);
         QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\tabc\t4\n"));
         Keys(*frame, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text,
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text,
                  QStringLiteral("Cannot paste: 'abc' in column 3 is not a number."));
         QCOMPARE(Bytes(document), before);
         QVERIFY(!document.IsModified());
         QVERIFY(!document.CanUndo());
-        QVERIFY(folders_->RecoveryFiles().isEmpty());
+        QVERIFY(fixture_.Folders().RecoveryFiles().isEmpty());
     }
 
     // In the cell editor a paste of several figures fills from its cell on; the menu's Paste
@@ -307,13 +335,13 @@ class ClipboardCommandsTest : public QObject {
         const auto before = Bytes(document);
         QGuiApplication::clipboard()->setText(QStringLiteral("1\t2,5\n"));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompts_.told.size(), 1);
-        QCOMPARE(prompts_.told[0].text,
+        QCOMPARE(fixture_.prompts.told.size(), 1);
+        QCOMPARE(fixture_.prompts.told[0].text,
                  QStringLiteral("Cannot paste: '2,5' in column 2 is not a number."));
         QVERIFY(editors.IsOpen());
         QCOMPARE(Bytes(document), before);
         editors.Close();
-        prompts_.told.clear();
+        fixture_.prompts.told.clear();
 
         // A single number pastes into the box as typed.
         QVERIFY(editors.OpenCell(View::CellTarget{rent, 0, 12 + 5}, QRect(10, 10, 120, 24),
@@ -334,7 +362,7 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(!editors.IsOpen());
         QCOMPARE(Actual(document, 1).mid(7, 3), (QList<Money>{1100, 1200, 0}));
         QCOMPARE(Actual(document, 1, 1).mid(7, 2), (QList<Money>{1100, 1200}));
-        QCOMPARE(prompts_.told.size(), 0);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
     }
 
     // The item editor: several figures pasted into a month box fill its column downwards.
@@ -371,12 +399,79 @@ class ClipboardCommandsTest : public QObject {
         dialog.reject();
     }
 
+    // A loan's Payments, which the sheet shows negated: the cell editor's paste of a spreadsheet's
+    // row takes the figures as the sheet shows them (as Copy gives them), and so does the item
+    // editor's column paste into its Payments column; a single typed figure stays as typed.
+    void aLineShownNegatedPastesAsTheSheetShowsIt() {
+        auto frame = Open(Edition::Advanced);
+        QVERIFY(frame != nullptr);
+        Doc::Document& document = frame->Document();
+        View::SheetView& view = frame->SheetView();
+        const EntityAddress mortgage(0, 0, 0, 0, Item::Loan, 0);
+        const auto payments = [&document] {
+            const auto& year = *document.Calculated().FindYear(0, 0, 0, 0);
+            const auto& loan = year.GetItemAs<Item::CLoan>(Item::Loan, 0);
+            QList<Money> months;
+            for (int k = 0; k < year.months; ++k)
+                months.append(loan.expectedPayments[static_cast<size_t>(year.CalendarMonth(k))]);
+            return months;
+        };
+        View::InPlaceEditors& editors = view.Editors();
+        QVERIFY(editors.OpenCell(View::CellTarget{mortgage, Sheet::kBlockPayments, 12 + 0},
+                                 QRect(10, 10, 120, 24), view.SheetFont()));
+        auto* box = view.viewport()->findChild<Widgets::NumberEdit*>();
+        QVERIFY(box != nullptr && box->isVisible());
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("123.45\t678.90\r\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fixture_.prompts.told.size(), 0);
+        QVERIFY(!editors.IsOpen());
+        QCOMPARE(payments().mid(0, 3), (QList<Money>{-12345, -67890, 0}));
+        // The sheet's second "Payments" row (the tax's comes first), as a user reads it.
+        const QStringList shown = RowTexts(*frame, "Payments", 1);
+        QVERIFY2(
+            shown.contains(QStringLiteral("123.45")) && shown.contains(QStringLiteral("678.90")),
+            qPrintable(shown.join(QLatin1Char('|'))));
+
+        // The item editor's Payments column (the third), from May down.
+        Dialog::ItemEditorPrompts prompts;
+        prompts.tell = [](const QString&, const QString& text) { QFAIL(qPrintable(text)); };
+        prompts.ask = [](const QString&, const QString&) { return true; };
+        Dialog::ItemEditorDialog dialog(document, mortgage, prompts, frame.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Widgets::NumberEdit* may = dialog.ValueBox(1, 2);
+        QVERIFY(may != nullptr);
+        QCOMPARE(may->text(), QStringLiteral("-678.90"));  // the box holds payments as entered
+        may->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("(30)\n40\n"));
+        QTest::keyClick(may, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog.ValueBox(1, 2)->text(), QStringLiteral("30.00"));
+        QCOMPARE(dialog.ValueBox(2, 2)->text(), QStringLiteral("-40.00"));
+        // The Advance column beside it is shown as stored: a paste keeps the figures.
+        Widgets::NumberEdit* advance = dialog.ValueBox(1, 0);
+        advance->setFocus();
+        QTest::keyClick(advance, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog.ValueBox(1, 0)->text(), QStringLiteral("-30.00"));
+        QCOMPARE(dialog.ValueBox(2, 0)->text(), QStringLiteral("40.00"));
+        dialog.reject();
+    }
+
     // Copy Sheet: the year's grid as text and HTML; on the graph page a picture.
     void copySheetCopiesTheGridAndTheGraph_data() { editions_data(); }
     void copySheetCopiesTheGridAndTheGraph() {
         QFETCH(int, mode);
         auto frame = Open(static_cast<Edition>(mode));
         QVERIFY(frame != nullptr);
+        // Rent at the second GST rate: the tax column shows its code.
+        for (auto* company : frame->Document().Root().CollectCompanies()) {
+            for (const auto& year : company->years) {
+                auto& rent = year->GetItemAs<Item::CItem>(Item::Expense, 1);
+                rent.taxSlots.assign(1, 1);
+            }
+        }
+        frame->Document().Calculate();
+        const QStringList drawn = RowTexts(*frame, "Rent");
         Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied != nullptr);
@@ -384,22 +479,64 @@ class ClipboardCommandsTest : public QObject {
         QVERIFY(lines.first().startsWith(QStringLiteral("Description\t")));
         bool rent = false;
         for (const QString& line : lines) {
-            if (line.startsWith(QStringLiteral("Rent\t")))
-                rent = line.contains(QStringLiteral("\t100.00\t"));
+            if (!line.startsWith(QStringLiteral("Rent\t"))) continue;
+            rent = line.contains(QStringLiteral("\t100.00\t"));
+            // The cells in the order the sheet draws them: the caption, the code, the figures
+            // (a zero the sheet draws as "-" is copied as a number).
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            QVERIFY2(drawn.size() > 3, qPrintable(drawn.join(QLatin1Char('|'))));
+            QVERIFY(!cells.value(1).isEmpty());
+            QCOMPARE(cells.mid(0, 2), drawn.mid(0, 2));
         }
         QVERIFY2(rent, qPrintable(copied->text()));
         QVERIFY(copied->html().contains(QStringLiteral("<td>Rent</td>")));
 
-        // The graph page: a picture of it.
+        // The graph page: a picture of the whole page, whatever the window's size and scroll.
         frame->SheetView().SelectGraph(0);
         QTest::qWait(20);
         QVERIFY(Enabled(*frame, Cmd::CopySheet));
-        Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        const QImage image = QGuiApplication::clipboard()->image();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.width() > 100 && image.height() > 100);
-        image.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-") + QString::number(mode) +
+        const auto copyGraph = [&frame](QSize window, int scroll) {
+            frame->resize(window);
+            QTest::qWait(20);
+            frame->SheetView().horizontalScrollBar()->setValue(scroll);
+            frame->SheetView().verticalScrollBar()->setValue(scroll);
+            frame->SheetView().viewport()->repaint();
+            QGuiApplication::clipboard()->clear();
+            Keys(*frame, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            return QGuiApplication::clipboard()->image();
+        };
+        const QImage small = copyGraph(QSize(420, 300), 0);
+        const QImage large = copyGraph(QSize(1400, 900), 0);
+        const QImage scrolled = copyGraph(QSize(640, 420), 1000);
+        for (const QImage* image : {&small, &large, &scrolled}) {
+            QVERIFY(!image->isNull());
+            QVERIFY(image->width() > 600 && image->height() > 400);
+            QCOMPARE(image->size(), large.size());
+        }
+        // The picture does not depend on the window: the same drawing each time.
+        QCOMPARE(small.convertToFormat(QImage::Format_RGB32),
+                 large.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(scrolled.convertToFormat(QImage::Format_RGB32),
+                 large.convertToFormat(QImage::Format_RGB32));
+        // Not blank: lines, texts and axes in several colours, dark pixels among them.
+        QSet<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < large.height(); y += 2) {
+            for (int x = 0; x < large.width(); x += 2) {
+                const QRgb pixel = large.pixel(x, y);
+                colours.insert(pixel);
+                if (qGray(pixel) < 100) ++dark;
+            }
+        }
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+        large.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-") + QString::number(mode) +
                    QStringLiteral(".png"));
+        small.save(QStringLiteral("/tmp/quorvel-clipboard-shots/graph-small-window-") +
+                   QString::number(mode) + QStringLiteral(".png"));
+        frame->SheetView().viewport()->grab().save(
+            QStringLiteral("/tmp/quorvel-clipboard-shots/graph-window-") + QString::number(mode) +
+            QStringLiteral(".png"));
     }
 };
 

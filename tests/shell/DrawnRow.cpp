@@ -10,7 +10,7 @@
 
 std::vector<std::string> DrawnRowTexts(Doc::Document& document, Database::Edition edition,
                                        const Database::EntityAddress& position,
-                                       const std::string& caption) {
+                                       const std::string& caption, int nth) {
     using Database::EntityAddress;
     const auto& root = document.Calculated();
     Display::RecordingDeviceContext dc;
@@ -30,8 +30,10 @@ std::vector<std::string> DrawnRowTexts(Doc::Document& document, Database::Editio
     }
     const auto& texts = dc.Texts();
     int top = -1;
+    int seen = 0;
     for (const auto& t : texts) {
         if (t.text == caption || t.text == "  " + caption) {
+            if (seen++ < nth) continue;
             top = t.cell.top;
             break;
         }

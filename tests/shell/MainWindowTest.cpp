@@ -694,11 +694,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(basic->ContextCommands(View::kScenarioTab), V{});
         QCOMPARE(basic->ContextCommands(View::kYearTab),
                  (V{Cmd::AddYear, Cmd::EditYear, Cmd::RemoveYear}));
-        QCOMPARE(advanced->ContextCommands(View::kGraphPage), V{Cmd::GraphSetup});
+        QCOMPARE(advanced->ContextCommands(View::kGraphPage),
+                 (V{Cmd::GraphSetup, 0, Cmd::CopySheet}));
         QCOMPARE(standard->ContextCommands(View::kNoteArea), V{});
         for (auto* frame : {advanced.get(), standard.get(), basic.get()}) {
+            // The Item submenu's six, then the clipboard's commands after a separator.
             const V items = frame->ContextCommands(View::kSheetArea);
-            QCOMPARE(items.size(), 6);
+            QCOMPARE(items.size(), 10);
+            QCOMPARE(items.mid(0, 6), (V{Cmd::EditItem, Cmd::AddItem, Cmd::MergeItem,
+                                         Cmd::DeleteItem, Cmd::HideItem, Cmd::UnhideItem}));
+            QCOMPARE(items.mid(6), (V{0, Cmd::EditCopy, Cmd::EditPaste, Cmd::CopySheet}));
             // Every command of a menu exists in the edition's menus.
             for (const int area : {1, 2, 3, 4, 5, 6, 7, 8}) {
                 const auto menuArea = static_cast<View::MenuArea>(area);
