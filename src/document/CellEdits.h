@@ -74,19 +74,9 @@ inline constexpr Colour kExpectedCellColour{200, 200, 150};
 // company in a user scenario, inside the year, whose figure is an input (see CellEditState).
 bool CellEditable(const Database::CPERT& root, Database::Edition edition, const SheetCell& cell);
 
-// The state and rules of the cell editor over one cell. What each line kind reads and writes:
-//   item rows (types 0..6):  Actual: actual; Expected: the expected amount, or the percentage of
-//                            the month's entry mode (percent and mode)
-//   bank:  "Opening Balance" first month of the first year: opening actual / opening expected;
-//          "Adjustments": actual / expected adjustments; "O/D Limit": actual / expected overdraft
-//          limit; "O/D Interest", "CR Interest": the actual interest (the expected interest is
-//          calculated)
-//   investment, loan:  block "Opening Balance" (first month of the first year): opening actual /
-//          expected; "Advances"/"Deposits" (block and capital rows): advances; "Payments"/
-//          "Withdrawals" of the block: payments (as stored, although the sheet shows them
-//          negated); "Adjustments": adjustments; block "Interest": the actual interest (the
-//          expected interest is calculated)
-//   tax item:  "Adjustments": actual / expected adjustments
+// The state and rules of the cell editor over one cell. Which figures a line reads and writes
+// (entered or calculated, the opening balances, the month's entry mode) is the line map's
+// (sheet/LineMap.h); a line shown negated (a loan's Payments) is edited as stored.
 // Totals, derived lines, calculated figures (balances after the first month, interest paid,
 // principal, tax on sales and expenses, tax payments and refunds), the combined scenario and the
 // consolidated company cannot be edited. The Standard and Basic sheets edit Expected cells only.
