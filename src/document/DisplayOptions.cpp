@@ -135,6 +135,35 @@ std::string DefaultDerivedCaption(int i) {
     return i >= 0 && i < 6 ? kDefaultCaptions[static_cast<size_t>(i)] : "";
 }
 
+namespace {
+
+// Some view is not in this tax mode: switching converts its amounts.
+bool ModeChanges(const CPERT& root, int mode) {
+    for (int v = 0; v < root.GetViewCount(); ++v)
+        if (root.GetView(v).taxMode != mode) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<StructureScope> ApplyDisplayOptions::Structure(const Document& document) const {
+    const CPERT& root = document.Root();
+    if ((values_.exclusive == kOn && ModeChanges(root, 1)) ||
+        (values_.inclusive == kOn && ModeChanges(root, 0)))
+        return std::nullopt;
+    StructureScope scope;
+    scope.years = true;
+    scope.Touch(Item::Total, 0);
+    return scope;
+}
+
+std::optional<StructureScope> SetSimpleDisplayOptions::Structure(const Document& document) const {
+    if (ModeChanges(document.Root(), options_.taxChoice != 0 ? 1 : 0)) return std::nullopt;
+    StructureScope scope;
+    scope.root = true;
+    return scope;
+}
+
 EditResult ApplyDisplayOptions::Apply(Document& document) const {
     CPERT& root = document.Root();
     const auto& v = values_;

@@ -202,6 +202,25 @@ class Document final {
         std::array<std::vector<Bytes>, Item::kTypeCount> rows;
     };
     std::vector<YearCapture> CaptureYears(const std::vector<YearPosition>& scope) const;
+    // The forecast as an edit of the structure found it: the values and the stretches of rows
+    // its scope names, in every year.
+    struct StructureCapture {
+        StructureScope scope;
+        Bytes root;
+        std::vector<std::pair<YearPosition, Bytes>> companies;
+        struct Year {
+            YearPosition at;
+            Bytes shell;
+            // Per type: where the stretch starts and how many rows stand behind it.
+            std::array<int, Item::kTypeCount> from{}, behind{};
+            std::array<std::vector<Bytes>, Item::kTypeCount> rows;
+        };
+        std::vector<Year> years;
+    };
+    StructureCapture CaptureStructure(const StructureScope& scope);
+    // What changed since the capture: nothing when the forecast's companies and years are not
+    // where they were or a list lost rows outside its stretch.
+    std::optional<Change> DescribeStructure(const StructureCapture& before);
     // What changed in the captured years (and the presentation values): nothing when the years
     // are not where they were.
     std::optional<Change> Describe(const std::vector<YearCapture>& before) const;
@@ -274,6 +293,7 @@ class Document final {
     bool applying_ = false;     // an edit runs (inside Apply)
     // The change waiting to settle, as its edit said it: the years before it ran.
     std::optional<std::vector<YearCapture>> captured_;
+    std::optional<StructureCapture> structure_;
     Persistence::DocumentFields fieldsBefore_;
     Snapshot baseBefore_;  // the whole state before the change, when the history held it
 };

@@ -15,6 +15,15 @@ std::size_t Change::Size() const {
         size += sizeof(part) + part.before.size() + part.after.size();
     for (const auto& part : rows)
         size += sizeof(part) + part.before.size() + part.after.size();
+    for (const auto& part : shells)
+        size += sizeof(part) + part.before.size() + part.after.size();
+    for (const auto& part : lists) {
+        size += sizeof(part);
+        for (const auto& row : part.before)
+            size += sizeof(row) + row.size();
+        for (const auto& row : part.after)
+            size += sizeof(row) + row.size();
+    }
     return size;
 }
 

@@ -594,6 +594,128 @@ TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
     }
 }
 
+// The edits of the structure: a row added, moved, deleted, merged, hidden and unhidden, renamed
+// or given another type in the item editor, notes added, edited and deleted, display options.
+struct StructureCase {
+    const char* kind;
+    std::function<EditResult(Document&)> change;
+};
+
+std::vector<StructureCase> StructureCases() {
+    const EntityAddress year(0, 0, 0, 0, kNo, kNo);
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    return {
+        {"add item", [](Document& d) { return d.Apply(AddItem(Item::Expense, "Power")); }},
+        {"move item to the front",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 3),
+                                       EntityAddress(0, 0, 0, 0, Item::Expense, kNo)));
+         }},
+        {"move item down",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 0),
+                                       EntityAddress(0, 0, 0, 0, Item::Expense, 2)));
+         }},
+        {"a note linked to Rent",
+         [year](Document& d) {
+             NoteForm form(d.Root(), year, -1);
+             form.text = "Rent goes up in May";
+             EXPECT_TRUE(form.AddLink(Item::Expense, 1));
+             return d.Apply(WriteNote(year, form));
+         }},
+        {"the note linked to Wages instead",
+         [year](Document& d) {
+             const int last = d.Root().FindYear(0, 0, 0, 0)->GetItemCount(Item::Note) - 1;
+             NoteForm form(d.Root(), year, last);
+             form.text = "Wages rise";
+             EXPECT_TRUE(form.RemoveLink(0));
+             EXPECT_TRUE(form.AddLink(Item::Expense, 0));
+             return d.Apply(WriteNote(year, form));
+         }},
+        {"hide item", [rent](Document& d) { return d.Apply(HideEntity(rent, HideScope{})); }},
+        {"unhide item",
+         [](Document& d) {
+             return d.Apply(UnhideEntries(Hideable::Item, EntityAddress(0, 0, 0, 0, kNo, kNo), {0},
+                                          HideScope{}));
+         }},
+        {"merge item", [](Document& d) { return d.Apply(MergeItems(Item::Expense, 2, 1)); }},
+        {"rename in the item editor",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             editor.SetName("Lease");
+             editor.SetText(1, 0, "80");
+             return editor.Save();
+         }},
+        {"another type in the item editor",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             EXPECT_GT(editor.TypeChoices().size(), 1u);
+             editor.SetTypeChoice(editor.TypeChoice() == 0 ? 1 : 0);
+             return editor.Save();
+         }},
+        {"display options",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             return options.ClickBrackets();
+         }},
+        {"delete item", [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 0)); }},
+        {"delete the note",
+         [](Document& d) {
+             const int last = d.Root().FindYear(0, 0, 0, 0)->GetItemCount(Item::Note) - 1;
+             return d.Apply(DeleteNote(EntityAddress(0, 0, 0, 0, Item::Note, last)));
+         }},
+        {"delete in the item editor",
+         [](Document& d) {
+             ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Income, 0));
+             return editor.Delete();
+         }},
+    };
+}
+
+TEST_F(UndoTest, TheEditsOfTheStructureKeepOnlyWhatTheyChanged) {
+    const std::size_t whole = Bytes(*doc_).size();
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    const auto cases = StructureCases();
+    for (const StructureCase& c : cases) {
+        const std::size_t held = doc_->History().HeldBytes();
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
+        // The step holds the stretches it changed (a good part of this small forecast's rows
+        // for a row moved down over others), not the forecast.
+        EXPECT_LT(doc_->History().HeldBytes() - held, whole / 2) << c.kind;
+        EXPECT_TRUE(doc_->History().CurrentState().Empty()) << c.kind;
+    }
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo()) << "undoing " << cases[k - 1].kind;
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing " << cases[k - 1].kind;
+    }
+    EXPECT_FALSE(doc_->IsModified());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo()) << "redoing " << cases[k - 1].kind;
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing " << cases[k - 1].kind;
+    }
+}
+
+TEST_F(UndoTest, TheSimpleDisplayOptionsKeepOnlyTheForecastsFlags) {
+    auto doc = Make(Edition::Standard);
+    ASSERT_NE(doc, nullptr);
+    const auto before = Bytes(*doc);
+    SimpleDisplayOptions options = SimpleDisplayOptions::From(doc->Root());
+    options.brackets = !options.brackets;
+    options.cents = !options.cents;
+    ASSERT_TRUE(doc->Apply(SetSimpleDisplayOptions(options)).ok);
+    const auto after = Bytes(*doc);
+    ASSERT_NE(after, before);
+    EXPECT_LT(doc->History().HeldBytes(), before.size() / 4);
+    EXPECT_TRUE(doc->History().CurrentState().Empty());
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(Bytes(*doc), before);
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(Bytes(*doc), after);
+}
+
 }  // namespace
 
 namespace {
@@ -645,7 +767,7 @@ TEST_F(RecoveryJournalTest, TheCopyAndItsJournalBringBackEveryChange) {
     EXPECT_EQ(Restored(copy), Bytes(*doc_));
 
     // A change the edit cannot describe writes a whole copy; its journal starts again.
-    ASSERT_TRUE(doc_->Apply(AddItem(Item::Expense, "Power")).ok);
+    ASSERT_TRUE(doc_->Apply(AddCompany("Branch", 1.0, 0)).ok);
     doc_->Settle();
     doc_->FinishRecoveryWrites();
     EXPECT_EQ(doc_->Writer()->CopiesWritten(), 2);
@@ -660,6 +782,24 @@ TEST_F(RecoveryJournalTest, TheCopyAndItsJournalBringBackEveryChange) {
     doc_->Close();
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(RecoveryWriter::JournalOf(copy)));
+}
+
+TEST_F(RecoveryJournalTest, TheEditsOfTheStructureAreRecordsOfTheJournal) {
+    Background(*doc_);
+    Edit(*doc_, 0, "101");
+    for (const StructureCase& c : StructureCases()) {
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        doc_->Settle();
+        doc_->FinishRecoveryWrites();
+        EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_)) << c.kind;
+    }
+    // Taken back: records too.
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(doc_->Undo());
+        doc_->FinishRecoveryWrites();
+        EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_)) << "undo " << k;
+    }
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 1);
 }
 
 TEST_F(RecoveryJournalTest, ADamagedOrForeignJournalLosesAtMostItsBrokenRecords) {
