@@ -147,8 +147,32 @@ void Document::DeleteRecordedCopy() {
 }
 
 RecoveryWriter& Document::EnsureWriter() {
-    if (writer_ == nullptr) writer_ = std::make_unique<RecoveryWriter>();
+    if (writer_ == nullptr) {
+        writer_ = std::make_unique<RecoveryWriter>();
+        if (background_)
+            writer_->SetFold(&Document::FoldCopy, foldRecords_, foldBytes_, foldInterval_);
+    }
     return *writer_;
+}
+
+void Document::SetRecoveryFold(std::size_t records, std::size_t bytes,
+                               std::chrono::milliseconds interval) {
+    foldRecords_ = records;
+    foldBytes_ = bytes;
+    foldInterval_ = interval;
+    if (writer_ != nullptr && background_)
+        writer_->SetFold(&Document::FoldCopy, records, bytes, interval);
+}
+
+Bytes Document::FoldCopy(const Bytes& copy, const std::vector<Bytes>& records) {
+    LoadResult loaded = LoadDocument(copy);
+    if (!loaded.Ok() || !loaded.document->recoveredPath) return {};
+    if (!ApplyRecords(records, *loaded.document)) return {};
+    const DocumentFields& fields = loaded.document->fields;
+    DocumentFields timeless = fields;
+    timeless.lastModified = -1;
+    const Bytes bytes = SaveDocument(timeless, *loaded.document->root);
+    return RecoveryCopyOf(*loaded.document->recoveredPath, fields, bytes, fields.lastModified);
 }
 
 void Document::WaitUnlessBackground() {
@@ -686,7 +710,10 @@ Bytes Document::JournalRecord(const Change& change, bool after) {
 }
 
 bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
-    const auto records = RecoveryWriter::ReadJournal(copy);
+    return ApplyRecords(RecoveryWriter::ReadJournal(copy), document);
+}
+
+bool Document::ApplyRecords(const std::vector<Bytes>& records, LoadedDocument& document) {
     if (records.empty()) return true;
     try {
         for (const auto& record : records) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +147,12 @@ class Document final {
     // of the document's own and the window never waits for them (a save and a close still do).
     // Off by default: each write is done before the call that made it returns.
     void SetRecoveryInBackground(bool background) { background_ = background; }
+    // With background recovery, the journal is folded into a new full copy on the writer's side
+    // once it holds this many records or bytes and the interval has passed since its copy (by
+    // default 32 records or 4 MB, at most once per 5 seconds), so that a restore reads a
+    // short journal. Set before the first change.
+    void SetRecoveryFold(std::size_t records, std::size_t bytes,
+                         std::chrono::milliseconds interval);
     // Every recovery write asked for is on disk (waits for it).
     void FinishRecoveryWrites();
     // No recovery write waits or runs.
@@ -244,6 +251,10 @@ class Document final {
     // Applies the journal beside a loaded recovery copy; false when it left a tree that cannot be
     // used (the copy is then read without it).
     static bool ApplyJournal(const std::string& copy, Persistence::LoadedDocument& document);
+    static bool ApplyRecords(const std::vector<Bytes>& records,
+                             Persistence::LoadedDocument& document);
+    // A recovery copy with the records of its journal folded in (empty when they cannot be).
+    static Bytes FoldCopy(const Bytes& copy, const std::vector<Bytes>& records);
     // The current state for the undo history. It is taken as it stands, calculated or not (the
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.
@@ -288,6 +299,9 @@ class Document final {
     std::string unsettledChange_;  // its name (empty: no step of its own)
     std::uint64_t savedId_ = 0;    // the history's state that matches the file; 0: none does
     bool background_ = false;
+    std::size_t foldRecords_ = 32;
+    std::size_t foldBytes_ = std::size_t{4} << 20;
+    std::chrono::milliseconds foldInterval_{5000};
     std::unique_ptr<RecoveryWriter> writer_;
     bool journalBase_ = false;  // a copy at record_ that the journal follows has been asked for
     bool applying_ = false;     // an edit runs (inside Apply)

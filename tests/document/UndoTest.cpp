@@ -1,6 +1,7 @@
 // Undo and redo: the bounded history of states, and the document taking every kind of change back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -800,6 +801,79 @@ TEST_F(RecoveryJournalTest, TheEditsOfTheStructureAreRecordsOfTheJournal) {
         EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_)) << "undo " << k;
     }
     EXPECT_EQ(doc_->Writer()->CopiesWritten(), 1);
+}
+
+TEST_F(RecoveryJournalTest, AGrownJournalIsFoldedIntoANewCopyInTheBackground) {
+    doc_->SetRecoveryFold(3, std::size_t(-1), std::chrono::milliseconds(0));
+    Background(*doc_);
+    Edit(*doc_, 0, "301");
+    Edit(*doc_, 1, "302");
+    doc_->FinishRecoveryWrites();
+    const std::string copy = doc_->RecordedCopy();
+    const std::string journal = RecoveryWriter::JournalOf(copy);
+    ASSERT_EQ(RecoveryWriter::ReadJournal(copy).size(), 2u);
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 0);
+    // The copy and the journal before the fold, kept by links (the fold replaces both names).
+    fs::create_hard_link(copy, base_ + "/old.copy");
+    fs::create_hard_link(journal, base_ + "/old.journal");
+
+    // The third record is due for a fold: a new copy holds all three, its journal none.
+    Edit(*doc_, 2, "303");
+    doc_->FinishRecoveryWrites();
+    const auto now = Bytes(*doc_);
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 1);
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 2);
+    EXPECT_TRUE(RecoveryWriter::ReadJournal(copy).empty());
+    EXPECT_EQ(Restored(copy), now);
+    EXPECT_NE(fs::hard_link_count(base_ + "/old.copy"), 2u) << "the old copy was replaced";
+    fs::create_hard_link(copy, base_ + "/new.copy");
+    fs::create_hard_link(journal, base_ + "/new.journal");
+
+    // A kill part way through the fold leaves a copy and a journal that match.
+    struct Case {
+        const char* moment;
+        const char* copyFile;
+        const char* journalFile;
+        const char* nextJournalFile;  // the fold's journal beside the old one, or none
+    };
+    const Case cases[] = {
+        {"while the fold was being made", "old.copy", "old.journal", nullptr},
+        {"after the new journal was written", "old.copy", "old.journal", "new.journal"},
+        {"between the fold's renames", "new.copy", "old.journal", "new.journal"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(copy);
+        fs::remove(journal);
+        fs::remove(journal + ".new");
+        fs::create_hard_link(base_ + "/" + c.copyFile, copy);
+        fs::create_hard_link(base_ + "/" + c.journalFile, journal);
+        if (c.nextJournalFile != nullptr)
+            fs::create_hard_link(base_ + "/" + c.nextJournalFile, journal + ".new");
+        EXPECT_EQ(Restored(copy), now) << c.moment;
+    }
+
+    // Editing goes on behind the new copy.
+    fs::remove(copy);
+    fs::remove(journal);
+    fs::remove(journal + ".new");
+    fs::create_hard_link(base_ + "/new.copy", copy);
+    fs::create_hard_link(base_ + "/new.journal", journal);
+    Edit(*doc_, 3, "304");
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), 1u);
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+}
+
+TEST_F(RecoveryJournalTest, AFoldWaitsForItsIntervalAndANewerCopyMakesItMoot) {
+    doc_->SetRecoveryFold(2, std::size_t(-1), std::chrono::hours(1));
+    Background(*doc_);
+    for (int month = 0; month < 4; ++month)
+        Edit(*doc_, month, std::to_string(400 + month));
+    doc_->FinishRecoveryWrites();
+    // Within the interval of its copy: no fold, the journal holds every record.
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 0);
+    EXPECT_EQ(RecoveryWriter::ReadJournal(doc_->RecordedCopy()).size(), 4u);
+    EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_));
 }
 
 TEST_F(RecoveryJournalTest, ADamagedOrForeignJournalLosesAtMostItsBrokenRecords) {
