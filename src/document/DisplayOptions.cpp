@@ -153,7 +153,26 @@ std::optional<StructureScope> ApplyDisplayOptions::Structure(const Document& doc
         return std::nullopt;
     StructureScope scope;
     scope.years = true;
-    scope.Touch(Item::Total, 0);
+    // The caption rows are written again from the captions: they change only with them (or
+    // where they do not read as the captions give them).
+    bool captions = false;
+    ForEachCompany(root, [&](const YearPosition&, const Database::CCompany& company) {
+        for (const auto& year : company.years) {
+            std::string taxNames;
+            for (const auto& tax : year->Items(Item::Tax))
+                taxNames += (taxNames.empty() ? "" : "/") + tax->Name();
+            for (size_t i = 0; i < 6 && !captions; ++i) {
+                const auto* row = year->FindItem(Item::Total, Item::kDerivedCaptionRows[i]);
+                const std::string text =
+                    year->captions[i] + (year->captionAppendTax[i] ? taxNames : "");
+                captions = year->captions[i] != values_.captions[i] ||
+                           year->captionOptions[i] != values_.captionOptions[i] ||
+                           year->captionAppendTax[i] != (values_.append[i] != 0) ||
+                           (row != nullptr && row->Name() != text);
+            }
+        }
+    });
+    if (captions) scope.Touch(Item::Total, 0);
     return scope;
 }
 

@@ -1002,7 +1002,7 @@ EditResult Document::Apply(const Edit& edit) {
     // otherwise the whole state before it, for its undo step.
     std::optional<std::vector<YearCapture>> captured;
     std::optional<StructureCapture> structure;
-    if (keepsHistory_ || !folder_.empty()) {
+    if (describes_ && (keepsHistory_ || !folder_.empty())) {
         try {
             if (auto scope = edit.Scope(*this)) {
                 captured = CaptureYears(*scope);

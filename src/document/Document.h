@@ -136,6 +136,9 @@ class Document final {
     // starts the history at the current state.
     void SetKeepsHistory(bool keeps);
     bool KeepsHistory() const { return keepsHistory_; }
+    // Off (for measurements), every edit keeps the whole state, as if none could say what it
+    // changes. On by default.
+    void SetDescribesChanges(bool describes) { describes_ = describes; }
 
     // Deferred settling (the window turns it on): a change then only marks the document; its
     // undo step and its recovery record are taken by Settle(), which the window calls once the
@@ -294,6 +297,7 @@ class Document final {
     std::string loadedCopyName_;  // file name of the loaded recovery copy
     UndoHistory history_;
     bool keepsHistory_ = false;
+    bool describes_ = true;
     bool deferred_ = false;
     bool unsettled_ = false;       // a change waits for its undo step and recovery copy
     std::string unsettledChange_;  // its name (empty: no step of its own)

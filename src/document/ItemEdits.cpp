@@ -112,7 +112,8 @@ std::optional<StructureScope> AddItem::Structure(const Document&) const {
 std::optional<StructureScope> DeleteItem::Structure(const Document&) const {
     if (!IsEditableType(type_)) return std::nullopt;
     StructureScope scope;
-    scope.Touch(type_, std::max(item_, 0)).Touch(Item::Note, 0);
+    // The rows behind it move up unchanged.
+    scope.Touch(type_, std::max(item_, 0), std::max(item_, 0) + 1).Touch(Item::Note, 0);
     scope.companies = true;
     return scope;
 }
@@ -154,7 +155,8 @@ bool MergeItems::Enabled(const Document& document, const EntityAddress& row) {
 std::optional<StructureScope> MergeItems::Structure(const Document&) const {
     if (!IsEditableType(type_)) return std::nullopt;
     StructureScope scope;
-    scope.Touch(type_, std::max(std::min(source_, target_), 0)).Touch(Item::Note, 0);
+    scope.Touch(type_, std::max(std::min(source_, target_), 0), std::max(source_, target_) + 1)
+        .Touch(Item::Note, 0);
     scope.companies = true;
     return scope;
 }

@@ -62,8 +62,8 @@ class DeleteItem final : public Edit {
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
     // Not ok with "Failed to Delete" when the type is not editable or the row does not exist.
     EditResult Apply(Document& document) const override;
-    // The type's rows from the row on, the notes (their links renumbered) and the companies'
-    // matchings.
+    // The row (the rows behind it move up unchanged), the notes (their links renumbered) and the
+    // companies' matchings.
     std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
@@ -94,7 +94,7 @@ class MergeItems final : public Edit {
     // Not ok with the failure message when the type is not editable, a row does not exist or
     // the two are the same row.
     EditResult Apply(Document& document) const override;
-    // As Delete Item, from the first of the two rows on.
+    // As Delete Item, the two rows and those between them.
     std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:

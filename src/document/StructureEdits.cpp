@@ -103,7 +103,8 @@ std::optional<StructureScope> MoveEntity::Structure(const Document& document) co
         }
         if (after >= document.Root().GetItemCount(type)) after = -1;
         const int from = after < source.item ? std::max(after + 1, 0) : source.item;
-        scope.Touch(type, std::max(from, 0)).Touch(Item::Note, 0);
+        const int to = after < source.item ? source.item : after;
+        scope.Touch(type, std::max(from, 0), to + 1).Touch(Item::Note, 0);
         scope.companies = true;
         return scope;
     }

@@ -660,6 +660,13 @@ std::vector<StructureCase> StructureCases() {
              EXPECT_TRUE(options.Load());
              return options.ClickBrackets();
          }},
+        {"a derived caption",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             EXPECT_TRUE(options.SetCaption(0, "Gross Margin").ok);
+             return options.Apply();
+         }},
         {"delete item", [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 0)); }},
         {"delete the note",
          [](Document& d) {
