@@ -25,8 +25,10 @@
 // the settle after the paint (its undo step and its recovery journal record handed to the
 // writer's thread); the recalculation and the repaint are left out (the cell edit benchmark
 // times those). Whole: the document keeps the whole state of each edit, as every one of these
-// did before they said what they change. Then 100 mixed edits after an open: the memory held
-// after them against the memory after the open, and the bytes the recovery writer wrote.
+// did before they said what they change; Bare: no history and no recovery copy, the edit's own
+// work alone (an item editor's save reloads the editor, with a recalculation). Then 100 mixed edits
+// after an open: the memory held after them against the memory after the open, and the bytes the
+// recovery writer wrote.
 
 namespace {
 
@@ -64,10 +66,14 @@ double ResidentMiB() {
 
 // The large forecast saved and opened as the window opens a file: with its history, the
 // background recovery writer and deferred settling.
+enum class Mode { Bare, Whole, Described };
+
 struct Opened {
     Folder folder;
     std::unique_ptr<Doc::Document> document;
-    explicit Opened(int times, bool describes) {
+    explicit Opened(int times, Mode mode) {
+        const bool describes = mode == Mode::Described;
+        const bool bare = mode == Mode::Bare;
         const std::string file = folder.Path() + "Large.cfa";
         {
             Doc::Document maker(Database::Edition::Advanced, "");
@@ -75,9 +81,9 @@ struct Opened {
             std::string error;
             maker.Save(file, error);
         }
-        document = std::make_unique<Doc::Document>(Database::Edition::Advanced,
-                                                   folder.Path() + "recovery/");
-        document->SetKeepsHistory(true);
+        document = std::make_unique<Doc::Document>(
+            Database::Edition::Advanced, bare ? std::string() : folder.Path() + "recovery/");
+        document->SetKeepsHistory(!bare);
         document->SetDeferredSettling(true);
         document->SetRecoveryInBackground(true);
         document->SetDescribesChanges(describes);
@@ -170,21 +176,23 @@ std::vector<Kind> Kinds() {
 }
 
 // The document of the running size and mode, kept from one benchmark to the next.
-Opened& DocumentFor(int times, bool describes) {
+Opened& DocumentFor(int times, Mode mode) {
     static std::unique_ptr<Opened> kept;
     static int keptTimes = 0;
-    static bool keptDescribes = false;
-    if (!kept || keptTimes != times || keptDescribes != describes) {
+    static Mode keptMode = Mode::Bare;
+    if (!kept || keptTimes != times || keptMode != mode) {
         kept.reset();
-        kept = std::make_unique<Opened>(times, describes);
+        kept = std::make_unique<Opened>(times, mode);
         keptTimes = times;
-        keptDescribes = describes;
+        keptMode = mode;
     }
     return *kept;
 }
 
-void StructureEdit(benchmark::State& state, int kind, int times, bool describes) {
-    Doc::Document& d = *DocumentFor(times, describes).document;
+void StructureEdit(benchmark::State& state, int kind, int times, Mode mode) {
+    Doc::Document& d = *DocumentFor(times, mode).document;
+    // Without a history the edit is taken back by its opposite where there is one; the others
+    // run on the forecast as the runs before left it.
     const Kind k = Kinds()[static_cast<size_t>(kind)];
     for (auto _ : state) {
         state.PauseTiming();
@@ -197,7 +205,7 @@ void StructureEdit(benchmark::State& state, int kind, int times, bool describes)
         d.Settle();
         state.PauseTiming();
         // Taken back, so that every run meets the same forecast.
-        d.Undo();
+        if (mode != Mode::Bare) d.Undo();
         d.Calculated();
         d.FinishRecoveryWrites();
         state.ResumeTiming();
@@ -207,12 +215,15 @@ void StructureEdit(benchmark::State& state, int kind, int times, bool describes)
 void Register() {
     const auto kinds = Kinds();
     for (int times : {1, 2}) {
-        for (bool describes : {false, true}) {
+        for (Mode mode : {Mode::Bare, Mode::Whole, Mode::Described}) {
             for (int kind = 0; kind < static_cast<int>(kinds.size()); ++kind) {
                 const std::string name = std::string("StructureEdit/") +
                                          (times == 1 ? "1x/" : "2x/") +
-                                         (describes ? "described/" : "whole/") + kinds[kind].name;
-                benchmark::RegisterBenchmark(name.c_str(), StructureEdit, kind, times, describes)
+                                         (mode == Mode::Bare    ? "bare/"
+                                          : mode == Mode::Whole ? "whole/"
+                                                                : "described/") +
+                                         kinds[kind].name;
+                benchmark::RegisterBenchmark(name.c_str(), StructureEdit, kind, times, mode)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(5);
             }
@@ -224,7 +235,7 @@ void Register() {
             name.c_str(),
             [times](benchmark::State& state) {
                 for (auto _ : state) {
-                    Opened opened(times, true);
+                    Opened opened(times, Mode::Described);
                     Doc::Document& d = *opened.document;
                     const double open = ResidentMiB();
                     const auto all = Kinds();

@@ -850,6 +850,7 @@ void Document::SettleChange(bool writeCopy) {
         if (keepsHistory_ && !change.empty()) {
             state = TakeSnapshot();
             if (history_.CurrentState().Empty()) {
+                if (base.Empty()) base = RebuildCurrentState();
                 if (!base.Empty()) {
                     history_.SetCurrentState(base);
                 } else {
@@ -871,6 +872,28 @@ void Document::SettleChange(bool writeCopy) {
         WriteRecoveryCopy();
     } else {
         QueueCopy(state, fields_);
+    }
+}
+
+Snapshot Document::RebuildCurrentState() const {
+    const UndoHistory::Path path = history_.PathToCurrent();
+    if (path.from == nullptr) return {};
+    try {
+        LoadResult loaded = LoadDocument(path.from->Bytes());
+        if (!loaded.Ok()) return {};
+        std::vector<Bytes> records;
+        records.reserve(path.forward.size());
+        for (const Change* change : path.forward)
+            records.push_back(JournalRecord(*change, true));
+        if (!ApplyRecords(records, *loaded.document)) return {};
+        DocumentFields fields = loaded.document->fields;
+        const std::int64_t time = path.forward.empty()
+                                      ? path.from->lastModified
+                                      : path.forward.back()->fieldsAfter.lastModified;
+        fields.lastModified = -1;
+        return Snapshot{SaveDocument(fields, *loaded.document->root), time};
+    } catch (...) {
+        return {};
     }
 }
 

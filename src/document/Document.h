@@ -262,6 +262,10 @@ class Document final {
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.
     Snapshot TakeSnapshot() const;
+    // The history's current state rebuilt from the last whole state before it and the changes
+    // since (a change made straight into the model, whose state before is no longer the model's);
+    // empty when it cannot be.
+    Snapshot RebuildCurrentState() const;
     // The history starts again at the current state; saved: that state is the saved one.
     void ResetHistory(bool saved, Snapshot state = {});
     // Puts back a state of the history (the history has already stepped to it): the change taken

@@ -63,6 +63,22 @@ void UndoHistory::SetCurrentState(Snapshot state) {
     bytes_ += now.Size();
 }
 
+UndoHistory::Path UndoHistory::PathToCurrent() const {
+    Path path;
+    if (states_.empty()) return path;
+    for (std::size_t i = current_ + 1; i-- > 0;) {
+        if (!states_[i].snapshot.Empty()) {
+            for (std::size_t k = i + 1; k <= current_; ++k) {
+                if (!states_[k].change) return {};  // a whole step without its bytes
+                path.forward.push_back(states_[k].change.get());
+            }
+            path.from = &states_[i].snapshot;
+            return path;
+        }
+    }
+    return path;
+}
+
 void UndoHistory::Push(State state) {
     while (states_.size() > current_ + 1) {
         bytes_ -= states_.back().Size();

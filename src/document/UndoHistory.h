@@ -102,6 +102,13 @@ class UndoHistory final {
     const Snapshot& CurrentState() const;
     // Gives the current state its bytes (taken by the document when it needs them).
     void SetCurrentState(Snapshot state);
+    // The way to the current state from the last state before it that holds its bytes: that
+    // state, and the changes that lead on from it in order (redo sides). from nullptr: none does.
+    struct Path {
+        const Snapshot* from = nullptr;
+        std::vector<const Change*> forward;
+    };
+    Path PathToCurrent() const;
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ + 1 < states_.size(); }

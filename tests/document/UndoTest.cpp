@@ -706,6 +706,31 @@ TEST_F(UndoTest, TheEditsOfTheStructureKeepOnlyWhatTheyChanged) {
     }
 }
 
+TEST_F(UndoTest, AChangeMadeStraightIntoTheModelAfterDescribedStepsKeepsTheHistory) {
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    const auto opened = Bytes(*doc_);
+    CellEditState cell(*doc_, SheetCell{rent, Sheet::kItemRow, 12 + 4});
+    ASSERT_TRUE(doc_->Apply(*cell.MakeWrite("77", CellScope::Month)).ok);
+    ASSERT_TRUE(doc_->Apply(AddItem(Item::Expense, "Power")).ok);
+    const auto edited = Bytes(*doc_);
+    // The print options write the model themselves, then say so.
+    ASSERT_TRUE(doc_->History().CurrentState().Empty());
+    doc_->Root().SetPrintLayout(doc_->Root().GetPrintLayout() == 3 ? 1 : 3);
+    doc_->SetModifiedFlag(true, "Print Options");
+    const auto printed = Bytes(*doc_);
+    ASSERT_NE(printed, edited);
+    EXPECT_EQ(doc_->UndoName(), "Print Options");
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(Bytes(*doc_), edited);
+    ASSERT_TRUE(doc_->Undo());
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(Bytes(*doc_), opened);
+    EXPECT_FALSE(doc_->IsModified());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(doc_->Redo());
+    EXPECT_EQ(Bytes(*doc_), printed);
+}
+
 TEST_F(UndoTest, TheSimpleDisplayOptionsKeepOnlyTheForecastsFlags) {
     auto doc = Make(Edition::Standard);
     ASSERT_NE(doc, nullptr);
