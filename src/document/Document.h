@@ -152,8 +152,9 @@ class Document final {
     void SetRecoveryInBackground(bool background) { background_ = background; }
     // With background recovery, the journal is folded into a new full copy on the writer's side
     // once it holds this many records or bytes and the interval has passed since its copy (by
-    // default 32 records or 4 MB, at most once per 5 seconds), so that a restore reads a
-    // short journal. Set before the first change.
+    // default 512 records or 16 MB, at most once per 5 seconds), so that a restore reads a
+    // short journal (a fold builds the forecast once more on its thread for a moment). Set
+    // before the first change.
     void SetRecoveryFold(std::size_t records, std::size_t bytes,
                          std::chrono::milliseconds interval);
     // Every recovery write asked for is on disk (waits for it).
@@ -307,8 +308,8 @@ class Document final {
     std::string unsettledChange_;  // its name (empty: no step of its own)
     std::uint64_t savedId_ = 0;    // the history's state that matches the file; 0: none does
     bool background_ = false;
-    std::size_t foldRecords_ = 32;
-    std::size_t foldBytes_ = std::size_t{4} << 20;
+    std::size_t foldRecords_ = 512;
+    std::size_t foldBytes_ = std::size_t{16} << 20;
     std::chrono::milliseconds foldInterval_{5000};
     std::unique_ptr<RecoveryWriter> writer_;
     bool journalBase_ = false;  // a copy at record_ that the journal follows has been asked for
