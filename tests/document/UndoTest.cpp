@@ -18,6 +18,7 @@
 #include "document/NoteEdits.h"
 #include "document/PresentationEdits.h"
 #include "document/RecoveryWriter.h"
+#include "document/SheetEdits.h"
 #include "document/StructureEdits.h"
 #include "document/TaxSetup.h"
 #include "document/UndoHistory.h"
@@ -672,6 +673,16 @@ std::vector<StructureCase> StructureCases() {
          [](Document& d) {
              const int last = d.Root().FindYear(0, 0, 0, 0)->GetItemCount(Item::Note) - 1;
              return d.Apply(DeleteNote(EntityAddress(0, 0, 0, 0, Item::Note, last)));
+         }},
+        {"a section opened or closed",
+         [year](Document& d) {
+             const int state = d.Root().FindYear(0, 0, 0, 0)->GetSectionExpandState(Item::Expense);
+             return d.Apply(SetExpandState::Section(year, Item::Expense, state == 1 ? 0 : 1));
+         }},
+        {"a column hidden or shown",
+         [year](Document& d) {
+             const bool shown = SetColumnShown::Shown(d, year, 2, 1);
+             return d.Apply(SetColumnShown(year, 2, 1, !shown));
          }},
         {"delete in the item editor",
          [](Document& d) {
