@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -194,6 +195,7 @@ void StructureEdit(benchmark::State& state, int kind, int times, Mode mode) {
     // Without a history the edit is taken back by its opposite where there is one; the others
     // run on the forecast as the runs before left it.
     const Kind k = Kinds()[static_cast<size_t>(kind)];
+    double applyMs = 0, settleMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         d.Calculated();
@@ -201,15 +203,24 @@ void StructureEdit(benchmark::State& state, int kind, int times, Mode mode) {
         const Run run = k.prepare(d);
         d.Calculated();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run());
+        const auto applied = std::chrono::steady_clock::now();
         d.Settle();
+        const auto settled = std::chrono::steady_clock::now();
         state.PauseTiming();
+        // The edit runs before the paint, the settle after it: two stretches of the event loop.
+        applyMs += std::chrono::duration<double, std::milli>(applied - start).count();
+        settleMs += std::chrono::duration<double, std::milli>(settled - applied).count();
         // Taken back, so that every run meets the same forecast.
         if (mode != Mode::Bare) d.Undo();
         d.Calculated();
         d.FinishRecoveryWrites();
         state.ResumeTiming();
     }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["edit_ms"] = applyMs / runs;
+    state.counters["settle_ms"] = settleMs / runs;
 }
 
 void Register() {
