@@ -195,14 +195,13 @@ class SaveItem final : public Edit {
     // A new name or type: the row in every year (the rows behind it move up unchanged), the end
     // of the list it joins, the notes (their links follow the row), the companies' matchings, and
     // the caption rows a bank or tax row's name is written into.
-    std::optional<StructureScope> Structure(const Document&) const override {
+    std::optional<StructureScope> Structure(const Document& document) const override {
         const auto& a = row_.at;
         if (a.type < 0 || a.item < 0) return std::nullopt;
         StructureScope scope;
-        scope.Touch(a.type, a.item, a.item + 1);
-        scope.companies = true;
+        scope.Touch(a.type, a.item, a.item + 1).Links(document.Root(), a.type);
         if (a.type == Item::BankAC || a.type == Item::Tax) scope.Touch(Item::Total, 0);
-        if (row_.newType >= 0) scope.Append(row_.newType).Touch(Item::Note, 0);
+        if (row_.newType >= 0) scope.Append(row_.newType);
         return scope;
     }
 
@@ -298,11 +297,10 @@ class DeleteEditedItem final : public Edit {
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
     // The row (those behind it move up unchanged), the notes and the companies' matchings (a tax
     // row takes a slot out of every row: the whole state).
-    std::optional<StructureScope> Structure(const Document&) const override {
+    std::optional<StructureScope> Structure(const Document& document) const override {
         if (type_ == Item::Tax || item_ < 0) return std::nullopt;
         StructureScope scope;
-        scope.Touch(type_, item_, item_ + 1).Touch(Item::Note, 0);
-        scope.companies = true;
+        scope.Touch(type_, item_, item_ + 1).Links(document.Root(), type_);
         return scope;
     }
     EditResult Apply(Document& document) const override {

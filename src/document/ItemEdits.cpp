@@ -109,12 +109,11 @@ std::optional<StructureScope> AddItem::Structure(const Document&) const {
 
 // ---- Delete Item ----
 
-std::optional<StructureScope> DeleteItem::Structure(const Document&) const {
+std::optional<StructureScope> DeleteItem::Structure(const Document& document) const {
     if (!IsEditableType(type_)) return std::nullopt;
     StructureScope scope;
     // The rows behind it move up unchanged.
-    scope.Touch(type_, std::max(item_, 0), std::max(item_, 0) + 1).Touch(Item::Note, 0);
-    scope.companies = true;
+    scope.Touch(type_, std::max(item_, 0), std::max(item_, 0) + 1).Links(document.Root(), type_);
     return scope;
 }
 
@@ -152,12 +151,11 @@ bool MergeItems::Enabled(const Document& document, const EntityAddress& row) {
     return year != nullptr && year->GetItemCount(row.type) > 1;
 }
 
-std::optional<StructureScope> MergeItems::Structure(const Document&) const {
+std::optional<StructureScope> MergeItems::Structure(const Document& document) const {
     if (!IsEditableType(type_)) return std::nullopt;
     StructureScope scope;
     scope.Touch(type_, std::max(std::min(source_, target_), 0), std::max(source_, target_) + 1)
-        .Touch(Item::Note, 0);
-    scope.companies = true;
+        .Links(document.Root(), type_);
     return scope;
 }
 

@@ -82,6 +82,27 @@ StructureScope& StructureScope::Touch(int type, int from, int to) {
     return *this;
 }
 
+StructureScope& StructureScope::Links(const Database::CPERT& forecast, int type) {
+    bool notes = false;
+    bool matchings = false;
+    ForEachCompany(forecast, [&](const YearPosition&, const Database::CCompany& company) {
+        for (const auto& m : company.matchingList.matchings)
+            matchings = matchings || m.type == type;
+        if (notes) return;
+        for (const auto& year : company.years) {
+            for (const auto& row : year->Items(Item::Note)) {
+                const auto* note = Item::As<Item::CNote>(row.get());
+                if (note == nullptr) continue;
+                for (const auto& entry : note->entries)
+                    notes = notes || entry.type == type;
+            }
+        }
+    });
+    if (notes || type == Item::Note) Touch(Item::Note, 0);
+    companies = companies || matchings;
+    return *this;
+}
+
 namespace {
 
 // Runs f with what holder holds taken out for the moment (put back however f ends).

@@ -45,6 +45,9 @@ struct StructureScope {
     StructureScope& Touch(int type, int from, int to = kEnd);
     // Rows may be appended to the type's list.
     StructureScope& Append(int type) { return Touch(type, kEnd, kEnd); }
+    // What follows a row of the type that is removed, moved or renamed: the notes where a note
+    // links a row of the type, the companies where a matching names one.
+    StructureScope& Links(const Database::CPERT& forecast, int type);
 };
 
 // The parts of the forecast an undo step and the recovery journal carry, each written on its own

@@ -104,8 +104,7 @@ std::optional<StructureScope> MoveEntity::Structure(const Document& document) co
         if (after >= document.Root().GetItemCount(type)) after = -1;
         const int from = after < source.item ? std::max(after + 1, 0) : source.item;
         const int to = after < source.item ? source.item : after;
-        scope.Touch(type, std::max(from, 0), to + 1).Touch(Item::Note, 0);
-        scope.companies = true;
+        scope.Touch(type, std::max(from, 0), to + 1).Links(document.Root(), type);
         return scope;
     }
     if (source.graph != kNo && source.type == kNo) {

@@ -742,6 +742,49 @@ TEST_F(UndoTest, AChangeMadeStraightIntoTheModelAfterDescribedStepsKeepsTheHisto
     EXPECT_EQ(Bytes(*doc_), printed);
 }
 
+TEST_F(UndoTest, TheMatchingsOfTheRowsFollowTheEditsOfTheStructureBackAndForth) {
+    // Ledger accounts matched to the Expense rows behind the first, in every company.
+    for (int s = -1; s < 2; ++s) {
+        for (int c = -1; c < 2; ++c) {
+            if (auto* company = doc_->Root().FindCompany(0, s, c)) {
+                company->matchingList.matchings.push_back(
+                    {"6100 Rent", "Rent", Item::Expense, 1, 0});
+                company->matchingList.matchings.push_back(
+                    {"6200 Lease", "Old lease", Item::Expense, 2, 0});
+            }
+        }
+    }
+    doc_->SetModifiedFlag(true, "Matchings");
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    const std::function<EditResult(Document&)> changes[] = {
+        [](Document& d) {
+            return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 2),
+                                      EntityAddress(0, 0, 0, 0, Item::Expense, kNo)));
+        },
+        [](Document& d) {
+            ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Expense, 2));
+            editor.SetName("Premises");
+            return editor.Save();
+        },
+        [](Document& d) { return d.Apply(MergeItems(Item::Expense, 0, 1)); },
+        [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 0)); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(change(*doc_).ok);
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+        EXPECT_TRUE(doc_->History().CurrentState().Empty());
+    }
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo());
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing change " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo());
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing change " << k;
+    }
+}
+
 TEST_F(UndoTest, TheSimpleDisplayOptionsKeepOnlyTheForecastsFlags) {
     auto doc = Make(Edition::Standard);
     ASSERT_NE(doc, nullptr);
