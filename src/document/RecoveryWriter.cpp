@@ -147,17 +147,14 @@ std::string NextJournalOf(const std::string& journal) {
     return journal + ".new";
 }
 
-// The records of one journal file whose header names this copy, up to the first damaged or
-// incomplete one; nothing when the header names another.
+// The records of one journal file that starts with this header, up to the first damaged or
+// incomplete one; nothing when it starts otherwise.
 std::optional<std::vector<std::vector<std::uint8_t>>> RecordsOf(
-    const std::string& path, const std::vector<std::uint8_t>& copy, std::uint64_t inode) {
+    const std::string& path, const std::vector<std::uint8_t>& header) {
     std::vector<std::uint8_t> journal;
-    if (!ReadFile(path, journal) || journal.size() < kHeaderSize) return std::nullopt;
-    if (std::memcmp(journal.data(), kJournalMagic, 8) != 0 ||
-        GetLittle(journal.data() + 8, 8) != inode ||
-        GetLittle(journal.data() + 16, 8) != copy.size() ||
-        GetLittle(journal.data() + 24, 8) != SampleHash(copy.data(), copy.size()))
+    if (!ReadFile(path, journal) || journal.size() < kHeaderSize || header.size() != kHeaderSize)
         return std::nullopt;
+    if (!std::equal(header.begin(), header.end(), journal.begin())) return std::nullopt;
     std::vector<std::vector<std::uint8_t>> records;
     std::size_t at = kHeaderSize;
     while (journal.size() - at >= 12) {
@@ -172,14 +169,13 @@ std::optional<std::vector<std::vector<std::uint8_t>>> RecordsOf(
     return records;
 }
 
-// The records that belong to the copy: of its journal, or of the one a fold wrote beside it when
-// a kill came between the fold's renames.
+// The records that belong to the copy whose journal starts with header: of its journal, or of
+// the one a fold wrote beside it when a kill came between the fold's renames.
 std::vector<std::vector<std::uint8_t>> RecordsFor(const std::string& target,
-                                                  const std::vector<std::uint8_t>& copy,
-                                                  std::uint64_t inode) {
+                                                  const std::vector<std::uint8_t>& header) {
     const std::string journal = RecoveryWriter::JournalOf(target);
-    if (auto records = RecordsOf(journal, copy, inode)) return std::move(*records);
-    if (auto records = RecordsOf(NextJournalOf(journal), copy, inode)) return std::move(*records);
+    if (auto records = RecordsOf(journal, header)) return std::move(*records);
+    if (auto records = RecordsOf(NextJournalOf(journal), header)) return std::move(*records);
     return {};
 }
 
@@ -325,6 +321,7 @@ void RecoveryWriter::ConsiderFold(const std::string& target) {
     // The next try, should this fold come to nothing, waits another interval.
     journal.copied = now;
     foldAsked_ = target;
+    foldStem_ = journal.stem.empty() ? target : journal.stem;
     foldWake_.notify_all();
 }
 
@@ -337,6 +334,7 @@ void RecoveryWriter::RunFolds() {
         job.kind = Job::Kind::Install;
         job.target = std::move(foldAsked_);
         foldAsked_.clear();
+        const std::string stem = foldStem_;
         folding_ = true;
         const Fold fold = fold_;
         lock.unlock();
@@ -347,12 +345,16 @@ void RecoveryWriter::RunFolds() {
             std::vector<std::uint8_t> copy;
             std::uint64_t inode = 0;
             if (ReadWithInode(job.target, copy, inode)) {
-                const auto records = RecordsFor(job.target, copy, inode);
+                job.oldHeader = Header(inode, copy);
+                const auto records = RecordsFor(job.target, job.oldHeader);
                 if (!records.empty()) {
-                    auto folded = fold(copy, records);
-                    if (!folded.empty()) {
-                        job.data =
-                            std::make_shared<const std::vector<std::uint8_t>>(std::move(folded));
+                    const auto folded = fold(copy, records);
+                    // The new copy is written here, in a file of its own, so that the writer's
+                    // thread only renames it: records wait for no whole copy.
+                    std::uint64_t newInode = 0;
+                    if (!folded.empty() && WriteTemporary(stem, folded, job.temporary, newInode)) {
+                        job.header = Header(newInode, folded);
+                        job.size = folded.size();
                         job.inode = inode;
                         job.folded = records.size();
                         made = true;
@@ -360,10 +362,16 @@ void RecoveryWriter::RunFolds() {
                 }
             }
         } catch (...) {
+            if (!job.temporary.empty()) std::remove(job.temporary.c_str());
             made = false;
         }
         lock.lock();
         folding_ = false;
+        // Stopping: the writer may be gone; the copy and journal in place stay as they are.
+        if (made && stop_) {
+            std::remove(job.temporary.c_str());
+            made = false;
+        }
         if (made) {
             jobs_.push_back(std::move(job));
             wake_.notify_all();
@@ -374,20 +382,21 @@ void RecoveryWriter::RunFolds() {
 }
 
 void RecoveryWriter::Install(const Job& job) {
+    const std::string& temporary = job.temporary;
     // Moot when the copy folded is no longer the one in place (a newer copy, a removal).
-    std::vector<std::uint8_t> copy;
-    std::uint64_t inode = 0;
-    if (!ReadWithInode(job.target, copy, inode) || inode != job.inode) return;
-    const auto records = RecordsFor(job.target, copy, inode);
-    if (records.size() < job.folded) return;
-    const auto found = journals_.find(job.target);
-    const std::string stem =
-        found != journals_.end() && !found->second.stem.empty() ? found->second.stem : job.target;
-    std::string temporary;
-    std::uint64_t newInode = 0;
-    if (!WriteTemporary(stem, *job.data, temporary, newInode)) return;
+    struct stat st {};
+    if (::stat(job.target.c_str(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_ino) != job.inode) {
+        std::remove(temporary.c_str());
+        return;
+    }
+    const auto records = RecordsFor(job.target, job.oldHeader);
+    if (records.size() < job.folded) {
+        std::remove(temporary.c_str());
+        return;
+    }
     // The new copy's journal first: the records written since the fold read the old one.
-    std::vector<std::uint8_t> out = Header(newInode, *job.data);
+    std::vector<std::uint8_t> out = job.header;
     for (std::size_t i = job.folded; i < records.size(); ++i)
         AppendFramed(out, records[i]);
     const std::string journal = JournalOf(job.target);
@@ -412,7 +421,7 @@ void RecoveryWriter::Install(const Job& job) {
     std::lock_guard lock(mutex_);
     ++copies_;
     ++folds_;
-    written_ += job.data->size() + out.size();
+    written_ += job.size + out.size();
 }
 
 void RecoveryWriter::Do(std::vector<Job>& batch) {
@@ -427,6 +436,7 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
     while (i < batch.size()) {
         Job& job = batch[i];
         if (moot[i]) {
+            if (job.kind == Job::Kind::Install) std::remove(job.temporary.c_str());
             ++i;
             continue;
         }
@@ -512,7 +522,7 @@ std::vector<std::vector<std::uint8_t>> RecoveryWriter::ReadJournal(const std::st
     std::vector<std::uint8_t> copy;
     std::uint64_t inode = 0;
     if (!ReadWithInode(target, copy, inode)) return {};
-    return RecordsFor(target, copy, inode);
+    return RecordsFor(target, Header(inode, copy));
 }
 
 }  // namespace Doc

@@ -84,8 +84,9 @@ class RecoveryWriter final {
 
   private:
     struct Job {
-        // Install: a fold's new copy (data) of the copy with inode that folded its first folded
-        // records.
+        // Install: a fold's new copy, written and flushed in the temporary file (whose journal
+        // starts with header), of the copy with inode (whose journal starts with oldHeader),
+        // folding its first folded records.
         enum class Kind { Copy, Append, Remove, Install } kind = Kind::Copy;
         std::string target;
         std::string temporaryStem;
@@ -96,6 +97,9 @@ class RecoveryWriter final {
         std::vector<std::uint8_t> record;
         std::uint64_t inode = 0;
         std::size_t folded = 0;
+        std::string temporary;
+        std::vector<std::uint8_t> header, oldHeader;
+        std::size_t size = 0;
     };
     // What the journal of a copy holds since that copy, for the fold's policy.
     struct Journal {
@@ -127,6 +131,7 @@ class RecoveryWriter final {
     std::chrono::milliseconds foldInterval_{0};
     // The copy to fold next (empty: none) and whether a fold is being made.
     std::string foldAsked_;
+    std::string foldStem_;  // of the copy to fold next
     bool folding_ = false;
     std::condition_variable foldWake_;
     std::map<std::string, Journal> journals_;  // of the writer's thread alone
