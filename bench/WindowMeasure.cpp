@@ -151,6 +151,7 @@ int Check(const std::string& copy) {
 
 int main(int argc, char** argv) {
     int size = 1;
+    int fold = 0;  // records that make the journal due for a fold (0: the document's own rule)
     std::string folder = "/tmp/quorvel-window", logPath = "/tmp/quorvel-window.log", check;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
         if (arg.rfind("--folder=", 0) == 0) folder = arg.substr(9);
         if (arg.rfind("--log=", 0) == 0) logPath = arg.substr(6);
         if (arg.rfind("--check=", 0) == 0) check = arg.substr(8);
+        if (arg.rfind("--fold=", 0) == 0) fold = std::atoi(arg.c_str() + 7);
     }
     if (!check.empty()) return Check(check);
 
@@ -199,6 +201,9 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const std::int64_t openStart = Now();
     if (!window.OpenDocument(QString::fromStdString(file))) return 1;
+    if (fold > 0)
+        window.Document().SetRecoveryFold(static_cast<std::size_t>(fold), std::size_t(-1),
+                                          std::chrono::milliseconds(0));
     // The first repaint after the open.
     bool opened = false;
     QObject::connect(&window.SheetView(), &View::SheetView::PositionShown, [] {});

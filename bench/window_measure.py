@@ -7,7 +7,10 @@ program logs every Return, repaint and event-loop stretch and this script works 
 With --kills N it instead kills the program (SIGKILL) at N random moments during bursts of edits
 and checks that the recovery copy brings back every edit repainted more than 100 ms before.
 
-    bench/window_measure.py BUILD/bench/window_measure [--size 1|2] [--kills 20]
+    bench/window_measure.py BUILD/bench/window_measure [--size 1|2] [--kills 20] [--fold N]
+
+--fold N folds the recovery journal into a new full copy in the background after every N
+records (with no interval), so that kills also come while folds are made and put in place.
 """
 import argparse
 import os
@@ -19,6 +22,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+
+FOLD = 0
 
 
 def now_us():
@@ -37,7 +43,8 @@ class Session:
         shutil.rmtree(os.path.join(self.folder, "recovery"), ignore_errors=True)
         if os.path.exists(self.log):
             os.remove(self.log)
-        self.proc = subprocess.Popen([self.binary, f"--size={self.size}", f"--folder={self.folder}",
+        extra = [f"--fold={FOLD}"] if FOLD else []
+        self.proc = subprocess.Popen([self.binary, f"--size={self.size}", f"--folder={self.folder}", *extra,
                                       f"--log={self.log}"], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.folder, "stderr.txt"), "w"))
         deadline = time.time() + 120
@@ -232,7 +239,11 @@ def main():
     parser.add_argument("--pause", type=float, default=0.0,
                         help="seconds between the edits of a burst besides xdotool's own time")
     parser.add_argument("--display", type=int, default=97)
+    parser.add_argument("--fold", type=int, default=0,
+                        help="fold the recovery journal into a new copy after this many records")
     args = parser.parse_args()
+    global FOLD
+    FOLD = args.fold
     folder = tempfile.mkdtemp(prefix="quorvel-window-")
     xvfb = subprocess.Popen(["Xvfb", f":{args.display}", "-screen", "0", "1600x1000x24",
                              "-nolisten", "tcp"], stderr=subprocess.DEVNULL)

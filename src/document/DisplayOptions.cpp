@@ -132,6 +132,54 @@ std::string DefaultDerivedCaption(int i) {
     return i >= 0 && i < 6 ? kDefaultCaptions[static_cast<size_t>(i)] : "";
 }
 
+namespace {
+
+// Some view is not in this tax mode: switching converts its amounts.
+bool ModeChanges(const CPERT& root, int mode) {
+    for (int v = 0; v < root.GetViewCount(); ++v)
+        if (root.GetView(v).taxMode != mode) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<StructureScope> ApplyDisplayOptions::Structure(const Document& document) const {
+    const CPERT& root = document.Root();
+    if ((values_.exclusive == kOn && ModeChanges(root, 1)) ||
+        (values_.inclusive == kOn && ModeChanges(root, 0)))
+        return std::nullopt;
+    StructureScope scope;
+    scope.years = true;
+    // The caption rows are written again from the captions: they change only with them (or
+    // where they do not read as the captions give them).
+    bool captions = false;
+    ForEachCompany(root, [&](const YearPosition&, const Database::CCompany& company) {
+        for (const auto& year : company.years) {
+            std::string taxNames;
+            for (const auto& tax : year->Items(Item::Tax))
+                taxNames += (taxNames.empty() ? "" : "/") + tax->Name();
+            for (size_t i = 0; i < 6 && !captions; ++i) {
+                const auto* row = year->FindItem(Item::Total, Item::kDerivedCaptionRows[i]);
+                const std::string text =
+                    year->captions[i] + (year->captionAppendTax[i] ? taxNames : "");
+                captions = year->captions[i] != values_.captions[i] ||
+                           year->captionOptions[i] != values_.captionOptions[i] ||
+                           year->captionAppendTax[i] != (values_.append[i] != 0) ||
+                           (row != nullptr && row->Name() != text);
+            }
+        }
+    });
+    if (captions) scope.Touch(Item::Total, 0);
+    return scope;
+}
+
+std::optional<StructureScope> SetSimpleDisplayOptions::Structure(const Document& document) const {
+    if (ModeChanges(document.Root(), options_.taxChoice != 0 ? 1 : 0)) return std::nullopt;
+    StructureScope scope;
+    scope.root = true;
+    return scope;
+}
+
 EditResult ApplyDisplayOptions::Apply(Document& document) const {
     CPERT& root = document.Root();
     const auto& v = values_;

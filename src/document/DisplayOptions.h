@@ -71,6 +71,8 @@ class ApplyDisplayOptions final : public Edit {
         : values_(std::move(values)), scope_(scope) {}
     std::string Name() const override { return "Display Options"; }
     EditResult Apply(Document& document) const override;
+    // The years' own values and their caption rows, unless the tax mode changes (every amount).
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     DisplayOptionValues values_;
@@ -152,6 +154,8 @@ class SetSimpleDisplayOptions final : public Edit {
     explicit SetSimpleDisplayOptions(const SimpleDisplayOptions& options) : options_(options) {}
     std::string Name() const override { return "Display Options"; }
     EditResult Apply(Document& document) const override;
+    // The forecast's own flags, unless the tax mode changes (every amount).
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     SimpleDisplayOptions options_;

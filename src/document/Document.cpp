@@ -147,8 +147,32 @@ void Document::DeleteRecordedCopy() {
 }
 
 RecoveryWriter& Document::EnsureWriter() {
-    if (writer_ == nullptr) writer_ = std::make_unique<RecoveryWriter>();
+    if (writer_ == nullptr) {
+        writer_ = std::make_unique<RecoveryWriter>();
+        if (background_)
+            writer_->SetFold(&Document::FoldCopy, foldRecords_, foldBytes_, foldInterval_);
+    }
     return *writer_;
+}
+
+void Document::SetRecoveryFold(std::size_t records, std::size_t bytes,
+                               std::chrono::milliseconds interval) {
+    foldRecords_ = records;
+    foldBytes_ = bytes;
+    foldInterval_ = interval;
+    if (writer_ != nullptr && background_)
+        writer_->SetFold(&Document::FoldCopy, records, bytes, interval);
+}
+
+Bytes Document::FoldCopy(const Bytes& copy, const std::vector<Bytes>& records) {
+    LoadResult loaded = LoadDocument(copy);
+    if (!loaded.Ok() || !loaded.document->recoveredPath) return {};
+    if (!ApplyRecords(records, *loaded.document)) return {};
+    const DocumentFields& fields = loaded.document->fields;
+    DocumentFields timeless = fields;
+    timeless.lastModified = -1;
+    const Bytes bytes = SaveDocument(timeless, *loaded.document->root);
+    return RecoveryCopyOf(*loaded.document->recoveredPath, fields, bytes, fields.lastModified);
 }
 
 void Document::WaitUnlessBackground() {
@@ -287,6 +311,7 @@ void Document::SetModifiedFlag(bool modified, const std::string& change) {
         // A change made straight into the model: what it changed is not known, so the whole
         // state is kept; the state before it is the history's, when it holds the bytes.
         captured_.reset();
+        structure_.reset();
         if (!unsettled_) baseBefore_ = history_.CurrentState();
     }
     ++revision_;
@@ -385,15 +410,206 @@ std::optional<Change> Document::Describe(const std::vector<YearCapture>& before)
     return change;
 }
 
+Document::StructureCapture Document::CaptureStructure(const StructureScope& scope) {
+    StructureCapture capture;
+    capture.scope = scope;
+    if (scope.root) capture.root = SaveRootShell(*root_);
+    bool rows = false;
+    for (const auto& range : scope.rows)
+        rows = rows || range.has_value();
+    ForEachCompany(*root_, [&](const YearPosition& at, Database::CCompany& company) {
+        if (scope.companies) capture.companies.emplace_back(at, SaveCompanyShell(company));
+        if (!rows && !scope.years) return;
+        for (int y = 0; y < company.years.Count(); ++y) {
+            Database::CYear& year = company.years.At(y);
+            StructureCapture::Year part;
+            part.at = at;
+            part.at.year = y;
+            if (scope.years) part.shell = SaveYearShell(year);
+            for (int type = 0; type < Item::kTypeCount; ++type) {
+                const auto& range = scope.rows[static_cast<size_t>(type)];
+                if (!range) continue;
+                const auto& list = year.Items(type);
+                const int count = list.Count();
+                const int from = std::clamp(range->from, 0, count);
+                const int to = std::clamp(range->to, from, count);
+                const auto k = static_cast<size_t>(type);
+                part.from[k] = from;
+                part.behind[k] = count - to;
+                part.rows[k].reserve(static_cast<size_t>(to - from));
+                for (int i = from; i < to; ++i)
+                    part.rows[k].push_back(SaveRowPart(list.At(i)));
+            }
+            capture.years.push_back(std::move(part));
+        }
+    });
+    return capture;
+}
+
+std::optional<Change> Document::DescribeStructure(const StructureCapture& before) {
+    Change change;
+    change.fieldsBefore = fieldsBefore_;
+    change.fieldsAfter = fields_;
+    const StructureScope& scope = before.scope;
+    if (scope.root) {
+        Bytes after = SaveRootShell(*root_);
+        if (after != before.root)
+            change.shells.push_back({Change::Level::Root, {}, before.root, std::move(after)});
+    }
+    for (const auto& [at, shell] : before.companies) {
+        Database::CCompany* company = root_->FindCompany(at.view, at.scenario, at.company);
+        if (company == nullptr) return std::nullopt;
+        Bytes after = SaveCompanyShell(*company);
+        if (after != shell)
+            change.shells.push_back({Change::Level::Company, at, shell, std::move(after)});
+    }
+    for (const auto& part : before.years) {
+        const YearPosition& at = part.at;
+        Database::CYear* year = root_->FindYear(at.view, at.scenario, at.company, at.year);
+        if (year == nullptr) return std::nullopt;
+        if (scope.years) {
+            Bytes after = SaveYearShell(*year);
+            if (after != part.shell)
+                change.shells.push_back({Change::Level::Year, at, part.shell, std::move(after)});
+        }
+        for (int type = 0; type < Item::kTypeCount; ++type) {
+            const auto k = static_cast<size_t>(type);
+            if (!scope.rows[k]) continue;
+            const auto& list = year->Items(type);
+            const int from = part.from[k];
+            const int end = list.Count() - part.behind[k];
+            if (end < from) return std::nullopt;
+            std::vector<Bytes> now;
+            now.reserve(static_cast<size_t>(end - from));
+            for (int i = from; i < end; ++i)
+                now.push_back(SaveRowPart(list.At(i)));
+            // Only the stretch between the rows that stayed the same at either end.
+            const std::vector<Bytes>& was = part.rows[k];
+            size_t head = 0;
+            while (head < was.size() && head < now.size() && was[head] == now[head])
+                ++head;
+            size_t tail = 0;
+            while (tail < was.size() - head && tail < now.size() - head &&
+                   was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+                ++tail;
+            if (head == was.size() && head == now.size()) continue;
+            Change::ListPart list_;
+            list_.at = at;
+            list_.type = type;
+            list_.start = from + static_cast<int>(head);
+            list_.before.assign(was.begin() + static_cast<std::ptrdiff_t>(head),
+                                was.end() - static_cast<std::ptrdiff_t>(tail));
+            list_.after.assign(
+                std::make_move_iterator(now.begin() + static_cast<std::ptrdiff_t>(head)),
+                std::make_move_iterator(now.end() - static_cast<std::ptrdiff_t>(tail)));
+            change.lists.push_back(std::move(list_));
+        }
+    }
+    return change;
+}
+
+namespace {
+
+// The structure parts of one side of a change, read back and ready to put in place.
+struct LoadedShell {
+    Change::Level level = Change::Level::Year;
+    YearPosition at;
+    std::unique_ptr<Database::CYear> year;
+    std::unique_ptr<Database::CCompany> company;
+    std::unique_ptr<Database::CPERT> root;
+};
+struct LoadedList {
+    YearPosition at;
+    int type = 0, start = 0, remove = 0;
+    std::vector<std::unique_ptr<Item::CBaseItem>> rows;
+};
+
+// Throws on damaged bytes or an unknown level.
+LoadedShell LoadShell(Change::Level level, const YearPosition& at,
+                      std::span<const std::uint8_t> bytes) {
+    LoadedShell shell;
+    shell.level = level;
+    shell.at = at;
+    switch (level) {
+        case Change::Level::Root:
+            shell.root = LoadRootShell(bytes);
+            break;
+        case Change::Level::Company:
+            shell.company = LoadCompanyShell(bytes);
+            break;
+        case Change::Level::Year:
+            shell.year = LoadYearShell(bytes);
+            break;
+        default:
+            throw ArchiveError("a part of no level");
+    }
+    return shell;
+}
+
+// Puts the parts in place: the row stretches first, then the years', companies' and the
+// forecast's own values. False, with nothing changed, when a part names a place that is missing.
+bool PutStructure(std::unique_ptr<Database::CPERT>& root, std::vector<LoadedList>& lists,
+                  std::vector<LoadedShell>& shells) {
+    for (const auto& list : lists) {
+        const auto* year =
+            root->FindYear(list.at.view, list.at.scenario, list.at.company, list.at.year);
+        if (year == nullptr || list.type < 0 || list.type >= Item::kTypeCount || list.start < 0 ||
+            list.remove < 0 || list.start + list.remove > year->GetItemCount(list.type))
+            return false;
+        for (const auto& row : list.rows)
+            if (row == nullptr) return false;
+    }
+    for (const auto& shell : shells) {
+        const auto& at = shell.at;
+        if (shell.level == Change::Level::Year &&
+            root->FindYear(at.view, at.scenario, at.company, at.year) == nullptr)
+            return false;
+        if (shell.level == Change::Level::Company &&
+            root->FindCompany(at.view, at.scenario, at.company) == nullptr)
+            return false;
+    }
+    for (auto& list : lists)
+        ReplaceRows(*root, list.at, list.type, list.start, list.remove, std::move(list.rows));
+    for (auto& shell : shells) {
+        if (shell.year) ReplaceYearShell(*root, shell.at, std::move(shell.year));
+        if (shell.company) ReplaceCompanyShell(*root, shell.at, std::move(shell.company));
+        if (shell.root) ReplaceRootShell(root, std::move(shell.root));
+    }
+    return true;
+}
+
+std::vector<std::unique_ptr<Item::CBaseItem>> LoadRows(const std::vector<Bytes>& rows, int type) {
+    std::vector<std::unique_ptr<Item::CBaseItem>> loaded;
+    loaded.reserve(rows.size());
+    for (const auto& row : rows)
+        loaded.push_back(LoadRowPart(row, type));
+    return loaded;
+}
+
+}  // namespace
+
 bool Document::PutBack(const Change& change, bool after) {
     // Every part is read before anything is replaced: a part that cannot be read changes nothing.
     std::vector<std::unique_ptr<Database::CYear>> years;
     std::vector<std::unique_ptr<Item::CBaseItem>> rows;
+    std::vector<LoadedList> lists;
+    std::vector<LoadedShell> shells;
     try {
         for (const auto& part : change.years)
             years.push_back(LoadYearPart(after ? part.after : part.before));
         for (const auto& part : change.rows)
             rows.push_back(LoadRowPart(after ? part.after : part.before, part.type));
+        for (const auto& part : change.lists) {
+            LoadedList list;
+            list.at = part.at;
+            list.type = part.type;
+            list.start = part.start;
+            list.remove = static_cast<int>((after ? part.before : part.after).size());
+            list.rows = LoadRows(after ? part.after : part.before, part.type);
+            lists.push_back(std::move(list));
+        }
+        for (const auto& part : change.shells)
+            shells.push_back(LoadShell(part.level, part.at, after ? part.after : part.before));
     } catch (...) {
         return false;
     }
@@ -401,6 +617,7 @@ bool Document::PutBack(const Change& change, bool after) {
         if (root_->FindYear(part.at.view, part.at.scenario, part.at.company, part.at.year) ==
             nullptr)
             return false;
+    if (!PutStructure(root_, lists, shells)) return false;
     for (size_t i = 0; i < change.years.size(); ++i)
         ReplaceYear(*root_, change.years[i].at, std::move(years[i]));
     for (size_t i = 0; i < change.rows.size(); ++i) {
@@ -430,6 +647,13 @@ Bytes TakePart(ArchiveReader& in) {
     for (std::uint32_t i = 0; i < size; ++i)
         bytes.push_back(in.ReadByte());
     return bytes;
+}
+
+void PutYearAt(ArchiveWriter& out, const YearPosition& at) {
+    PutInt(out, at.view);
+    PutInt(out, at.scenario);
+    PutInt(out, at.company);
+    PutInt(out, at.year);
 }
 
 YearPosition TakeYearAt(ArchiveReader& in) {
@@ -464,11 +688,32 @@ Bytes Document::JournalRecord(const Change& change, bool after) {
         PutInt(out, part.index);
         PutPart(out, after ? part.after : part.before);
     }
+    // The structure parts follow (a record written before them ends here).
+    out.WriteDword(static_cast<std::uint32_t>(change.shells.size()));
+    for (const auto& part : change.shells) {
+        PutInt(out, static_cast<int>(part.level));
+        PutYearAt(out, part.at);
+        PutPart(out, after ? part.after : part.before);
+    }
+    out.WriteDword(static_cast<std::uint32_t>(change.lists.size()));
+    for (const auto& part : change.lists) {
+        PutYearAt(out, part.at);
+        PutInt(out, part.type);
+        PutInt(out, part.start);
+        PutInt(out, static_cast<int>((after ? part.before : part.after).size()));
+        const auto& rows = after ? part.after : part.before;
+        out.WriteDword(static_cast<std::uint32_t>(rows.size()));
+        for (const auto& row : rows)
+            PutPart(out, row);
+    }
     return out.TakeBytes();
 }
 
 bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
-    const auto records = RecoveryWriter::ReadJournal(copy);
+    return ApplyRecords(RecoveryWriter::ReadJournal(copy), document);
+}
+
+bool Document::ApplyRecords(const std::vector<Bytes>& records, LoadedDocument& document) {
     if (records.empty()) return true;
     try {
         for (const auto& record : records) {
@@ -495,11 +740,34 @@ bool Document::ApplyJournal(const std::string& copy, LoadedDocument& document) {
                 row.row = LoadRowPart(TakePart(in), row.type);
                 newRows.push_back(std::move(row));
             }
+            std::vector<LoadedShell> shells;
+            std::vector<LoadedList> lists;
+            if (in.Remaining() > 0) {
+                const std::uint32_t shellCount = in.ReadDword();
+                for (std::uint32_t i = 0; i < shellCount; ++i) {
+                    const auto level = static_cast<Change::Level>(in.ReadInt());
+                    const YearPosition at = TakeYearAt(in);
+                    shells.push_back(LoadShell(level, at, TakePart(in)));
+                }
+                const std::uint32_t listCount = in.ReadDword();
+                for (std::uint32_t i = 0; i < listCount; ++i) {
+                    LoadedList list;
+                    list.at = TakeYearAt(in);
+                    list.type = in.ReadInt();
+                    list.start = in.ReadInt();
+                    list.remove = in.ReadInt();
+                    const std::uint32_t n = in.ReadDword();
+                    for (std::uint32_t r = 0; r < n; ++r)
+                        list.rows.push_back(LoadRowPart(TakePart(in), list.type));
+                    lists.push_back(std::move(list));
+                }
+            }
             for (auto& [at, year] : newYears)
                 if (!ReplaceYear(*document.root, at, std::move(year))) return false;
             for (auto& row : newRows)
                 if (!ReplaceRow(*document.root, row.at, row.type, row.index, std::move(row.row)))
                     return false;
+            if (!PutStructure(document.root, lists, shells)) return false;
             if (CheckDocumentFields(fields)) return false;
             document.fields = fields;
         }
@@ -550,21 +818,24 @@ void Document::SettleChange(bool writeCopy) {
     writeCopy = writeCopy && modified_ && !folder_.empty();
     auto captured = std::move(captured_);
     captured_.reset();
+    auto structure = std::move(structure_);
+    structure_.reset();
     Snapshot base = std::move(baseBefore_);
     baseBefore_ = {};
-    if (captured) {
+    if (captured || structure) {
         std::optional<Change> described;
         try {
-            described = Describe(*captured);
+            described = captured ? Describe(*captured) : DescribeStructure(*structure);
         } catch (...) {
             described.reset();
         }
         if (described) {
-            const bool nothing = described->years.empty() && described->rows.empty() && [&] {
-                DocumentFields a = described->fieldsBefore;
-                a.lastModified = described->fieldsAfter.lastModified;
-                return a == described->fieldsAfter;
-            }();
+            const bool nothing = described->years.empty() && described->rows.empty() &&
+                                 described->shells.empty() && described->lists.empty() && [&] {
+                                     DocumentFields a = described->fieldsBefore;
+                                     a.lastModified = described->fieldsAfter.lastModified;
+                                     return a == described->fieldsAfter;
+                                 }();
             if (keepsHistory_ && !change.empty() && !nothing && !history_.Empty())
                 history_.RecordChange(change, *described, history_.CurrentId() == savedId_);
             if (writeCopy) {
@@ -579,6 +850,7 @@ void Document::SettleChange(bool writeCopy) {
         if (keepsHistory_ && !change.empty()) {
             state = TakeSnapshot();
             if (history_.CurrentState().Empty()) {
+                if (base.Empty()) base = RebuildCurrentState();
                 if (!base.Empty()) {
                     history_.SetCurrentState(base);
                 } else {
@@ -603,6 +875,28 @@ void Document::SettleChange(bool writeCopy) {
     }
 }
 
+Snapshot Document::RebuildCurrentState() const {
+    const UndoHistory::Path path = history_.PathToCurrent();
+    if (path.from == nullptr) return {};
+    try {
+        LoadResult loaded = LoadDocument(path.from->Bytes());
+        if (!loaded.Ok()) return {};
+        std::vector<Bytes> records;
+        records.reserve(path.forward.size());
+        for (const Change* change : path.forward)
+            records.push_back(JournalRecord(*change, true));
+        if (!ApplyRecords(records, *loaded.document)) return {};
+        DocumentFields fields = loaded.document->fields;
+        const std::int64_t time = path.forward.empty()
+                                      ? path.from->lastModified
+                                      : path.forward.back()->fieldsAfter.lastModified;
+        fields.lastModified = -1;
+        return Snapshot{SaveDocument(fields, *loaded.document->root), time};
+    } catch (...) {
+        return {};
+    }
+}
+
 Snapshot Document::TakeSnapshot() const {
     // Written without the time, so that equal forecasts give equal bytes.
     DocumentFields fields = fields_;
@@ -614,6 +908,7 @@ void Document::ResetHistory(bool saved, Snapshot state) {
     unsettled_ = false;
     unsettledChange_.clear();
     captured_.reset();
+    structure_.reset();
     baseBefore_ = {};
     history_.Clear();
     savedId_ = 0;
@@ -729,15 +1024,22 @@ EditResult Document::Apply(const Edit& edit) {
     // What the edit will change, as it says, for its undo step and the recovery journal;
     // otherwise the whole state before it, for its undo step.
     std::optional<std::vector<YearCapture>> captured;
-    if (keepsHistory_ || !folder_.empty()) {
+    std::optional<StructureCapture> structure;
+    if (describes_ && (keepsHistory_ || !folder_.empty())) {
         try {
-            if (auto scope = edit.Scope(*this)) captured = CaptureYears(*scope);
+            if (auto scope = edit.Scope(*this)) {
+                captured = CaptureYears(*scope);
+            } else if (auto rows = edit.Structure(*this)) {
+                structure = CaptureStructure(*rows);
+            }
         } catch (...) {
             captured.reset();
+            structure.reset();
         }
     }
     const DocumentFields fieldsBefore = fields_;
-    if (!captured && keepsHistory_ && !history_.Empty() && history_.CurrentState().Empty()) {
+    if (!captured && !structure && keepsHistory_ && !history_.Empty() &&
+        history_.CurrentState().Empty()) {
         try {
             history_.SetCurrentState(TakeSnapshot());
         } catch (...) {
@@ -764,6 +1066,7 @@ EditResult Document::Apply(const Edit& edit) {
     }
     if (result.changed) {
         captured_ = std::move(captured);
+        structure_ = std::move(structure);
         fieldsBefore_ = fieldsBefore;
         baseBefore_ = base;
         SetModifiedFlag(true, change);
@@ -816,6 +1119,7 @@ void Document::Close() {
     unsettled_ = false;
     unsettledChange_.clear();
     captured_.reset();
+    structure_.reset();
     baseBefore_ = {};
     DeleteRecordedCopy();
     // Nothing is left behind once the document has closed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,9 @@ class Document final {
     // starts the history at the current state.
     void SetKeepsHistory(bool keeps);
     bool KeepsHistory() const { return keepsHistory_; }
+    // Off (for measurements), every edit keeps the whole state, as if none could say what it
+    // changes. On by default.
+    void SetDescribesChanges(bool describes) { describes_ = describes; }
 
     // Deferred settling (the window turns it on): a change then only marks the document; its
     // undo step and its recovery record are taken by Settle(), which the window calls once the
@@ -146,6 +150,13 @@ class Document final {
     // of the document's own and the window never waits for them (a save and a close still do).
     // Off by default: each write is done before the call that made it returns.
     void SetRecoveryInBackground(bool background) { background_ = background; }
+    // With background recovery, the journal is folded into a new full copy on the writer's side
+    // once it holds this many records or bytes and the interval has passed since its copy (by
+    // default 512 records or 16 MB, at most once per 5 seconds), so that a restore reads a
+    // short journal (a fold builds the forecast once more on its thread for a moment). Set
+    // before the first change.
+    void SetRecoveryFold(std::size_t records, std::size_t bytes,
+                         std::chrono::milliseconds interval);
     // Every recovery write asked for is on disk (waits for it).
     void FinishRecoveryWrites();
     // No recovery write waits or runs.
@@ -202,6 +213,25 @@ class Document final {
         std::array<std::vector<Bytes>, Item::kTypeCount> rows;
     };
     std::vector<YearCapture> CaptureYears(const std::vector<YearPosition>& scope) const;
+    // The forecast as an edit of the structure found it: the values and the stretches of rows
+    // its scope names, in every year.
+    struct StructureCapture {
+        StructureScope scope;
+        Bytes root;
+        std::vector<std::pair<YearPosition, Bytes>> companies;
+        struct Year {
+            YearPosition at;
+            Bytes shell;
+            // Per type: where the stretch starts and how many rows stand behind it.
+            std::array<int, Item::kTypeCount> from{}, behind{};
+            std::array<std::vector<Bytes>, Item::kTypeCount> rows;
+        };
+        std::vector<Year> years;
+    };
+    StructureCapture CaptureStructure(const StructureScope& scope);
+    // What changed since the capture: nothing when the forecast's companies and years are not
+    // where they were or a list lost rows outside its stretch.
+    std::optional<Change> DescribeStructure(const StructureCapture& before);
     // What changed in the captured years (and the presentation values): nothing when the years
     // are not where they were.
     std::optional<Change> Describe(const std::vector<YearCapture>& before) const;
@@ -225,10 +255,18 @@ class Document final {
     // Applies the journal beside a loaded recovery copy; false when it left a tree that cannot be
     // used (the copy is then read without it).
     static bool ApplyJournal(const std::string& copy, Persistence::LoadedDocument& document);
+    static bool ApplyRecords(const std::vector<Bytes>& records,
+                             Persistence::LoadedDocument& document);
+    // A recovery copy with the records of its journal folded in (empty when they cannot be).
+    static Bytes FoldCopy(const Bytes& copy, const std::vector<Bytes>& records);
     // The current state for the undo history. It is taken as it stands, calculated or not (the
     // data file holds some derived values, such as the totals): a restored state is calculated
     // again in full.
     Snapshot TakeSnapshot() const;
+    // The history's current state rebuilt from the last whole state before it and the changes
+    // since (a change made straight into the model, whose state before is no longer the model's);
+    // empty when it cannot be.
+    Snapshot RebuildCurrentState() const;
     // The history starts again at the current state; saved: that state is the saved one.
     void ResetHistory(bool saved, Snapshot state = {});
     // Puts back a state of the history (the history has already stepped to it): the change taken
@@ -264,16 +302,21 @@ class Document final {
     std::string loadedCopyName_;  // file name of the loaded recovery copy
     UndoHistory history_;
     bool keepsHistory_ = false;
+    bool describes_ = true;
     bool deferred_ = false;
     bool unsettled_ = false;       // a change waits for its undo step and recovery copy
     std::string unsettledChange_;  // its name (empty: no step of its own)
     std::uint64_t savedId_ = 0;    // the history's state that matches the file; 0: none does
     bool background_ = false;
+    std::size_t foldRecords_ = 512;
+    std::size_t foldBytes_ = std::size_t{16} << 20;
+    std::chrono::milliseconds foldInterval_{5000};
     std::unique_ptr<RecoveryWriter> writer_;
     bool journalBase_ = false;  // a copy at record_ that the journal follows has been asked for
     bool applying_ = false;     // an edit runs (inside Apply)
     // The change waiting to settle, as its edit said it: the years before it ran.
     std::optional<std::vector<YearCapture>> captured_;
+    std::optional<StructureCapture> structure_;
     Persistence::DocumentFields fieldsBefore_;
     Snapshot baseBefore_;  // the whole state before the change, when the history held it
 };

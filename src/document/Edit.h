@@ -60,6 +60,13 @@ class Edit {
         (void)document;
         return std::nullopt;
     }
+    // For an edit of the structure without a Scope: what it may change in every year (see
+    // StructureScope); the document then keeps only the stretches of rows and the values that
+    // changed. Nothing: the whole state. Never throws.
+    virtual std::optional<StructureScope> Structure(const Document& document) const {
+        (void)document;
+        return std::nullopt;
+    }
 };
 
 }  // namespace Doc

@@ -258,6 +258,57 @@ bool HideEntity::Enabled(const Document& document, const EntityAddress& entity) 
     return Exists(root, entity) && IsShown(root, entity);
 }
 
+namespace {
+
+// What hiding or unhiding the entity changes, in every place: a row's flag, a graph's or a
+// year's (the years' own values), a company's.
+std::optional<StructureScope> HideStructure(const EntityAddress& entity) {
+    StructureScope scope;
+    switch (KindOf(entity)) {
+        case Hideable::Item:
+        case Hideable::Note:
+            if (entity.item < 0) return std::nullopt;
+            scope.Touch(entity.type, entity.item, entity.item + 1);
+            return scope;
+        case Hideable::Graph:
+        case Hideable::Year:
+            scope.years = true;
+            return scope;
+        case Hideable::Company:
+            scope.companies = true;
+            return scope;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<StructureScope> HideEntity::Structure(const Document&) const {
+    return HideStructure(entity_);
+}
+
+std::optional<StructureScope> UnhideEntity::Structure(const Document&) const {
+    return HideStructure(entity_);
+}
+
+std::optional<StructureScope> UnhideEntries::Structure(const Document& document) const {
+    const auto entries = HiddenEntries(document.Root(), kind_, owner_);
+    StructureScope scope;
+    for (const int position : positions_) {
+        if (position < 0 || position >= static_cast<int>(entries.size())) continue;
+        const auto one = HideStructure(entries[static_cast<size_t>(position)].address);
+        if (!one) return std::nullopt;
+        for (int type = 0; type < Item::kTypeCount; ++type) {
+            if (const auto& range = one->rows[static_cast<size_t>(type)])
+                scope.Touch(type, range->from, range->to);
+        }
+        scope.years = scope.years || one->years;
+        scope.companies = scope.companies || one->companies;
+    }
+    return scope;
+}
+
 EditResult HideEntity::Apply(Document& document) const {
     const auto& root = document.Root();
     places_.clear();

@@ -91,6 +91,8 @@ class HideEntity final : public Edit {
     }
     // Not ok (no change) when the entity does not exist; changed when a flag was set.
     EditResult Apply(Document& document) const override;
+    // The row, or the years' or companies' own values (not a view or a scenario).
+    std::optional<StructureScope> Structure(const Document& document) const override;
     // The places the last Apply hid the entity in (hidden before included).
     const std::vector<EntityAddress>& Places() const { return places_; }
 
@@ -131,6 +133,7 @@ class UnhideEntity final : public Edit {
     Message FailureMessage() const override { return {"Error", "Failed to Unhide item"}; }
     // Not ok (with the failure message) when the entity does not exist at its address.
     EditResult Apply(Document& document) const override;
+    std::optional<StructureScope> Structure(const Document& document) const override;
     const std::vector<EntityAddress>& Places() const { return places_; }
 
   private:
@@ -159,6 +162,8 @@ class UnhideEntries final : public Edit {
     // Not ok (no change, no message) when no entry is chosen, or more than one outside the
     // Advanced edition.
     EditResult Apply(Document& document) const override;
+    // The rows chosen, or the years' or companies' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     Hideable kind_;

@@ -110,6 +110,18 @@ class SaveItem final : public Edit {
         }
         return years;
     }
+    // A new name or type: the row in every year (the rows behind it move up unchanged), the end
+    // of the list it joins, the notes (their links follow the row), the companies' matchings, and
+    // the caption rows a bank or tax row's name is written into.
+    std::optional<StructureScope> Structure(const Document& document) const override {
+        const auto& a = row_.at;
+        if (a.type < 0 || a.item < 0) return std::nullopt;
+        StructureScope scope;
+        scope.Touch(a.type, a.item, a.item + 1).Links(document.Root(), a.type);
+        if (a.type == Item::BankAC || a.type == Item::Tax) scope.Touch(Item::Total, 0);
+        if (row_.newType >= 0) scope.Append(row_.newType);
+        return scope;
+    }
 
     EditResult Apply(Document& document) const override {
         EditResult result;
@@ -201,6 +213,14 @@ class DeleteEditedItem final : public Edit {
         return "Delete Item '" + Trimmed(name_) + "'";
     }
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
+    // The row (those behind it move up unchanged), the notes and the companies' matchings (a tax
+    // row takes a slot out of every row: the whole state).
+    std::optional<StructureScope> Structure(const Document& document) const override {
+        if (type_ == Item::Tax || item_ < 0) return std::nullopt;
+        StructureScope scope;
+        scope.Touch(type_, item_, item_ + 1).Links(document.Root(), type_);
+        return scope;
+    }
     EditResult Apply(Document& document) const override {
         EditResult result;
         result.changed = true;

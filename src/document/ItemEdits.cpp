@@ -101,7 +101,21 @@ EditResult AddItem::Apply(Document& document) const {
     return result;
 }
 
+std::optional<StructureScope> AddItem::Structure(const Document&) const {
+    // A tax row would give every row a tax slot: only the types the command adds.
+    if (type_ == Item::Tax) return std::nullopt;
+    return StructureScope{}.Append(type_);
+}
+
 // ---- Delete Item ----
+
+std::optional<StructureScope> DeleteItem::Structure(const Document& document) const {
+    if (!IsEditableType(type_)) return std::nullopt;
+    StructureScope scope;
+    // The rows behind it move up unchanged.
+    scope.Touch(type_, std::max(item_, 0), std::max(item_, 0) + 1).Links(document.Root(), type_);
+    return scope;
+}
 
 EditResult DeleteItem::Apply(Document& document) const {
     auto& root = document.Root();
@@ -135,6 +149,14 @@ bool MergeItems::Enabled(const Document& document, const EntityAddress& row) {
     if (!IsEditableType(row.type)) return false;
     const auto* year = YearAt(document.Root(), row);
     return year != nullptr && year->GetItemCount(row.type) > 1;
+}
+
+std::optional<StructureScope> MergeItems::Structure(const Document& document) const {
+    if (!IsEditableType(type_)) return std::nullopt;
+    StructureScope scope;
+    scope.Touch(type_, std::max(std::min(source_, target_), 0), std::max(source_, target_) + 1)
+        .Links(document.Root(), type_);
+    return scope;
 }
 
 EditResult MergeItems::Apply(Document& document) const {

@@ -38,6 +38,8 @@ class AddItem final : public Edit {
     std::string ChangeName(const Document& document) const override;
     // Not ok (no change, no message) for an empty name or a type the edition cannot add.
     EditResult Apply(Document& document) const override;
+    // Rows appended to the type's lists.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     int type_;
@@ -60,6 +62,9 @@ class DeleteItem final : public Edit {
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
     // Not ok with "Failed to Delete" when the type is not editable or the row does not exist.
     EditResult Apply(Document& document) const override;
+    // The row (the rows behind it move up unchanged), the notes (their links renumbered) and the
+    // companies' matchings.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     int type_;
@@ -89,6 +94,8 @@ class MergeItems final : public Edit {
     // Not ok with the failure message when the type is not editable, a row does not exist or
     // the two are the same row.
     EditResult Apply(Document& document) const override;
+    // As Delete Item, the two rows and those between them.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     int type_;

@@ -19,6 +19,22 @@ const Database::CYear* YearOf(const Database::CPERT& root, const EntityAddress& 
     return root.FindYear(a.view, a.scenario, a.company, a.year);
 }
 
+// The notes' list and every row the note links in any year (their note counts change).
+StructureScope NoteStructure(const Database::CPERT& root, int note) {
+    StructureScope scope;
+    scope.Touch(Item::Note, 0);
+    ForEachCompany(root, [&](const YearPosition&, const Database::CCompany& company) {
+        for (const auto& year : company.years) {
+            const auto* found = Item::As<Item::CNote>(year->FindItem(Item::Note, note));
+            if (found == nullptr) continue;
+            for (const auto& entry : found->entries)
+                if (entry.position >= 0)
+                    scope.Touch(entry.type, entry.position, entry.position + 1);
+        }
+    });
+    return scope;
+}
+
 }  // namespace
 
 NoteForm::NoteForm(const Database::CPERT& root, const EntityAddress& year, int position,
@@ -125,6 +141,17 @@ EditResult WriteNote::Apply(Document& document) const {
         }
     }
     return result;
+}
+
+std::optional<StructureScope> WriteNote::Structure(const Document& document) const {
+    StructureScope scope = NoteStructure(document.Root(), isNew_ ? -1 : position_);
+    for (const NoteLink& link : links_)
+        if (link.position >= 0) scope.Touch(link.type, link.position, link.position + 1);
+    return scope;
+}
+
+std::optional<StructureScope> DeleteNote::Structure(const Document& document) const {
+    return NoteStructure(document.Root(), note_.item);
 }
 
 bool DeleteNote::Enabled(const Document& document, const EntityAddress& note) {

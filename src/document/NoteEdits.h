@@ -76,6 +76,8 @@ class WriteNote final : public Edit {
     WriteNote(const EntityAddress& year, const NoteForm& form);
     std::string Name() const override { return isNew_ ? "Add Note" : "Edit Note"; }
     EditResult Apply(Document& document) const override;
+    // The notes, and the rows linked before and after (their note counts).
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     EntityAddress year_;
@@ -98,6 +100,8 @@ class DeleteNote final : public Edit {
         return "Are you sure you want to delete the current note?";
     }
     EditResult Apply(Document& document) const override;
+    // The notes and the rows they link.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     EntityAddress note_;

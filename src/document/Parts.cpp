@@ -70,6 +70,108 @@ std::unique_ptr<CBaseItem> LoadRowPart(std::span<const std::uint8_t> bytes, int 
     return row;
 }
 
+StructureScope& StructureScope::Touch(int type, int from, int to) {
+    if (type < 0 || type >= Item::kTypeCount) return *this;
+    auto& range = rows[static_cast<size_t>(type)];
+    if (range) {
+        range->from = std::min(range->from, from);
+        range->to = std::max(range->to, to);
+    } else {
+        range = Rows{from, to};
+    }
+    return *this;
+}
+
+StructureScope& StructureScope::Links(const Database::CPERT& forecast, int type) {
+    bool notes = false;
+    bool matchings = false;
+    ForEachCompany(forecast, [&](const YearPosition&, const Database::CCompany& company) {
+        for (const auto& m : company.matchingList.matchings)
+            matchings = matchings || m.type == type;
+        if (notes) return;
+        for (const auto& year : company.years) {
+            for (const auto& row : year->Items(Item::Note)) {
+                const auto* note = Item::As<Item::CNote>(row.get());
+                if (note == nullptr) continue;
+                for (const auto& entry : note->entries)
+                    notes = notes || entry.type == type;
+            }
+        }
+    });
+    if (notes || type == Item::Note) Touch(Item::Note, 0);
+    companies = companies || matchings;
+    return *this;
+}
+
+namespace {
+
+// Runs f with what holder holds taken out for the moment (put back however f ends).
+template <class List, class F>
+auto Without(List& held, F&& f) {
+    List aside;
+    std::swap(aside, held);
+    struct Back {
+        List& held;
+        List& aside;
+        ~Back() { std::swap(aside, held); }
+    } back{held, aside};
+    return f();
+}
+
+}  // namespace
+
+Bytes SaveYearShell(CYear& year) {
+    // The thirteen lists aside, one inside the other.
+    std::array<Database::ObjectList<CBaseItem>, Item::kTypeCount> aside;
+    for (int type = 0; type < Item::kTypeCount; ++type)
+        std::swap(aside[static_cast<size_t>(type)], year.Items(type));
+    struct Back {
+        CYear& year;
+        std::array<Database::ObjectList<CBaseItem>, Item::kTypeCount>& aside;
+        ~Back() {
+            for (int type = 0; type < Item::kTypeCount; ++type)
+                std::swap(aside[static_cast<size_t>(type)], year.Items(type));
+        }
+    } back{year, aside};
+    return SaveYearPart(year);
+}
+
+Bytes SaveCompanyShell(Database::CCompany& company) {
+    return Without(company.years, [&] {
+        ArchiveWriter out;
+        RecordWriter(out).Write(company);
+        return out.TakeBytes();
+    });
+}
+
+Bytes SaveRootShell(Database::CPERT& root) {
+    return Without(root.views, [&] {
+        ArchiveWriter out;
+        RecordWriter(out).WriteRoot(root);
+        return out.TakeBytes();
+    });
+}
+
+std::unique_ptr<CYear> LoadYearShell(std::span<const std::uint8_t> bytes) {
+    return LoadYearPart(bytes);
+}
+
+std::unique_ptr<Database::CCompany> LoadCompanyShell(std::span<const std::uint8_t> bytes) {
+    ArchiveReader in(bytes);
+    auto company = std::make_unique<Database::CCompany>();
+    RecordReader(in).Read(*company);
+    if (in.Position() != bytes.size()) throw ArchiveError("bytes after a company part");
+    return company;
+}
+
+std::unique_ptr<Database::CPERT> LoadRootShell(std::span<const std::uint8_t> bytes) {
+    ArchiveReader in(bytes);
+    auto root = std::make_unique<Database::CPERT>();
+    RecordReader(in).ReadRoot(*root);
+    if (in.Position() != bytes.size()) throw ArchiveError("bytes after the forecast's part");
+    return root;
+}
+
 bool SetTimeInDataBytes(Bytes& bytes, const DocumentFields& fields, std::int64_t lastModified) {
     // The data file's start up to the time's value, as the document writer writes it.
     ArchiveWriter lead;
@@ -100,6 +202,47 @@ bool ReplaceYear(Database::CPERT& root, const YearPosition& at, std::unique_ptr<
     if (company == nullptr || !company->years.Has(at.year) || year == nullptr) return false;
     company->years.Take(at.year);
     company->years.Insert(at.year, std::move(year));
+    return true;
+}
+
+bool ReplaceYearShell(Database::CPERT& root, const YearPosition& at, std::unique_ptr<CYear> shell) {
+    CYear* year = root.FindYear(at.view, at.scenario, at.company, at.year);
+    if (year == nullptr || shell == nullptr) return false;
+    for (int type = 0; type < Item::kTypeCount; ++type)
+        std::swap(shell->Items(type), year->Items(type));
+    return ReplaceYear(root, at, std::move(shell));
+}
+
+bool ReplaceCompanyShell(Database::CPERT& root, const YearPosition& at,
+                         std::unique_ptr<Database::CCompany> shell) {
+    Database::CScenario* scenario = root.FindScenario(at.view, at.scenario);
+    Database::CCompany* company = CompanyAt(root, at);
+    if (scenario == nullptr || company == nullptr || shell == nullptr) return false;
+    std::swap(shell->years, company->years);
+    scenario->companies.Take(at.company + 1);
+    scenario->companies.Insert(at.company + 1, std::move(shell));
+    return true;
+}
+
+void ReplaceRootShell(std::unique_ptr<Database::CPERT>& root,
+                      std::unique_ptr<Database::CPERT> shell) {
+    if (shell == nullptr) return;
+    std::swap(shell->views, root->views);
+    root = std::move(shell);
+}
+
+bool ReplaceRows(Database::CPERT& root, const YearPosition& at, int type, int start, int remove,
+                 std::vector<std::unique_ptr<CBaseItem>> rows) {
+    CYear* year = root.FindYear(at.view, at.scenario, at.company, at.year);
+    if (year == nullptr || type < 0 || type >= Item::kTypeCount || start < 0 || remove < 0)
+        return false;
+    auto& list = year->Items(type);
+    if (start + remove > list.Count()) return false;
+    for (int i = 0; i < remove; ++i)
+        list.Take(start);
+    int at_ = start;
+    for (auto& row : rows)
+        if (row != nullptr) list.Insert(at_++, std::move(row));
     return true;
 }
 

@@ -82,23 +82,101 @@ std::vector<std::uint8_t> Header(std::uint64_t inode, const std::vector<std::uin
     return header;
 }
 
-// Writes bytes into a new file through a unique temporary one renamed into place; the inode of
-// the new file in inode.
-bool WriteReplacing(const std::string& target, const std::string& stem,
-                    const std::vector<std::uint8_t>& bytes, std::uint64_t& inode) {
-    std::string temporary = stem + ".tmp.XXXXXX";
+// Writes bytes into a new unique temporary file named after stem, flushed; its path and inode.
+bool WriteTemporary(const std::string& stem, const std::vector<std::uint8_t>& bytes,
+                    std::string& temporary, std::uint64_t& inode) {
+    temporary = stem + ".tmp.XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool written =
         WriteAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0 && ::fstat(fd, &st) == 0;
     if (::close(fd) != 0) written = false;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!written) {
         std::remove(temporary.c_str());
         return false;
     }
     inode = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+// Writes bytes into a new file through a unique temporary one renamed into place; the inode of
+// the new file in inode.
+bool WriteReplacing(const std::string& target, const std::string& stem,
+                    const std::vector<std::uint8_t>& bytes, std::uint64_t& inode) {
+    std::string temporary;
+    if (!WriteTemporary(stem, bytes, temporary, inode)) return false;
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Reads a whole file and the inode of what was read.
+bool ReadWithInode(const std::string& path, std::vector<std::uint8_t>& bytes,
+                   std::uint64_t& inode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    bytes.clear();
+    if (ok) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t block[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    ::close(fd);
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    return ok;
+}
+
+// One record as the journal frames it: length, checksum, bytes.
+void AppendFramed(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& record) {
+    PutLittle(out, record.size(), 4);
+    PutLittle(out, Fnv(record.data(), record.size()), 8);
+    out.insert(out.end(), record.begin(), record.end());
+}
+
+// The journal a fold writes beside the one it replaces, before its copy goes into place.
+std::string NextJournalOf(const std::string& journal) {
+    return journal + ".new";
+}
+
+// The records of one journal file that starts with this header, up to the first damaged or
+// incomplete one; nothing when it starts otherwise.
+std::optional<std::vector<std::vector<std::uint8_t>>> RecordsOf(
+    const std::string& path, const std::vector<std::uint8_t>& header) {
+    std::vector<std::uint8_t> journal;
+    if (!ReadFile(path, journal) || journal.size() < kHeaderSize || header.size() != kHeaderSize)
+        return std::nullopt;
+    if (!std::equal(header.begin(), header.end(), journal.begin())) return std::nullopt;
+    std::vector<std::vector<std::uint8_t>> records;
+    std::size_t at = kHeaderSize;
+    while (journal.size() - at >= 12) {
+        const std::uint64_t size = GetLittle(journal.data() + at, 4);
+        const std::uint64_t hash = GetLittle(journal.data() + at + 4, 8);
+        if (journal.size() - at - 12 < size) break;
+        const std::uint8_t* data = journal.data() + at + 12;
+        if (Fnv(data, size) != hash) break;
+        records.emplace_back(data, data + size);
+        at += 12 + size;
+    }
+    return records;
+}
+
+// The records that belong to the copy whose journal starts with header: of its journal, or of
+// the one a fold wrote beside it when a kill came between the fold's renames.
+std::vector<std::vector<std::uint8_t>> RecordsFor(const std::string& target,
+                                                  const std::vector<std::uint8_t>& header) {
+    const std::string journal = RecoveryWriter::JournalOf(target);
+    if (auto records = RecordsOf(journal, header)) return std::move(*records);
+    if (auto records = RecordsOf(NextJournalOf(journal), header)) return std::move(*records);
+    return {};
 }
 
 }  // namespace
@@ -119,7 +197,22 @@ RecoveryWriter::~RecoveryWriter() {
         stop_ = true;
     }
     wake_.notify_all();
+    foldWake_.notify_all();
+    // A fold being made is finished first: the writer then puts it in place, or finds it moot.
+    if (foldThread_.joinable()) foldThread_.join();
     thread_.join();
+}
+
+void RecoveryWriter::SetFold(Fold fold, std::size_t records, std::size_t bytes,
+                             std::chrono::milliseconds interval) {
+    {
+        std::lock_guard lock(mutex_);
+        fold_ = std::move(fold);
+        foldRecords_ = records;
+        foldBytes_ = bytes;
+        foldInterval_ = interval;
+    }
+    if (!foldThread_.joinable()) foldThread_ = std::thread([this] { RunFolds(); });
 }
 
 void RecoveryWriter::WriteCopy(const std::string& target, const std::string& temporaryStem,
@@ -166,12 +259,22 @@ void RecoveryWriter::Remove(const std::string& target) {
 
 void RecoveryWriter::Wait() {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    done_.wait(lock, [this] { return jobs_.empty() && !busy_ && !folding_ && foldAsked_.empty(); });
 }
 
 bool RecoveryWriter::Idle() const {
     std::lock_guard lock(mutex_);
-    return jobs_.empty() && !busy_;
+    return jobs_.empty() && !busy_ && !folding_ && foldAsked_.empty();
+}
+
+int RecoveryWriter::FoldsDone() const {
+    std::lock_guard lock(mutex_);
+    return folds_;
+}
+
+std::uint64_t RecoveryWriter::BytesWritten() const {
+    std::lock_guard lock(mutex_);
+    return written_;
 }
 
 int RecoveryWriter::CopiesWritten() const {
@@ -206,11 +309,126 @@ void RecoveryWriter::Run() {
     }
 }
 
+void RecoveryWriter::ConsiderFold(const std::string& target) {
+    const auto found = journals_.find(target);
+    if (found == journals_.end()) return;
+    Journal& journal = found->second;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    if (!fold_ || folding_ || !foldAsked_.empty() || stop_) return;
+    if (journal.records < foldRecords_ && journal.bytes < foldBytes_) return;
+    if (now - journal.copied < foldInterval_) return;
+    // The next try, should this fold come to nothing, waits another interval.
+    journal.copied = now;
+    foldAsked_ = target;
+    foldStem_ = journal.stem.empty() ? target : journal.stem;
+    foldWake_.notify_all();
+}
+
+void RecoveryWriter::RunFolds() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        foldWake_.wait(lock, [this] { return stop_ || !foldAsked_.empty(); });
+        if (foldAsked_.empty()) return;  // stopping
+        Job job;
+        job.kind = Job::Kind::Install;
+        job.target = std::move(foldAsked_);
+        foldAsked_.clear();
+        const std::string stem = foldStem_;
+        folding_ = true;
+        const Fold fold = fold_;
+        lock.unlock();
+        bool made = false;
+        try {
+            // The copy as it is now and the records of its journal so far (a record being
+            // written is left for the new journal).
+            std::vector<std::uint8_t> copy;
+            std::uint64_t inode = 0;
+            if (ReadWithInode(job.target, copy, inode)) {
+                job.oldHeader = Header(inode, copy);
+                const auto records = RecordsFor(job.target, job.oldHeader);
+                if (!records.empty()) {
+                    const auto folded = fold(copy, records);
+                    // The new copy is written here, in a file of its own, so that the writer's
+                    // thread only renames it: records wait for no whole copy.
+                    std::uint64_t newInode = 0;
+                    if (!folded.empty() && WriteTemporary(stem, folded, job.temporary, newInode)) {
+                        job.header = Header(newInode, folded);
+                        job.size = folded.size();
+                        job.inode = inode;
+                        job.folded = records.size();
+                        made = true;
+                    }
+                }
+            }
+        } catch (...) {
+            if (!job.temporary.empty()) std::remove(job.temporary.c_str());
+            made = false;
+        }
+        lock.lock();
+        folding_ = false;
+        // Stopping: the writer may be gone; the copy and journal in place stay as they are.
+        if (made && stop_) {
+            std::remove(job.temporary.c_str());
+            made = false;
+        }
+        if (made) {
+            jobs_.push_back(std::move(job));
+            wake_.notify_all();
+        } else if (jobs_.empty() && !busy_) {
+            done_.notify_all();
+        }
+    }
+}
+
+void RecoveryWriter::Install(const Job& job) {
+    const std::string& temporary = job.temporary;
+    // Moot when the copy folded is no longer the one in place (a newer copy, a removal).
+    struct stat st {};
+    if (::stat(job.target.c_str(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_ino) != job.inode) {
+        std::remove(temporary.c_str());
+        return;
+    }
+    const auto records = RecordsFor(job.target, job.oldHeader);
+    if (records.size() < job.folded) {
+        std::remove(temporary.c_str());
+        return;
+    }
+    // The new copy's journal first: the records written since the fold read the old one.
+    std::vector<std::uint8_t> out = job.header;
+    for (std::size_t i = job.folded; i < records.size(); ++i)
+        AppendFramed(out, records[i]);
+    const std::string journal = JournalOf(job.target);
+    const std::string next = NextJournalOf(journal);
+    ::mkdir(journal.substr(0, journal.rfind('/')).c_str(), 0700);
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && WriteAll(fd, out.data(), out.size()) && ::fdatasync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    // Then the copy, then its journal in place of the old one: at every moment the copy in
+    // place has a journal that names it.
+    if (!ok || std::rename(temporary.c_str(), job.target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        std::remove(next.c_str());
+        return;
+    }
+    std::rename(next.c_str(), journal.c_str());
+    headers_.erase(job.target);
+    Journal& state = journals_[job.target];
+    state.records = records.size() - job.folded;
+    state.bytes = out.size();
+    state.copied = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    ++copies_;
+    ++folds_;
+    written_ += job.size + out.size();
+}
+
 void RecoveryWriter::Do(std::vector<Job>& batch) {
     // Drops the jobs that a later copy or removal of the same target makes moot.
     std::vector<bool> moot(batch.size(), false);
     for (std::size_t i = batch.size(); i-- > 0;) {
-        if (batch[i].kind == Job::Kind::Append) continue;
+        if (batch[i].kind == Job::Kind::Append || batch[i].kind == Job::Kind::Install) continue;
         for (std::size_t j = 0; j < i; ++j)
             if (batch[j].target == batch[i].target) moot[j] = true;
     }
@@ -218,13 +436,21 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
     while (i < batch.size()) {
         Job& job = batch[i];
         if (moot[i]) {
+            if (job.kind == Job::Kind::Install) std::remove(job.temporary.c_str());
             ++i;
             continue;
         }
         if (job.kind == Job::Kind::Remove) {
             headers_.erase(job.target);
+            journals_.erase(job.target);
             std::remove(job.target.c_str());
             std::remove(JournalOf(job.target).c_str());
+            std::remove(NextJournalOf(JournalOf(job.target)).c_str());
+            ++i;
+            continue;
+        }
+        if (job.kind == Job::Kind::Install) {
+            Install(job);
             ++i;
             continue;
         }
@@ -242,9 +468,12 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
             if (!copy.empty() && WriteReplacing(job.target, job.temporaryStem, copy, inode)) {
                 // The next record starts a journal with this header.
                 std::remove(JournalOf(job.target).c_str());
+                std::remove(NextJournalOf(JournalOf(job.target)).c_str());
                 headers_[job.target] = Header(inode, copy);
+                journals_[job.target] = {0, 0, std::chrono::steady_clock::now(), job.temporaryStem};
                 std::lock_guard lock(mutex_);
                 ++copies_;
+                written_ += copy.size();
             }
             ++i;
             continue;
@@ -259,12 +488,11 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
             out = header->second;
             flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
         }
+        std::size_t appended = 0;
         while (i < batch.size() && !moot[i] && batch[i].kind == Job::Kind::Append &&
                batch[i].target == target) {
-            const auto& record = batch[i].record;
-            PutLittle(out, record.size(), 4);
-            PutLittle(out, Fnv(record.data(), record.size()), 8);
-            out.insert(out.end(), record.begin(), record.end());
+            AppendFramed(out, batch[i].record);
+            ++appended;
             ++i;
         }
         const std::string journal = JournalOf(target);
@@ -275,37 +503,26 @@ void RecoveryWriter::Do(std::vector<Job>& batch) {
             ::close(fd);
             if (ok && header != headers_.end()) headers_.erase(header);
             if (ok) {
-                std::lock_guard lock(mutex_);
-                ++flushes_;
+                if (auto found = journals_.find(target); found != journals_.end()) {
+                    found->second.records += appended;
+                    found->second.bytes += out.size();
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    ++flushes_;
+                    written_ += out.size();
+                }
+                ConsiderFold(target);
             }
         }
     }
 }
 
 std::vector<std::vector<std::uint8_t>> RecoveryWriter::ReadJournal(const std::string& target) {
-    std::vector<std::vector<std::uint8_t>> records;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return records;
-    std::vector<std::uint8_t> journal;
     std::vector<std::uint8_t> copy;
-    if (!ReadFile(JournalOf(target), journal) || journal.size() < kHeaderSize) return records;
-    if (!ReadFile(target, copy)) return records;
-    if (std::memcmp(journal.data(), kJournalMagic, 8) != 0 ||
-        GetLittle(journal.data() + 8, 8) != static_cast<std::uint64_t>(st.st_ino) ||
-        GetLittle(journal.data() + 16, 8) != copy.size() ||
-        GetLittle(journal.data() + 24, 8) != SampleHash(copy.data(), copy.size()))
-        return records;
-    std::size_t at = kHeaderSize;
-    while (journal.size() - at >= 12) {
-        const std::uint64_t size = GetLittle(journal.data() + at, 4);
-        const std::uint64_t hash = GetLittle(journal.data() + at + 4, 8);
-        if (journal.size() - at - 12 < size) break;
-        const std::uint8_t* data = journal.data() + at + 12;
-        if (Fnv(data, size) != hash) break;
-        records.emplace_back(data, data + size);
-        at += 12 + size;
-    }
-    return records;
+    std::uint64_t inode = 0;
+    if (!ReadWithInode(target, copy, inode)) return {};
+    return RecordsFor(target, Header(inode, copy));
 }
 
 }  // namespace Doc

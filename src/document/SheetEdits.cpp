@@ -53,6 +53,25 @@ std::string SetExpandState::Name() const {
     return state_ == 0 || state_ == 2 ? "Collapse" : "Expand";
 }
 
+namespace {
+
+std::optional<std::vector<YearPosition>> OneYear(const Document& document,
+                                                 const EntityAddress& at) {
+    if (document.Root().FindYear(at.view, at.scenario, at.company, at.year) == nullptr)
+        return std::vector<YearPosition>{};
+    return std::vector<YearPosition>{{at.view, at.scenario, at.company, at.year}};
+}
+
+}  // namespace
+
+std::optional<std::vector<YearPosition>> SetExpandState::Scope(const Document& document) const {
+    return OneYear(document, at_);
+}
+
+std::optional<std::vector<YearPosition>> SetColumnShown::Scope(const Document& document) const {
+    return OneYear(document, year_);
+}
+
 EditResult SetExpandState::Apply(Document& document) const {
     Database::CYear* year = YearAt(document, at_);
     if (year == nullptr || state_ < 0 || state_ > 3) return Refused();

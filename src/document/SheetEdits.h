@@ -24,6 +24,8 @@ class SetExpandState final : public Edit {
     // Not ok (and no change) when the year, section or item is missing or the state is not a
     // box state; changed only when the stored state differs.
     EditResult Apply(Document& document) const override;
+    // The one year.
+    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override;
 
   private:
     SetExpandState(const EntityAddress& at, int section, std::int32_t state)
@@ -46,6 +48,8 @@ class SetColumnShown final : public Edit {
     // Not ok (and no change) for a missing year or a group or kind out of range (a month group
     // beyond the year's months); changed only when the switch differs.
     EditResult Apply(Document& document) const override;
+    // The one year.
+    std::optional<std::vector<YearPosition>> Scope(const Document& document) const override;
 
     // Whether the column is shown now; false for a missing year or column.
     static bool Shown(const Document& document, const EntityAddress& year, int group, int kind);

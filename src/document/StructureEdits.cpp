@@ -1,5 +1,6 @@
 #include "document/StructureEdits.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "document/Document.h"
@@ -83,6 +84,34 @@ EditResult RemoveEntity::Apply(Document& document) const {
         result.messages.push_back(FailureMessage());
     }
     return result;
+}
+
+std::optional<StructureScope> MoveEntity::Structure(const Document& document) const {
+    const EntityAddress& source = source_;
+    const EntityAddress& target = target_;
+    StructureScope scope;
+    if (source.type != kNo && source.item != kNo) {
+        const int type = source.type;
+        if (type == Item::Tax) return std::nullopt;
+        // The place behind which the row goes, as Apply finds it; a row that moves to the front
+        // or behind a row before it changes the stretch from that place on.
+        int after = -1;
+        if (target.type == type) {
+            after = target.item != kNo ? target.item : -1;
+        } else if (target.type != kNo && type < target.type) {
+            after = document.Root().GetItemCount(type) - 1;
+        }
+        if (after >= document.Root().GetItemCount(type)) after = -1;
+        const int from = after < source.item ? std::max(after + 1, 0) : source.item;
+        const int to = after < source.item ? source.item : after;
+        scope.Touch(type, std::max(from, 0), to + 1).Links(document.Root(), type);
+        return scope;
+    }
+    if (source.graph != kNo && source.type == kNo) {
+        scope.years = true;
+        return scope;
+    }
+    return std::nullopt;
 }
 
 EditResult MoveEntity::Apply(Document& document) const {

@@ -46,6 +46,9 @@ class MoveEntity final : public Edit {
     std::string ChangeName(const Document& document) const override;
     Message FailureMessage() const override { return {"Error", "Failed to Move"}; }
     EditResult Apply(Document& document) const override;
+    // A row: its type's rows between its place and the new one, the notes and the companies'
+    // matchings (not a tax row, which moves a slot of every row); a graph: the years' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     EntityAddress source_;

@@ -15,6 +15,15 @@ std::size_t Change::Size() const {
         size += sizeof(part) + part.before.size() + part.after.size();
     for (const auto& part : rows)
         size += sizeof(part) + part.before.size() + part.after.size();
+    for (const auto& part : shells)
+        size += sizeof(part) + part.before.size() + part.after.size();
+    for (const auto& part : lists) {
+        size += sizeof(part);
+        for (const auto& row : part.before)
+            size += sizeof(row) + row.size();
+        for (const auto& row : part.after)
+            size += sizeof(row) + row.size();
+    }
     return size;
 }
 
@@ -52,6 +61,22 @@ void UndoHistory::SetCurrentState(Snapshot state) {
     now.snapshot = std::move(state);
     now.keptAside = false;
     bytes_ += now.Size();
+}
+
+UndoHistory::Path UndoHistory::PathToCurrent() const {
+    Path path;
+    if (states_.empty()) return path;
+    for (std::size_t i = current_ + 1; i-- > 0;) {
+        if (!states_[i].snapshot.Empty()) {
+            for (std::size_t k = i + 1; k <= current_; ++k) {
+                if (!states_[k].change) return {};  // a whole step without its bytes
+                path.forward.push_back(states_[k].change.get());
+            }
+            path.from = &states_[i].snapshot;
+            return path;
+        }
+    }
+    return path;
 }
 
 void UndoHistory::Push(State state) {

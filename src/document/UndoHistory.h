@@ -28,8 +28,10 @@ struct Snapshot {
 };
 
 // What one edit changed, and only that: the years it changed (whole, when their rows were added,
-// removed or moved) or just the rows whose records differ, each before and after, and the
-// presentation values before and after (the last-modified time with them).
+// removed or moved) or just the rows whose records differ, each before and after; for an edit of
+// the structure the stretches of row lists it replaced and the values of the years, companies or
+// the forecast besides what they hold; and the presentation values before and after (the
+// last-modified time with them).
 struct Change {
     struct YearPart {
         YearPosition at;
@@ -41,8 +43,25 @@ struct Change {
         int index = 0;
         Bytes before, after;
     };
+    // A year's, a company's (year -1) or the forecast's own values besides what it holds.
+    enum class Level : int { Root = 0, Company = 3, Year = 4 };
+    struct ShellPart {
+        Level level = Level::Year;
+        YearPosition at;
+        Bytes before, after;
+    };
+    // Rows of one list from start on that an edit of the structure replaced: before, the rows
+    // that stood there; after, those that stand there now (either side may be empty).
+    struct ListPart {
+        YearPosition at;
+        int type = 0;
+        int start = 0;
+        std::vector<Bytes> before, after;
+    };
     std::vector<YearPart> years;
     std::vector<RowPart> rows;
+    std::vector<ShellPart> shells;
+    std::vector<ListPart> lists;
     Persistence::DocumentFields fieldsBefore, fieldsAfter;
     std::size_t Size() const;
 };
@@ -83,6 +102,13 @@ class UndoHistory final {
     const Snapshot& CurrentState() const;
     // Gives the current state its bytes (taken by the document when it needs them).
     void SetCurrentState(Snapshot state);
+    // The way to the current state from the last state before it that holds its bytes: that
+    // state, and the changes that lead on from it in order (redo sides). from nullptr: none does.
+    struct Path {
+        const Snapshot* from = nullptr;
+        std::vector<const Change*> forward;
+    };
+    Path PathToCurrent() const;
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ + 1 < states_.size(); }

@@ -1,6 +1,7 @@
 // Undo and redo: the bounded history of states, and the document taking every kind of change back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "document/NoteEdits.h"
 #include "document/PresentationEdits.h"
 #include "document/RecoveryWriter.h"
+#include "document/SheetEdits.h"
 #include "document/StructureEdits.h"
 #include "document/TaxSetup.h"
 #include "document/UndoHistory.h"
@@ -594,6 +596,213 @@ TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
     }
 }
 
+// The edits of the structure: a row added, moved, deleted, merged, hidden and unhidden, renamed
+// or given another type in the item editor, notes added, edited and deleted, display options.
+struct StructureCase {
+    const char* kind;
+    std::function<EditResult(Document&)> change;
+};
+
+std::vector<StructureCase> StructureCases() {
+    const EntityAddress year(0, 0, 0, 0, kNo, kNo);
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    return {
+        {"add item", [](Document& d) { return d.Apply(AddItem(Item::Expense, "Power")); }},
+        {"move item to the front",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 3),
+                                       EntityAddress(0, 0, 0, 0, Item::Expense, kNo)));
+         }},
+        {"move item down",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 0),
+                                       EntityAddress(0, 0, 0, 0, Item::Expense, 2)));
+         }},
+        {"a note linked to Rent",
+         [year](Document& d) {
+             NoteForm form(d.Root(), year, -1);
+             form.text = "Rent goes up in May";
+             EXPECT_TRUE(form.AddLink(Item::Expense, 1));
+             return d.Apply(WriteNote(year, form));
+         }},
+        {"the note linked to Wages instead",
+         [year](Document& d) {
+             const int last = d.Root().FindYear(0, 0, 0, 0)->GetItemCount(Item::Note) - 1;
+             NoteForm form(d.Root(), year, last);
+             form.text = "Wages rise";
+             EXPECT_TRUE(form.RemoveLink(0));
+             EXPECT_TRUE(form.AddLink(Item::Expense, 0));
+             return d.Apply(WriteNote(year, form));
+         }},
+        {"hide item", [rent](Document& d) { return d.Apply(HideEntity(rent, HideScope{})); }},
+        {"unhide item",
+         [](Document& d) {
+             return d.Apply(UnhideEntries(Hideable::Item, EntityAddress(0, 0, 0, 0, kNo, kNo), {0},
+                                          HideScope{}));
+         }},
+        {"merge item", [](Document& d) { return d.Apply(MergeItems(Item::Expense, 2, 1)); }},
+        {"rename in the item editor",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             editor.SetName("Lease");
+             editor.SetText(1, 0, "80");
+             return editor.Save();
+         }},
+        {"another type in the item editor",
+         [rent](Document& d) {
+             ItemEditorState editor(d, rent);
+             EXPECT_GT(editor.TypeChoices().size(), 1u);
+             editor.SetTypeChoice(editor.TypeChoice() == 0 ? 1 : 0);
+             return editor.Save();
+         }},
+        {"display options",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             return options.ClickBrackets();
+         }},
+        {"a derived caption",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             EXPECT_TRUE(options.SetCaption(0, "Gross Margin").ok);
+             return options.Apply();
+         }},
+        {"delete item", [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 0)); }},
+        {"delete the note",
+         [](Document& d) {
+             const int last = d.Root().FindYear(0, 0, 0, 0)->GetItemCount(Item::Note) - 1;
+             return d.Apply(DeleteNote(EntityAddress(0, 0, 0, 0, Item::Note, last)));
+         }},
+        {"a section opened or closed",
+         [year](Document& d) {
+             const int state = d.Root().FindYear(0, 0, 0, 0)->GetSectionExpandState(Item::Expense);
+             return d.Apply(SetExpandState::Section(year, Item::Expense, state == 1 ? 0 : 1));
+         }},
+        {"a column hidden or shown",
+         [year](Document& d) {
+             const bool shown = SetColumnShown::Shown(d, year, 2, 1);
+             return d.Apply(SetColumnShown(year, 2, 1, !shown));
+         }},
+        {"delete in the item editor",
+         [](Document& d) {
+             ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Income, 0));
+             return editor.Delete();
+         }},
+    };
+}
+
+TEST_F(UndoTest, TheEditsOfTheStructureKeepOnlyWhatTheyChanged) {
+    const std::size_t whole = Bytes(*doc_).size();
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    const auto cases = StructureCases();
+    for (const StructureCase& c : cases) {
+        const std::size_t held = doc_->History().HeldBytes();
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
+        // The step holds the stretches it changed (a good part of this small forecast's rows
+        // for a row moved down over others), not the forecast.
+        EXPECT_LT(doc_->History().HeldBytes() - held, whole / 2) << c.kind;
+        EXPECT_TRUE(doc_->History().CurrentState().Empty()) << c.kind;
+    }
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo()) << "undoing " << cases[k - 1].kind;
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing " << cases[k - 1].kind;
+    }
+    EXPECT_FALSE(doc_->IsModified());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo()) << "redoing " << cases[k - 1].kind;
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing " << cases[k - 1].kind;
+    }
+}
+
+TEST_F(UndoTest, AChangeMadeStraightIntoTheModelAfterDescribedStepsKeepsTheHistory) {
+    const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
+    const auto opened = Bytes(*doc_);
+    CellEditState cell(*doc_, SheetCell{rent, Sheet::kItemRow, 12 + 4});
+    ASSERT_TRUE(doc_->Apply(*cell.MakeWrite("77", CellScope::Month)).ok);
+    ASSERT_TRUE(doc_->Apply(AddItem(Item::Expense, "Power")).ok);
+    const auto edited = Bytes(*doc_);
+    // The print options write the model themselves, then say so.
+    ASSERT_TRUE(doc_->History().CurrentState().Empty());
+    doc_->Root().SetPrintLayout(doc_->Root().GetPrintLayout() == 3 ? 1 : 3);
+    doc_->SetModifiedFlag(true, "Print Options");
+    const auto printed = Bytes(*doc_);
+    ASSERT_NE(printed, edited);
+    EXPECT_EQ(doc_->UndoName(), "Print Options");
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(Bytes(*doc_), edited);
+    ASSERT_TRUE(doc_->Undo());
+    ASSERT_TRUE(doc_->Undo());
+    EXPECT_EQ(Bytes(*doc_), opened);
+    EXPECT_FALSE(doc_->IsModified());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(doc_->Redo());
+    EXPECT_EQ(Bytes(*doc_), printed);
+}
+
+TEST_F(UndoTest, TheMatchingsOfTheRowsFollowTheEditsOfTheStructureBackAndForth) {
+    // Ledger accounts matched to the Expense rows behind the first, in every company.
+    for (int s = -1; s < 2; ++s) {
+        for (int c = -1; c < 2; ++c) {
+            if (auto* company = doc_->Root().FindCompany(0, s, c)) {
+                company->matchingList.matchings.push_back(
+                    {"6100 Rent", "Rent", Item::Expense, 1, 0});
+                company->matchingList.matchings.push_back(
+                    {"6200 Lease", "Old lease", Item::Expense, 2, 0});
+            }
+        }
+    }
+    doc_->SetModifiedFlag(true, "Matchings");
+    std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    const std::function<EditResult(Document&)> changes[] = {
+        [](Document& d) {
+            return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 2),
+                                      EntityAddress(0, 0, 0, 0, Item::Expense, kNo)));
+        },
+        [](Document& d) {
+            ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Expense, 2));
+            editor.SetName("Premises");
+            return editor.Save();
+        },
+        [](Document& d) { return d.Apply(MergeItems(Item::Expense, 0, 1)); },
+        [](Document& d) { return d.Apply(DeleteItem(Item::Expense, 0)); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(change(*doc_).ok);
+        states.push_back(Bytes(*doc_));
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+        EXPECT_TRUE(doc_->History().CurrentState().Empty());
+    }
+    for (std::size_t k = states.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(doc_->Undo());
+        EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing change " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        ASSERT_TRUE(doc_->Redo());
+        EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing change " << k;
+    }
+}
+
+TEST_F(UndoTest, TheSimpleDisplayOptionsKeepOnlyTheForecastsFlags) {
+    auto doc = Make(Edition::Standard);
+    ASSERT_NE(doc, nullptr);
+    const auto before = Bytes(*doc);
+    SimpleDisplayOptions options = SimpleDisplayOptions::From(doc->Root());
+    options.brackets = !options.brackets;
+    options.cents = !options.cents;
+    ASSERT_TRUE(doc->Apply(SetSimpleDisplayOptions(options)).ok);
+    const auto after = Bytes(*doc);
+    ASSERT_NE(after, before);
+    EXPECT_LT(doc->History().HeldBytes(), before.size() / 4);
+    EXPECT_TRUE(doc->History().CurrentState().Empty());
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(Bytes(*doc), before);
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(Bytes(*doc), after);
+}
+
 }  // namespace
 
 namespace {
@@ -645,7 +854,7 @@ TEST_F(RecoveryJournalTest, TheCopyAndItsJournalBringBackEveryChange) {
     EXPECT_EQ(Restored(copy), Bytes(*doc_));
 
     // A change the edit cannot describe writes a whole copy; its journal starts again.
-    ASSERT_TRUE(doc_->Apply(AddItem(Item::Expense, "Power")).ok);
+    ASSERT_TRUE(doc_->Apply(AddCompany("Branch", 1.0, 0)).ok);
     doc_->Settle();
     doc_->FinishRecoveryWrites();
     EXPECT_EQ(doc_->Writer()->CopiesWritten(), 2);
@@ -660,6 +869,97 @@ TEST_F(RecoveryJournalTest, TheCopyAndItsJournalBringBackEveryChange) {
     doc_->Close();
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(RecoveryWriter::JournalOf(copy)));
+}
+
+TEST_F(RecoveryJournalTest, TheEditsOfTheStructureAreRecordsOfTheJournal) {
+    Background(*doc_);
+    Edit(*doc_, 0, "101");
+    for (const StructureCase& c : StructureCases()) {
+        ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
+        doc_->Settle();
+        doc_->FinishRecoveryWrites();
+        EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_)) << c.kind;
+    }
+    // Taken back: records too.
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(doc_->Undo());
+        doc_->FinishRecoveryWrites();
+        EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_)) << "undo " << k;
+    }
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 1);
+}
+
+TEST_F(RecoveryJournalTest, AGrownJournalIsFoldedIntoANewCopyInTheBackground) {
+    doc_->SetRecoveryFold(3, std::size_t(-1), std::chrono::milliseconds(0));
+    Background(*doc_);
+    Edit(*doc_, 0, "301");
+    Edit(*doc_, 1, "302");
+    doc_->FinishRecoveryWrites();
+    const std::string copy = doc_->RecordedCopy();
+    const std::string journal = RecoveryWriter::JournalOf(copy);
+    ASSERT_EQ(RecoveryWriter::ReadJournal(copy).size(), 2u);
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 0);
+    // The copy and the journal before the fold, kept by links (the fold replaces both names).
+    fs::create_hard_link(copy, base_ + "/old.copy");
+    fs::create_hard_link(journal, base_ + "/old.journal");
+
+    // The third record is due for a fold: a new copy holds all three, its journal none.
+    Edit(*doc_, 2, "303");
+    doc_->FinishRecoveryWrites();
+    const auto now = Bytes(*doc_);
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 1);
+    EXPECT_EQ(doc_->Writer()->CopiesWritten(), 2);
+    EXPECT_TRUE(RecoveryWriter::ReadJournal(copy).empty());
+    EXPECT_EQ(Restored(copy), now);
+    EXPECT_NE(fs::hard_link_count(base_ + "/old.copy"), 2u) << "the old copy was replaced";
+    fs::create_hard_link(copy, base_ + "/new.copy");
+    fs::create_hard_link(journal, base_ + "/new.journal");
+
+    // A kill part way through the fold leaves a copy and a journal that match.
+    struct Case {
+        const char* moment;
+        const char* copyFile;
+        const char* journalFile;
+        const char* nextJournalFile;  // the fold's journal beside the old one, or none
+    };
+    const Case cases[] = {
+        {"while the fold was being made", "old.copy", "old.journal", nullptr},
+        {"after the new journal was written", "old.copy", "old.journal", "new.journal"},
+        {"between the fold's renames", "new.copy", "old.journal", "new.journal"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(copy);
+        fs::remove(journal);
+        fs::remove(journal + ".new");
+        fs::create_hard_link(base_ + "/" + c.copyFile, copy);
+        fs::create_hard_link(base_ + "/" + c.journalFile, journal);
+        if (c.nextJournalFile != nullptr)
+            fs::create_hard_link(base_ + "/" + c.nextJournalFile, journal + ".new");
+        EXPECT_EQ(Restored(copy), now) << c.moment;
+    }
+
+    // Editing goes on behind the new copy.
+    fs::remove(copy);
+    fs::remove(journal);
+    fs::remove(journal + ".new");
+    fs::create_hard_link(base_ + "/new.copy", copy);
+    fs::create_hard_link(base_ + "/new.journal", journal);
+    Edit(*doc_, 3, "304");
+    doc_->FinishRecoveryWrites();
+    EXPECT_EQ(RecoveryWriter::ReadJournal(copy).size(), 1u);
+    EXPECT_EQ(Restored(copy), Bytes(*doc_));
+}
+
+TEST_F(RecoveryJournalTest, AFoldWaitsForItsIntervalAndANewerCopyMakesItMoot) {
+    doc_->SetRecoveryFold(2, std::size_t(-1), std::chrono::hours(1));
+    Background(*doc_);
+    for (int month = 0; month < 4; ++month)
+        Edit(*doc_, month, std::to_string(400 + month));
+    doc_->FinishRecoveryWrites();
+    // Within the interval of its copy: no fold, the journal holds every record.
+    EXPECT_EQ(doc_->Writer()->FoldsDone(), 0);
+    EXPECT_EQ(RecoveryWriter::ReadJournal(doc_->RecordedCopy()).size(), 4u);
+    EXPECT_EQ(Restored(doc_->RecordedCopy()), Bytes(*doc_));
 }
 
 TEST_F(RecoveryJournalTest, ADamagedOrForeignJournalLosesAtMostItsBrokenRecords) {
