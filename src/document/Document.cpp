@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -624,6 +625,11 @@ bool Document::PutBack(const Change& change, bool after) {
         const auto& part = change.rows[i];
         ReplaceRow(*root_, part.at, part.type, part.index, std::move(rows[i]));
     }
+    // A view's tax mode is not stored: it follows the mode its years' values now record.
+    const bool yearShells =
+        std::any_of(change.shells.begin(), change.shells.end(),
+                    [](const auto& part) { return part.level == Change::Level::Year; });
+    if (yearShells) BringTaxModeIntoAgreement(*root_);
     fields_ = after ? change.fieldsAfter : change.fieldsBefore;
     return true;
 }

@@ -103,6 +103,14 @@ StructureScope& StructureScope::Links(const Database::CPERT& forecast, int type)
     return *this;
 }
 
+StructureScope& StructureScope::TaxSlots() {
+    for (int type = 0; type < Item::kTypeCount; ++type)
+        Touch(type, 0);
+    companies = true;
+    years = true;
+    return *this;
+}
+
 namespace {
 
 // Runs f with what holder holds taken out for the moment (put back however f ends).

@@ -48,6 +48,10 @@ struct StructureScope {
     // What follows a row of the type that is removed, moved or renamed: the notes where a note
     // links a row of the type, the companies where a matching names one.
     StructureScope& Links(const Database::CPERT& forecast, int type);
+    // What follows a tax row that is added, removed or moved: every row's tax slots (every row
+    // of every type), the companies' tax setups and matchings, the notes' links and the years'
+    // own values.
+    StructureScope& TaxSlots();
 };
 
 // The parts of the forecast an undo step and the recovery journal carry, each written on its own
