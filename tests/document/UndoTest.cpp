@@ -706,6 +706,22 @@ std::vector<StructureCase> StructureCases() {
              ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Income, 0));
              return editor.Delete();
          }},
+        {"hide a scenario",
+         [](Document& d) {
+             return d.Apply(HideEntity(EntityAddress(0, 1, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"hide a view",
+         [](Document& d) {
+             return d.Apply(HideEntity(EntityAddress(1, kNo, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"unhide the view",
+         [](Document& d) {
+             return d.Apply(UnhideEntries(Hideable::View, EntityAddress(), {0}, HideScope{}));
+         }},
+        {"unhide the scenario",
+         [](Document& d) {
+             return d.Apply(UnhideEntity(EntityAddress(0, 1, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
         // The tax rows: each gives every row a slot, or takes it, or moves it.
         {"a tax type added", [](Document& d) { return d.Apply(AddTaxType()); }, 2.5},
         {"another tax type added", [](Document& d) { return d.Apply(AddTaxType()); }, 2.5},
