@@ -611,6 +611,14 @@ std::vector<StructureCase> StructureCases() {
     const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
     return {
         {"add item", [](Document& d) { return d.Apply(AddItem(Item::Expense, "Power")); }},
+        {"a tax code chosen in the sheet",
+         [rent](Document& d) {
+             const TaxCodeChoices choices = TaxCodeChoicesOf(d.Root(), rent, 0);
+             EXPECT_TRUE(choices.editable);
+             EXPECT_GT(choices.entries.size(), 1u);
+             // Another code than the row's: "Blank" unless it is blank already.
+             return d.Apply(SetTaxCode(d.Root(), rent, 0, choices.selected == 0 ? 0 : -1));
+         }},
         {"move item to the front",
          [](Document& d) {
              return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 3),
