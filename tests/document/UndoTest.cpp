@@ -17,6 +17,7 @@
 #include "document/ItemEdits.h"
 #include "document/NoteEdits.h"
 #include "document/PresentationEdits.h"
+#include "document/PrintSelection.h"
 #include "document/RecoveryWriter.h"
 #include "document/SheetEdits.h"
 #include "document/StructureEdits.h"
@@ -729,6 +730,24 @@ std::vector<StructureCase> StructureCases() {
         {"unhide the scenario",
          [](Document& d) {
              return d.Apply(UnhideEntity(EntityAddress(0, 1, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"the print options",
+         [](Document& d) {
+             PrintSelection ticks(d.Root());
+             ticks.Click(PrintSelection::Shown, 0);  // "ALL"
+             return d.Apply(SetPrintOptions(d.Root().GetPrintLayout() == 3 ? 1 : 3, ticks,
+                                            PrintSelection::Shown));
+         }},
+        {"the print outline of a cancelled dialog",
+         [](Document& d) {
+             return d.Apply(SetPrintOptions(d.Root().GetPrintLayout() == 2 ? 0 : 2, std::nullopt,
+                                            PrintSelection::Shown));
+         }},
+        {"the page margins",
+         [](Document& d) {
+             const auto& r = d.Root();
+             return d.Apply(SetPageMargins(r.GetLeftMargin() + 5, r.GetTopMargin() + 1,
+                                           r.GetRightMargin(), r.GetBottomMargin() + 2));
          }},
         // The tax rows: each gives every row a slot, or takes it, or moves it.
         {"a tax type added", [](Document& d) { return d.Apply(AddTaxType()); }, 2.5},
