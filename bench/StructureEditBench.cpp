@@ -18,6 +18,7 @@
 #include "document/ItemEdits.h"
 #include "document/NoteEdits.h"
 #include "document/StructureEdits.h"
+#include "document/TaxSetup.h"
 #include "persistence/DataFile.h"
 #include "sheet/Plan.h"
 
@@ -172,6 +173,44 @@ std::vector<Kind> Kinds() {
              auto editor = std::make_shared<Doc::ItemEditorState>(d, Row(Item::Expense, 2));
              editor->SetTypeChoice(editor->TypeChoice() == 0 ? 1 : 0);
              return [editor] { return editor->Save(); };
+         }},
+        {"tax mode switch",
+         [](Doc::Document& d) -> Run {
+             auto options = std::make_shared<Doc::AdvancedDisplayOptions>(d, kYear);
+             options->Load();
+             const bool exclusive = d.Root().GetTaxMode(0) == 1;
+             return [options, exclusive] {
+                 return exclusive ? options->ClickInclusive() : options->ClickExclusive();
+             };
+         }},
+        {"tax code",
+         [](Doc::Document& d) -> Run {
+             const EntityAddress row = Row(Item::Expense, 0);
+             const Doc::TaxCodeChoices choices = Doc::TaxCodeChoicesOf(d.Root(), row, 0);
+             return Applying(d, std::make_shared<Doc::SetTaxCode>(d.Root(), row, 0,
+                                                                  choices.selected == 0 ? 0 : -1));
+         }},
+        {"hide scenario",
+         [](Doc::Document& d) {
+             return Applying(d, std::make_shared<Doc::HideEntity>(
+                                    EntityAddress(0, 1, kNo, kNo, kNo, kNo), Doc::HideScope{}));
+         }},
+        {"add tax type",
+         [](Doc::Document& d) { return Applying(d, std::make_shared<Doc::AddTaxType>()); }},
+        {"move tax row",
+         [](Doc::Document& d) {
+             // A second tax row to move over (made once, untimed).
+             if (d.Root().GetTaxSetupCount() < 2) {
+                 d.Apply(Doc::AddTaxType());
+                 d.Settle();
+             }
+             return Applying(
+                 d, std::make_shared<Doc::MoveEntity>(Row(Item::Tax, 0), Row(Item::Tax, 1)));
+         }},
+        {"delete tax row",
+         [](Doc::Document& d) -> Run {
+             auto editor = std::make_shared<Doc::ItemEditorState>(d, Row(Item::Tax, 0));
+             return [editor] { return editor->Delete(); };
          }},
     };
 }

@@ -64,10 +64,10 @@ QPushButton* PageSetupButton(QWidget* parent, const std::function<void()>& pageS
 
 // ---- Advanced ----
 
-PrintOptionsAdvancedDialog::PrintOptionsAdvancedDialog(Database::CPERT& root,
+PrintOptionsAdvancedDialog::PrintOptionsAdvancedDialog(const Database::CPERT& root,
                                                        std::function<void()> pageSetup,
                                                        QWidget* parent)
-    : QDialog(parent), root_(root), selection_(root) {
+    : QDialog(parent), selection_(root), layout_(root.GetPrintLayout()) {
     setObjectName(QStringLiteral("printOptionsAdvanced"));
     setWindowTitle(QStringLiteral("Printing Options"));
     setMinimumSize(390, 200);
@@ -106,9 +106,8 @@ PrintOptionsAdvancedDialog::PrintOptionsAdvancedDialog(Database::CPERT& root,
         groupLayout->addWidget(radio);
         if (c.value == root.GetPrintLayout()) radio->setChecked(true);
     }
-    // The outline is stored as soon as it is chosen.
-    connect(outline_, &QButtonGroup::idClicked, this,
-            [this](int value) { root_.SetPrintLayout(value); });
+    // The outline chosen stays chosen however the dialog closes.
+    connect(outline_, &QButtonGroup::idClicked, this, [this](int value) { layout_ = value; });
 
     auto* side = new QVBoxLayout;
     side->addWidget(showHidden_);
@@ -171,8 +170,12 @@ void PrintOptionsAdvancedDialog::ClickNode(int node) {
     Refresh();
 }
 
+PrintSelection::Tree PrintOptionsAdvancedDialog::ShownTree() const {
+    return showHidden_->isChecked() ? PrintSelection::All : PrintSelection::Shown;
+}
+
 void PrintOptionsAdvancedDialog::accept() {
-    selection_.Apply(root_, showHidden_->isChecked() ? PrintSelection::All : PrintSelection::Shown);
+    // The command writes the ticks as its edit of the forecast.
     QDialog::accept();
 }
 

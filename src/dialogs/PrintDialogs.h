@@ -29,10 +29,14 @@ namespace Dialog {
 class PrintOptionsAdvancedDialog final : public QDialog {
     Q_OBJECT
   public:
-    PrintOptionsAdvancedDialog(Database::CPERT& root, std::function<void()> pageSetup,
+    PrintOptionsAdvancedDialog(const Database::CPERT& root, std::function<void()> pageSetup,
                                QWidget* parent = nullptr);
 
     const Doc::PrintSelection& Selection() const { return selection_; }
+    // The tree whose ticks are the print flags (the one shown).
+    Doc::PrintSelection::Tree ShownTree() const;
+    // The sheet outline chosen (kept even when the dialog is cancelled).
+    std::int32_t Layout() const { return layout_; }
     QTreeWidget* TreeShown() const;
     // Clicks the check image of the node of the tree shown (as the mouse does).
     void ClickNode(int node);
@@ -44,8 +48,8 @@ class PrintOptionsAdvancedDialog final : public QDialog {
     void Refresh();
     void Clicked(Doc::PrintSelection::Tree tree, QTreeWidgetItem* item);
 
-    Database::CPERT& root_;
     Doc::PrintSelection selection_;
+    std::int32_t layout_;
     QTreeWidget* trees_[2];
     QCheckBox* showHidden_;
     QButtonGroup* outline_;

@@ -398,6 +398,11 @@ SetTaxCode::SetTaxCode(const CPERT& root, const Database::EntityAddress& line, i
     name_ = Trimmed(taxSetup->GetName()) + " Code of " + Trimmed(found.row->GetName());
 }
 
+std::optional<StructureScope> SetTaxCode::Structure(const Document&) const {
+    if (line_.type < 0 || line_.type >= Item::kTypeCount || line_.item < 0) return std::nullopt;
+    return StructureScope{}.Touch(line_.type, line_.item, line_.item + 1);
+}
+
 EditResult SetTaxCode::Apply(Document& document) const {
     EditResult result;
     CPERT& root = document.Root();

@@ -176,6 +176,8 @@ class SetTaxCode final : public Edit {
 
     std::string Name() const override { return name_; }
     EditResult Apply(Document& document) const override;
+    // The row in every year (its copies are the change).
+    std::optional<StructureScope> Structure(const Document& document) const override;
 
   private:
     Database::EntityAddress line_;

@@ -141,15 +141,23 @@ bool ModeChanges(const CPERT& root, int mode) {
     return false;
 }
 
+// Switching the tax mode converts the amounts of every row that holds them (the rows up to the
+// loans) and writes the mode into every year's own values; the views' modes follow the years'.
+void TouchTaxModeSwitch(StructureScope& scope) {
+    scope.years = true;
+    for (int type = 0; type <= Item::Loan; ++type)
+        scope.Touch(type, 0);
+}
+
 }  // namespace
 
 std::optional<StructureScope> ApplyDisplayOptions::Structure(const Document& document) const {
     const CPERT& root = document.Root();
-    if ((values_.exclusive == kOn && ModeChanges(root, 1)) ||
-        (values_.inclusive == kOn && ModeChanges(root, 0)))
-        return std::nullopt;
     StructureScope scope;
     scope.years = true;
+    if ((values_.exclusive == kOn && ModeChanges(root, 1)) ||
+        (values_.inclusive == kOn && ModeChanges(root, 0)))
+        TouchTaxModeSwitch(scope);
     // The caption rows are written again from the captions: they change only with them (or
     // where they do not read as the captions give them).
     bool captions = false;
@@ -174,9 +182,9 @@ std::optional<StructureScope> ApplyDisplayOptions::Structure(const Document& doc
 }
 
 std::optional<StructureScope> SetSimpleDisplayOptions::Structure(const Document& document) const {
-    if (ModeChanges(document.Root(), options_.taxChoice != 0 ? 1 : 0)) return std::nullopt;
     StructureScope scope;
     scope.root = true;
+    if (ModeChanges(document.Root(), options_.taxChoice != 0 ? 1 : 0)) TouchTaxModeSwitch(scope);
     return scope;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -414,6 +415,17 @@ Document::StructureCapture Document::CaptureStructure(const StructureScope& scop
     StructureCapture capture;
     capture.scope = scope;
     if (scope.root) capture.root = SaveRootShell(*root_);
+    if (scope.views || scope.scenarios) {
+        for (int v = 0; v < root_->views.Count(); ++v) {
+            auto& view = root_->views.At(v);
+            if (scope.views)
+                capture.views.emplace_back(YearPosition{v, -1, -1, -1}, SaveViewShell(view));
+            if (!scope.scenarios) continue;
+            for (int s = 0; s < view.scenarios.Count(); ++s)
+                capture.scenarios.emplace_back(YearPosition{v, s - 1, -1, -1},
+                                               SaveScenarioShell(view.scenarios.At(s)));
+        }
+    }
     bool rows = false;
     for (const auto& range : scope.rows)
         rows = rows || range.has_value();
@@ -455,6 +467,20 @@ std::optional<Change> Document::DescribeStructure(const StructureCapture& before
         Bytes after = SaveRootShell(*root_);
         if (after != before.root)
             change.shells.push_back({Change::Level::Root, {}, before.root, std::move(after)});
+    }
+    for (const auto& [at, shell] : before.views) {
+        Database::CTabView* view = root_->FindView(at.view);
+        if (view == nullptr) return std::nullopt;
+        Bytes after = SaveViewShell(*view);
+        if (after != shell)
+            change.shells.push_back({Change::Level::View, at, shell, std::move(after)});
+    }
+    for (const auto& [at, shell] : before.scenarios) {
+        Database::CScenario* scenario = root_->FindScenario(at.view, at.scenario);
+        if (scenario == nullptr) return std::nullopt;
+        Bytes after = SaveScenarioShell(*scenario);
+        if (after != shell)
+            change.shells.push_back({Change::Level::Scenario, at, shell, std::move(after)});
     }
     for (const auto& [at, shell] : before.companies) {
         Database::CCompany* company = root_->FindCompany(at.view, at.scenario, at.company);
@@ -516,6 +542,8 @@ struct LoadedShell {
     YearPosition at;
     std::unique_ptr<Database::CYear> year;
     std::unique_ptr<Database::CCompany> company;
+    std::unique_ptr<Database::CScenario> scenario;
+    std::unique_ptr<Database::CTabView> view;
     std::unique_ptr<Database::CPERT> root;
 };
 struct LoadedList {
@@ -533,6 +561,12 @@ LoadedShell LoadShell(Change::Level level, const YearPosition& at,
     switch (level) {
         case Change::Level::Root:
             shell.root = LoadRootShell(bytes);
+            break;
+        case Change::Level::View:
+            shell.view = LoadViewShell(bytes);
+            break;
+        case Change::Level::Scenario:
+            shell.scenario = LoadScenarioShell(bytes);
             break;
         case Change::Level::Company:
             shell.company = LoadCompanyShell(bytes);
@@ -567,12 +601,18 @@ bool PutStructure(std::unique_ptr<Database::CPERT>& root, std::vector<LoadedList
         if (shell.level == Change::Level::Company &&
             root->FindCompany(at.view, at.scenario, at.company) == nullptr)
             return false;
+        if (shell.level == Change::Level::Scenario &&
+            root->FindScenario(at.view, at.scenario) == nullptr)
+            return false;
+        if (shell.level == Change::Level::View && root->FindView(at.view) == nullptr) return false;
     }
     for (auto& list : lists)
         ReplaceRows(*root, list.at, list.type, list.start, list.remove, std::move(list.rows));
     for (auto& shell : shells) {
         if (shell.year) ReplaceYearShell(*root, shell.at, std::move(shell.year));
         if (shell.company) ReplaceCompanyShell(*root, shell.at, std::move(shell.company));
+        if (shell.scenario) ReplaceScenarioShell(*root, shell.at, std::move(shell.scenario));
+        if (shell.view) ReplaceViewShell(*root, shell.at, std::move(shell.view));
         if (shell.root) ReplaceRootShell(root, std::move(shell.root));
     }
     return true;
@@ -624,6 +664,11 @@ bool Document::PutBack(const Change& change, bool after) {
         const auto& part = change.rows[i];
         ReplaceRow(*root_, part.at, part.type, part.index, std::move(rows[i]));
     }
+    // A view's tax mode is not stored: it follows the mode its years' values now record.
+    const bool yearShells =
+        std::any_of(change.shells.begin(), change.shells.end(),
+                    [](const auto& part) { return part.level == Change::Level::Year; });
+    if (yearShells) BringTaxModeIntoAgreement(*root_);
     fields_ = after ? change.fieldsAfter : change.fieldsBefore;
     return true;
 }

@@ -218,7 +218,7 @@ class Document final {
     struct StructureCapture {
         StructureScope scope;
         Bytes root;
-        std::vector<std::pair<YearPosition, Bytes>> companies;
+        std::vector<std::pair<YearPosition, Bytes>> views, scenarios, companies;
         struct Year {
             YearPosition at;
             Bytes shell;

@@ -261,7 +261,7 @@ bool HideEntity::Enabled(const Document& document, const EntityAddress& entity) 
 namespace {
 
 // What hiding or unhiding the entity changes, in every place: a row's flag, a graph's or a
-// year's (the years' own values), a company's.
+// year's (the years' own values), a company's, a scenario's, a view's.
 std::optional<StructureScope> HideStructure(const EntityAddress& entity) {
     StructureScope scope;
     switch (KindOf(entity)) {
@@ -276,6 +276,12 @@ std::optional<StructureScope> HideStructure(const EntityAddress& entity) {
             return scope;
         case Hideable::Company:
             scope.companies = true;
+            return scope;
+        case Hideable::Scenario:
+            scope.scenarios = true;
+            return scope;
+        case Hideable::View:
+            scope.views = true;
             return scope;
         default:
             return std::nullopt;
@@ -305,6 +311,8 @@ std::optional<StructureScope> UnhideEntries::Structure(const Document& document)
         }
         scope.years = scope.years || one->years;
         scope.companies = scope.companies || one->companies;
+        scope.scenarios = scope.scenarios || one->scenarios;
+        scope.views = scope.views || one->views;
     }
     return scope;
 }

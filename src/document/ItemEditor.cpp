@@ -213,11 +213,12 @@ class DeleteEditedItem final : public Edit {
         return "Delete Item '" + Trimmed(name_) + "'";
     }
     Message FailureMessage() const override { return {"Error", "Failed to Delete"}; }
-    // The row (those behind it move up unchanged), the notes and the companies' matchings (a tax
-    // row takes a slot out of every row: the whole state).
+    // The row (those behind it move up unchanged), the notes and the companies' matchings; a tax
+    // row takes a slot out of every row and its setup out of every company.
     std::optional<StructureScope> Structure(const Document& document) const override {
-        if (type_ == Item::Tax || item_ < 0) return std::nullopt;
+        if (item_ < 0) return std::nullopt;
         StructureScope scope;
+        if (type_ == Item::Tax) return scope.TaxSlots();
         scope.Touch(type_, item_, item_ + 1).Links(document.Root(), type_);
         return scope;
     }

@@ -102,8 +102,8 @@ EditResult AddItem::Apply(Document& document) const {
 }
 
 std::optional<StructureScope> AddItem::Structure(const Document&) const {
-    // A tax row would give every row a tax slot: only the types the command adds.
-    if (type_ == Item::Tax) return std::nullopt;
+    // A tax row gives every row a tax slot.
+    if (type_ == Item::Tax) return StructureScope{}.TaxSlots();
     return StructureScope{}.Append(type_);
 }
 

@@ -103,6 +103,14 @@ StructureScope& StructureScope::Links(const Database::CPERT& forecast, int type)
     return *this;
 }
 
+StructureScope& StructureScope::TaxSlots() {
+    for (int type = 0; type < Item::kTypeCount; ++type)
+        Touch(type, 0);
+    companies = true;
+    years = true;
+    return *this;
+}
+
 namespace {
 
 // Runs f with what holder holds taken out for the moment (put back however f ends).
@@ -150,6 +158,38 @@ Bytes SaveRootShell(Database::CPERT& root) {
         RecordWriter(out).WriteRoot(root);
         return out.TakeBytes();
     });
+}
+
+Bytes SaveViewShell(Database::CTabView& view) {
+    return Without(view.scenarios, [&] {
+        ArchiveWriter out;
+        RecordWriter(out).Write(view);
+        return out.TakeBytes();
+    });
+}
+
+Bytes SaveScenarioShell(Database::CScenario& scenario) {
+    return Without(scenario.companies, [&] {
+        ArchiveWriter out;
+        RecordWriter(out).Write(scenario);
+        return out.TakeBytes();
+    });
+}
+
+std::unique_ptr<Database::CTabView> LoadViewShell(std::span<const std::uint8_t> bytes) {
+    ArchiveReader in(bytes);
+    auto view = std::make_unique<Database::CTabView>();
+    RecordReader(in).Read(*view);
+    if (in.Position() != bytes.size()) throw ArchiveError("bytes after a view part");
+    return view;
+}
+
+std::unique_ptr<Database::CScenario> LoadScenarioShell(std::span<const std::uint8_t> bytes) {
+    ArchiveReader in(bytes);
+    auto scenario = std::make_unique<Database::CScenario>();
+    RecordReader(in).Read(*scenario);
+    if (in.Position() != bytes.size()) throw ArchiveError("bytes after a scenario part");
+    return scenario;
 }
 
 std::unique_ptr<CYear> LoadYearShell(std::span<const std::uint8_t> bytes) {
@@ -221,6 +261,29 @@ bool ReplaceCompanyShell(Database::CPERT& root, const YearPosition& at,
     std::swap(shell->years, company->years);
     scenario->companies.Take(at.company + 1);
     scenario->companies.Insert(at.company + 1, std::move(shell));
+    return true;
+}
+
+bool ReplaceViewShell(Database::CPERT& root, const YearPosition& at,
+                      std::unique_ptr<Database::CTabView> shell) {
+    Database::CTabView* view = root.FindView(at.view);
+    if (view == nullptr || shell == nullptr) return false;
+    std::swap(shell->scenarios, view->scenarios);
+    shell->taxMode = view->taxMode;
+    shell->figuresTooLarge = view->figuresTooLarge;
+    root.views.Take(at.view);
+    root.views.Insert(at.view, std::move(shell));
+    return true;
+}
+
+bool ReplaceScenarioShell(Database::CPERT& root, const YearPosition& at,
+                          std::unique_ptr<Database::CScenario> shell) {
+    Database::CTabView* view = root.FindView(at.view);
+    Database::CScenario* scenario = root.FindScenario(at.view, at.scenario);
+    if (view == nullptr || scenario == nullptr || shell == nullptr) return false;
+    std::swap(shell->companies, scenario->companies);
+    view->scenarios.Take(at.scenario + 1);
+    view->scenarios.Insert(at.scenario + 1, std::move(shell));
     return true;
 }
 

@@ -29,8 +29,8 @@ struct YearPosition {
 // display option) may change, the same in every year of every company of every scenario of every
 // view: the rows of a type in a range (before the edit; the rows before it and the ones behind it
 // stay as they are, though the list may grow or shrink inside it), and the values of the
-// forecast, of each company or of each year besides what they hold (matchings and tax setups;
-// display settings, graphs and captions).
+// forecast, of each view, scenario, company or year besides what they hold (matchings and tax
+// setups; display settings, graphs and captions).
 struct StructureScope {
     static constexpr int kEnd = std::numeric_limits<int>::max();
     struct Rows {
@@ -39,6 +39,8 @@ struct StructureScope {
     };
     std::array<std::optional<Rows>, Item::kTypeCount> rows;
     bool root = false;
+    bool views = false;
+    bool scenarios = false;
     bool companies = false;
     bool years = false;
     // The rows [from, to) of the type may change (joined with any range already named).
@@ -48,6 +50,10 @@ struct StructureScope {
     // What follows a row of the type that is removed, moved or renamed: the notes where a note
     // links a row of the type, the companies where a matching names one.
     StructureScope& Links(const Database::CPERT& forecast, int type);
+    // What follows a tax row that is added, removed or moved: every row's tax slots (every row
+    // of every type), the companies' tax setups and matchings, the notes' links and the years'
+    // own values.
+    StructureScope& TaxSlots();
 };
 
 // The parts of the forecast an undo step and the recovery journal carry, each written on its own
@@ -65,16 +71,27 @@ std::unique_ptr<Item::CBaseItem> LoadRowPart(std::span<const std::uint8_t> bytes
 Bytes SaveYearShell(Database::CYear& year);
 Bytes SaveCompanyShell(Database::CCompany& company);
 Bytes SaveRootShell(Database::CPERT& root);
+Bytes SaveViewShell(Database::CTabView& view);
+Bytes SaveScenarioShell(Database::CScenario& scenario);
 // Throw on damaged bytes, as the parts above.
 std::unique_ptr<Database::CYear> LoadYearShell(std::span<const std::uint8_t> bytes);
 std::unique_ptr<Database::CCompany> LoadCompanyShell(std::span<const std::uint8_t> bytes);
 std::unique_ptr<Database::CPERT> LoadRootShell(std::span<const std::uint8_t> bytes);
+std::unique_ptr<Database::CTabView> LoadViewShell(std::span<const std::uint8_t> bytes);
+std::unique_ptr<Database::CScenario> LoadScenarioShell(std::span<const std::uint8_t> bytes);
 // Puts a shell in place of the year (company) at its address, moving the rows (years) held by the
 // one it replaces into it; false when the address names nothing. A company's address has year -1.
 bool ReplaceYearShell(Database::CPERT& root, const YearPosition& at,
                       std::unique_ptr<Database::CYear> shell);
 bool ReplaceCompanyShell(Database::CPERT& root, const YearPosition& at,
                          std::unique_ptr<Database::CCompany> shell);
+// A view's (at.view) or a scenario's (at.view, at.scenario) shell takes the place of the one
+// there, with what it held; false when the address names nothing. A view's tax mode is not part
+// of its shell: it keeps the one of the view it replaces.
+bool ReplaceViewShell(Database::CPERT& root, const YearPosition& at,
+                      std::unique_ptr<Database::CTabView> shell);
+bool ReplaceScenarioShell(Database::CPERT& root, const YearPosition& at,
+                          std::unique_ptr<Database::CScenario> shell);
 // The forecast's shell takes over the views of root and becomes the root.
 void ReplaceRootShell(std::unique_ptr<Database::CPERT>& root,
                       std::unique_ptr<Database::CPERT> shell);

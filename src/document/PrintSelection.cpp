@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "document/Document.h"
 #include "model/PERT.h"
 
 namespace Doc {
@@ -167,6 +168,65 @@ void PrintSelection::Apply(Database::CPERT& root, Tree shown) const {
             if (auto* graph = first->graphs.Find(a.graph)) graph->SetPrintFlag(flag);
         }
     }
+}
+
+namespace {
+
+// Every print flag of the forecast (years and graphs) in order, and the outline.
+std::vector<std::int32_t> PrintValues(const Database::CPERT& root) {
+    std::vector<std::int32_t> values{root.GetPrintLayout()};
+    for (int v = 0; v < root.GetViewCount(); ++v) {
+        const auto* view = root.FindView(v);
+        for (int s = -1; s < view->GetScenarioCount(); ++s) {
+            const auto* scenario = view->FindScenario(s);
+            for (int c = -1; scenario != nullptr && c < scenario->GetCompanyCount(); ++c) {
+                const auto* company = scenario->FindCompany(c);
+                for (int y = 0; company != nullptr && y < company->GetYearCount(); ++y) {
+                    const auto* year = company->FindYear(y);
+                    values.push_back(year->GetPrintFlag());
+                    for (int g = 0; g < year->GetGraphCount(); ++g)
+                        values.push_back(year->graphs.Find(g)->GetPrintFlag());
+                }
+            }
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+EditResult SetPrintOptions::Apply(Document& document) const {
+    Database::CPERT& root = document.Root();
+    const auto before = PrintValues(root);
+    if (layout_ >= 0 && layout_ <= 3) root.SetPrintLayout(layout_);
+    if (selection_) selection_->Apply(root, shown_);
+    EditResult result;
+    result.changed = PrintValues(root) != before;
+    return result;
+}
+
+std::optional<StructureScope> SetPrintOptions::Structure(const Document&) const {
+    StructureScope scope;
+    scope.root = true;
+    scope.years = true;
+    return scope;
+}
+
+EditResult SetPageMargins::Apply(Document& document) const {
+    Database::CPERT& root = document.Root();
+    const std::array<std::int32_t, 4> before{root.GetLeftMargin(), root.GetTopMargin(),
+                                             root.GetRightMargin(), root.GetBottomMargin()};
+    EditResult result;
+    if (before == margins_) return result;
+    root.SetPageMargins(margins_[0], margins_[1], margins_[2], margins_[3]);
+    result.changed = true;
+    return result;
+}
+
+std::optional<StructureScope> SetPageMargins::Structure(const Document&) const {
+    StructureScope scope;
+    scope.root = true;
+    return scope;
 }
 
 }  // namespace Doc

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "document/Edit.h"
 #include "model/EntityAddress.h"
 
 namespace Database {
@@ -56,6 +60,37 @@ class PrintSelection {
     void DeriveAncestors(Tree tree, int node);
 
     std::vector<Node> trees_[2];
+};
+
+// What the Advanced edition's Printing Options leave behind: the sheet outline chosen and, when
+// the dialog was confirmed, the print flags of the tree shown ("Print Options"). Only the
+// forecast's own values and the years' (their print flags and their graphs') change.
+class SetPrintOptions final : public Edit {
+  public:
+    SetPrintOptions(std::int32_t layout, std::optional<PrintSelection> selection,
+                    PrintSelection::Tree shown)
+        : layout_(layout), selection_(std::move(selection)), shown_(shown) {}
+    std::string Name() const override { return "Print Options"; }
+    EditResult Apply(Document& document) const override;
+    std::optional<StructureScope> Structure(const Document& document) const override;
+
+  private:
+    std::int32_t layout_;
+    std::optional<PrintSelection> selection_;
+    PrintSelection::Tree shown_;
+};
+
+// The page margins (mm) chosen in Page Setup ("Page Setup"): the forecast's own values.
+class SetPageMargins final : public Edit {
+  public:
+    SetPageMargins(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+        : margins_{left, top, right, bottom} {}
+    std::string Name() const override { return "Page Setup"; }
+    EditResult Apply(Document& document) const override;
+    std::optional<StructureScope> Structure(const Document& document) const override;
+
+  private:
+    std::array<std::int32_t, 4> margins_;
 };
 
 }  // namespace Doc

@@ -92,7 +92,8 @@ std::optional<StructureScope> MoveEntity::Structure(const Document& document) co
     StructureScope scope;
     if (source.type != kNo && source.item != kNo) {
         const int type = source.type;
-        if (type == Item::Tax) return std::nullopt;
+        // Every row's tax slots move with a tax row.
+        if (type == Item::Tax) return scope.TaxSlots();
         // The place behind which the row goes, as Apply finds it; a row that moves to the front
         // or behind a row before it changes the stretch from that place on.
         int after = -1;

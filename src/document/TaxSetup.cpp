@@ -116,6 +116,21 @@ void FillTaxRate(const TaxCode& code, CTaxRate& rate) {
 
 // ---- edits ----
 
+// A tax type's setup lives in every company, its tax row in every year, its slot and codes in
+// every row: what each edit of tax types changes.
+std::optional<StructureScope> AddTaxType::Structure(const Document&) const {
+    return StructureScope{}.TaxSlots();
+}
+std::optional<StructureScope> RemoveTaxType::Structure(const Document&) const {
+    return StructureScope{}.TaxSlots();
+}
+std::optional<StructureScope> MoveTaxType::Structure(const Document&) const {
+    return StructureScope{}.TaxSlots();
+}
+std::optional<StructureScope> ApplyTaxType::Structure(const Document&) const {
+    return StructureScope{}.TaxSlots();
+}
+
 EditResult AddTaxType::Apply(Document& document) const {
     // The add is transactional: a failure leaves every company as it was.
     if (document.Root().AddTaxSetup("TAX", 0, 1, 1, false) != 0) return Refused();

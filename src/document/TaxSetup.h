@@ -68,6 +68,8 @@ void FillTaxRate(const TaxCode& code, Database::CTaxRate& rate);
 class AddTaxType final : public Edit {
   public:
     std::string Name() const override { return "Add Tax Type"; }
+    // Every row's tax slots and codes, the companies' tax setups, the years' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
     EditResult Apply(Document& document) const override;
 };
 
@@ -76,6 +78,8 @@ class RemoveTaxType final : public Edit {
   public:
     explicit RemoveTaxType(int setup) : setup_(setup) {}
     std::string Name() const override { return "Remove Tax Type"; }
+    // Every row's tax slots and codes, the companies' tax setups, the years' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
     std::string Question() const override { return kRemoveTaxTypeQuestion; }
     std::string QuestionCaption() const override { return {}; }
     EditResult Apply(Document& document) const override;
@@ -89,6 +93,8 @@ class MoveTaxType final : public Edit {
   public:
     MoveTaxType(int setup, bool down) : setup_(setup), down_(down) {}
     std::string Name() const override { return "Move Tax Type"; }
+    // Every row's tax slots and codes, the companies' tax setups, the years' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
     EditResult Apply(Document& document) const override;
 
   private:
@@ -117,6 +123,8 @@ class ApplyTaxType final : public Edit {
   public:
     ApplyTaxType(int setup, TaxTypeValues values) : setup_(setup), values_(std::move(values)) {}
     std::string Name() const override { return "Save Tax Type"; }
+    // Every row's tax slots and codes, the companies' tax setups, the years' own values.
+    std::optional<StructureScope> Structure(const Document& document) const override;
     // "Edit Tax Type 'GST'".
     std::string ChangeName(const Document& document) const override;
     EditResult Apply(Document& document) const override;

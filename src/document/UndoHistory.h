@@ -43,8 +43,9 @@ struct Change {
         int index = 0;
         Bytes before, after;
     };
-    // A year's, a company's (year -1) or the forecast's own values besides what it holds.
-    enum class Level : int { Root = 0, Company = 3, Year = 4 };
+    // A year's, a company's (year -1), a scenario's (company -1 too), a view's (scenario -1 too)
+    // or the forecast's own values besides what it holds.
+    enum class Level : int { Root = 0, View = 1, Scenario = 2, Company = 3, Year = 4 };
     struct ShellPart {
         Level level = Level::Year;
         YearPosition at;

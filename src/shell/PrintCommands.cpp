@@ -96,11 +96,6 @@ void PrintCommands::Register(CommandTable& table) {
     });
 }
 
-void PrintCommands::Modified(const std::string& change) {
-    context_.document.SetModifiedFlag(true, change);
-    emit Changed(Change::Forecast);
-}
-
 std::optional<std::vector<EntityAddress>> PrintCommands::ChoosePositions() {
     if (!context_.view.CommitEdit()) return std::nullopt;
     // Figures too large to calculate are never printed: the user is told instead.
@@ -112,12 +107,14 @@ std::optional<std::vector<EntityAddress>> PrintCommands::ChoosePositions() {
     auto& root = context_.document.Root();
     const auto pageSetup = [this] { PageSetup(); };
     if (context_.edition == Database::Edition::Advanced) {
-        const auto before = Display::AdvancedPrintPositions(root);
-        const int outline = root.GetPrintLayout();
         Dialog::PrintOptionsAdvancedDialog dialog(root, pageSetup, context_.window);
         const bool accepted = Dialog::Run(dialog) == QDialog::Accepted;
-        if (Display::AdvancedPrintPositions(root) != before || root.GetPrintLayout() != outline)
-            Modified("Print Options");
+        // The outline is kept either way; the ticks only when confirmed.
+        std::optional<Doc::PrintSelection> ticks;
+        if (accepted) ticks = dialog.Selection();
+        const auto result = context_.document.Apply(
+            Doc::SetPrintOptions(dialog.Layout(), std::move(ticks), dialog.ShownTree()));
+        if (result.changed) emit Changed(Change::Forecast);
         if (!accepted) return std::nullopt;
         return Display::AdvancedPrintPositions(root);
     }
@@ -203,8 +200,8 @@ void PrintCommands::PageSetup() {
     if (m.left == margins.left && m.top == margins.top && m.right == margins.right &&
         m.bottom == margins.bottom)
         return;
-    root.SetPageMargins(m.left, m.top, m.right, m.bottom);
-    Modified("Page Setup");
+    if (context_.document.Apply(Doc::SetPageMargins(m.left, m.top, m.right, m.bottom)).changed)
+        emit Changed(Change::Forecast);
 }
 
 void PrintCommands::ExportPdf() {

@@ -48,8 +48,6 @@ class PrintCommands final : public CommandHandler {
   private:
     // The print options dialog: the positions to print, or none when it was cancelled.
     std::optional<std::vector<Database::EntityAddress>> ChoosePositions();
-    // The document is marked modified by the change of that name; the window shows it.
-    void Modified(const std::string& change);
 
     QSettings& settings_;
     QPrinter printer_;

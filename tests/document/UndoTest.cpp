@@ -17,6 +17,7 @@
 #include "document/ItemEdits.h"
 #include "document/NoteEdits.h"
 #include "document/PresentationEdits.h"
+#include "document/PrintSelection.h"
 #include "document/RecoveryWriter.h"
 #include "document/SheetEdits.h"
 #include "document/StructureEdits.h"
@@ -601,6 +602,9 @@ TEST_F(UndoTest, TheCommonEditsKeepOnlyWhatTheyChanged) {
 struct StructureCase {
     const char* kind;
     std::function<EditResult(Document&)> change;
+    // The share of the whole forecast the step may hold: a switch of the tax mode converts the
+    // amounts of every row, and its step holds them before and after.
+    double share = 0.5;
 };
 
 std::vector<StructureCase> StructureCases() {
@@ -608,6 +612,14 @@ std::vector<StructureCase> StructureCases() {
     const EntityAddress rent(0, 0, 0, 0, Item::Expense, 1);
     return {
         {"add item", [](Document& d) { return d.Apply(AddItem(Item::Expense, "Power")); }},
+        {"a tax code chosen in the sheet",
+         [rent](Document& d) {
+             const TaxCodeChoices choices = TaxCodeChoicesOf(d.Root(), rent, 0);
+             EXPECT_TRUE(choices.editable);
+             EXPECT_GT(choices.entries.size(), 1u);
+             // Another code than the row's: "Blank" unless it is blank already.
+             return d.Apply(SetTaxCode(d.Root(), rent, 0, choices.selected == 0 ? 0 : -1));
+         }},
         {"move item to the front",
          [](Document& d) {
              return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Expense, 3),
@@ -661,6 +673,20 @@ std::vector<StructureCase> StructureCases() {
              EXPECT_TRUE(options.Load());
              return options.ClickBrackets();
          }},
+        {"the tax mode switched to inclusive",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             return options.ClickInclusive();
+         },
+         2.5},
+        {"the tax mode switched back to exclusive",
+         [year](Document& d) {
+             AdvancedDisplayOptions options(d, year);
+             EXPECT_TRUE(options.Load());
+             return options.ClickExclusive();
+         },
+         2.5},
         {"a derived caption",
          [year](Document& d) {
              AdvancedDisplayOptions options(d, year);
@@ -689,31 +715,112 @@ std::vector<StructureCase> StructureCases() {
              ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Income, 0));
              return editor.Delete();
          }},
+        {"hide a scenario",
+         [](Document& d) {
+             return d.Apply(HideEntity(EntityAddress(0, 1, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"hide a view",
+         [](Document& d) {
+             return d.Apply(HideEntity(EntityAddress(1, kNo, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"unhide the view",
+         [](Document& d) {
+             return d.Apply(UnhideEntries(Hideable::View, EntityAddress(), {0}, HideScope{}));
+         }},
+        {"unhide the scenario",
+         [](Document& d) {
+             return d.Apply(UnhideEntity(EntityAddress(0, 1, kNo, kNo, kNo, kNo), HideScope{}));
+         }},
+        {"the print options",
+         [](Document& d) {
+             PrintSelection ticks(d.Root());
+             ticks.Click(PrintSelection::Shown, 0);  // "ALL"
+             return d.Apply(SetPrintOptions(d.Root().GetPrintLayout() == 3 ? 1 : 3, ticks,
+                                            PrintSelection::Shown));
+         }},
+        {"the print outline of a cancelled dialog",
+         [](Document& d) {
+             return d.Apply(SetPrintOptions(d.Root().GetPrintLayout() == 2 ? 0 : 2, std::nullopt,
+                                            PrintSelection::Shown));
+         }},
+        {"the page margins",
+         [](Document& d) {
+             const auto& r = d.Root();
+             return d.Apply(SetPageMargins(r.GetLeftMargin() + 5, r.GetTopMargin() + 1,
+                                           r.GetRightMargin(), r.GetBottomMargin() + 2));
+         }},
+        // The tax rows: each gives every row a slot, or takes it, or moves it.
+        {"a tax type added", [](Document& d) { return d.Apply(AddTaxType()); }, 2.5},
+        {"another tax type added", [](Document& d) { return d.Apply(AddTaxType()); }, 2.5},
+        {"a tax row moved to the front",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Tax, 2),
+                                       EntityAddress(0, 0, 0, 0, Item::Tax, kNo)));
+         },
+         2.5},
+        {"a tax row moved down",
+         [](Document& d) {
+             return d.Apply(MoveEntity(EntityAddress(0, 0, 0, 0, Item::Tax, 0),
+                                       EntityAddress(0, 0, 0, 0, Item::Tax, 1)));
+         },
+         2.5},
+        {"a tax type edited",
+         [](Document& d) {
+             TaxSetupState tax(d);
+             tax.SetName(" VAT ");
+             return tax.Save();
+         },
+         2.5},
+        {"a tax type moved down", [](Document& d) { return d.Apply(MoveTaxType(0, true)); }, 2.5},
+        {"a tax type removed", [](Document& d) { return d.Apply(RemoveTaxType(2)); }, 2.5},
+        {"a tax row deleted in the item editor",
+         [](Document& d) {
+             ItemEditorState editor(d, EntityAddress(0, 0, 0, 0, Item::Tax, 1));
+             return editor.Delete();
+         },
+         2.5},
     };
 }
 
 TEST_F(UndoTest, TheEditsOfTheStructureKeepOnlyWhatTheyChanged) {
     const std::size_t whole = Bytes(*doc_).size();
     std::vector<std::vector<std::uint8_t>> states{Bytes(*doc_)};
+    // The views' tax modes are not in the file's bytes: they come back with their years.
+    const auto modes = [](const Document& d) {
+        std::vector<int> each;
+        for (int v = 0; v < d.Root().GetViewCount(); ++v)
+            each.push_back(d.Root().GetTaxMode(v));
+        return each;
+    };
+    std::vector<std::vector<int>> taxModes{modes(*doc_)};
+    std::vector<Database::Money> aprils{AprilExpenses(*doc_)};
     const auto cases = StructureCases();
     for (const StructureCase& c : cases) {
         const std::size_t held = doc_->History().HeldBytes();
         ASSERT_TRUE(c.change(*doc_).ok) << c.kind;
         states.push_back(Bytes(*doc_));
+        taxModes.push_back(modes(*doc_));
+        aprils.push_back(AprilExpenses(*doc_));
         ASSERT_NE(states.back(), states[states.size() - 2]) << c.kind;
         // The step holds the stretches it changed (a good part of this small forecast's rows
         // for a row moved down over others), not the forecast.
-        EXPECT_LT(doc_->History().HeldBytes() - held, whole / 2) << c.kind;
+        EXPECT_LT(static_cast<double>(doc_->History().HeldBytes() - held),
+                  static_cast<double>(whole) * c.share)
+            << c.kind;
         EXPECT_TRUE(doc_->History().CurrentState().Empty()) << c.kind;
     }
     for (std::size_t k = states.size() - 1; k > 0; --k) {
         ASSERT_TRUE(doc_->Undo()) << "undoing " << cases[k - 1].kind;
         EXPECT_EQ(Bytes(*doc_), states[k - 1]) << "undoing " << cases[k - 1].kind;
+        EXPECT_EQ(modes(*doc_), taxModes[k - 1]) << "undoing " << cases[k - 1].kind;
+        EXPECT_EQ(AprilExpenses(*doc_), aprils[k - 1]) << "undoing " << cases[k - 1].kind;
     }
     EXPECT_FALSE(doc_->IsModified());
     for (std::size_t k = 1; k < states.size(); ++k) {
         ASSERT_TRUE(doc_->Redo()) << "redoing " << cases[k - 1].kind;
         EXPECT_EQ(Bytes(*doc_), states[k]) << "redoing " << cases[k - 1].kind;
+        EXPECT_EQ(modes(*doc_), taxModes[k]) << "redoing " << cases[k - 1].kind;
+        EXPECT_EQ(AprilExpenses(*doc_), aprils[k]) << "redoing " << cases[k - 1].kind;
     }
 }
 
@@ -786,21 +893,34 @@ TEST_F(UndoTest, TheMatchingsOfTheRowsFollowTheEditsOfTheStructureBackAndForth) 
 }
 
 TEST_F(UndoTest, TheSimpleDisplayOptionsKeepOnlyTheForecastsFlags) {
-    auto doc = Make(Edition::Standard);
-    ASSERT_NE(doc, nullptr);
-    const auto before = Bytes(*doc);
-    SimpleDisplayOptions options = SimpleDisplayOptions::From(doc->Root());
-    options.brackets = !options.brackets;
-    options.cents = !options.cents;
-    ASSERT_TRUE(doc->Apply(SetSimpleDisplayOptions(options)).ok);
-    const auto after = Bytes(*doc);
-    ASSERT_NE(after, before);
-    EXPECT_LT(doc->History().HeldBytes(), before.size() / 4);
-    EXPECT_TRUE(doc->History().CurrentState().Empty());
-    ASSERT_TRUE(doc->Undo());
-    EXPECT_EQ(Bytes(*doc), before);
-    ASSERT_TRUE(doc->Redo());
-    EXPECT_EQ(Bytes(*doc), after);
+    // The flags alone, then the tax mode with them (every row's amounts converted).
+    for (const bool taxMode : {false, true}) {
+        auto doc = Make(Edition::Standard);
+        ASSERT_NE(doc, nullptr);
+        const auto before = Bytes(*doc);
+        const int modeBefore = doc->Root().GetTaxMode(0);
+        const auto aprilBefore = AprilExpenses(*doc);
+        SimpleDisplayOptions options = SimpleDisplayOptions::From(doc->Root());
+        options.brackets = !options.brackets;
+        options.cents = !options.cents;
+        if (taxMode) options.taxChoice = options.taxChoice != 0 ? 0 : 1;
+        ASSERT_TRUE(doc->Apply(SetSimpleDisplayOptions(options)).ok);
+        const auto after = Bytes(*doc);
+        const auto aprilAfter = AprilExpenses(*doc);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(doc->Root().GetTaxMode(0) != modeBefore, taxMode);
+        EXPECT_LT(doc->History().HeldBytes(), before.size() / (taxMode ? 1 : 4)) << taxMode;
+        EXPECT_TRUE(doc->History().CurrentState().Empty()) << taxMode;
+        ASSERT_TRUE(doc->Undo());
+        EXPECT_EQ(Bytes(*doc), before) << taxMode;
+        EXPECT_EQ(doc->Root().GetTaxMode(0), modeBefore) << taxMode;
+        EXPECT_EQ(AprilExpenses(*doc), aprilBefore) << taxMode;
+        EXPECT_FALSE(doc->IsModified()) << taxMode;
+        ASSERT_TRUE(doc->Redo());
+        EXPECT_EQ(Bytes(*doc), after) << taxMode;
+        EXPECT_EQ(doc->Root().GetTaxMode(0) != modeBefore, taxMode);
+        EXPECT_EQ(AprilExpenses(*doc), aprilAfter) << taxMode;
+    }
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ class PrintCommandsTest : public QObject {
         QCOMPARE(root.FindCompany(0, 0, 1)->GetYear(1).GetPrintFlag(), 1);
         QCOMPARE(root.FindCompany(0, 0, 0)->GetYear(1).GetPrintFlag(), 0);
         QVERIFY(frame->Document().IsModified());
+        // One step of the history, which holds the print values, not the forecast.
+        QCOMPARE(frame->Document().UndoName(), std::string("Print Options"));
+        frame->Document().Settle();
+        QVERIFY(frame->Document().History().CurrentState().Empty());
         QVERIFY(fixture_.prompts.told.isEmpty());
         const int pages = PdfPages(fixture_.prompts.saveFile);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
@@ -264,6 +268,17 @@ class PrintCommandsTest : public QObject {
         QCOMPARE(root.GetRightMargin(), 9);
         QCOMPARE(root.GetBottomMargin(), 15);
         QVERIFY(frame->Document().IsModified());
+        QCOMPARE(frame->Document().UndoName(), std::string("Page Setup"));
+        {
+            // Undone and made again as a change of the margins alone.
+            const std::int32_t top = root.GetTopMargin();
+            QVERIFY(frame->Document().Undo());
+            QVERIFY(!frame->Document().IsModified());
+            QVERIFY(frame->Document().Root().GetTopMargin() != top);
+            QVERIFY(frame->Document().Redo());
+            QCOMPARE(frame->Document().Root().GetTopMargin(), 12);
+            QVERIFY(frame->Document().History().CurrentState().Empty());
+        }
         // From the options dialog: the page setup opens over it with the stored margins.
         int top = -1;
         driver.steps.push_back([](QDialog& dialog) {
