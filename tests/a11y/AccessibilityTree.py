@@ -36,12 +36,15 @@ def fail(message):
     sys.exit(1)
 
 
-def find_application(title, timeout):
+def find_application(title, timeout, child):
     """The application with a window titled "... - TITLE" (every edition's application is named
     "Quorvel Advanced", after its settings; the window names the edition)."""
     deadline = time.time() + timeout
     seen = set()
     while time.time() < deadline:
+        if child.poll() is not None:
+            print("the program ended with status", child.returncode, file=sys.stderr)
+            break
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -81,7 +84,7 @@ def main():
     child = subprocess.Popen([program, "--edition=" + edition, sample], env=env, stdout=log,
                              stderr=subprocess.STDOUT)
     try:
-        app = find_application(application, 90)
+        app = find_application(application, 90, child)
         if app is None:
             fail("the program did not appear on the accessibility bus")
         print("application:", app.name, "window of", application)

@@ -15,6 +15,31 @@ done
 
 # An X server of our own on a free display from a high range (well away from the :0 and :99
 # that other programs take): a display whose lock exists is skipped, one that fails is retried.
+# The sockets' folder made before any server starts: two servers making it at the same moment
+# (the Advanced and the Standard run start together in a fresh root) must not race.
+mkdir -p /tmp/.X11-unix 2>/dev/null && chmod 1777 /tmp/.X11-unix 2>/dev/null || true
+
+# True when the X server on the display answers a connection's opening request.
+answers() {
+    /usr/bin/python3 - "$1" <<'PY'
+import socket, sys, time
+path = "/tmp/.X11-unix/X" + sys.argv[1]
+deadline = time.time() + 10
+while time.time() < deadline:
+    try:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.settimeout(5)
+        s.connect(path)
+        s.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # protocol 11.0, no authorisation
+        if s.recv(1) == b"\x01":
+            sys.exit(0)
+    except OSError:
+        pass
+    time.sleep(0.1)
+sys.exit(1)
+PY
+}
+
 xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 for attempt in $(seq 1 20); do
@@ -27,7 +52,8 @@ for attempt in $(seq 1 20); do
         kill -0 "$xvfb" 2>/dev/null || break
         sleep 0.1
     done
-    [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb" 2>/dev/null && break
+    [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb" 2>/dev/null && answers "$display" &&
+        kill -0 "$xvfb" 2>/dev/null && break
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     xvfb=
@@ -39,5 +65,5 @@ dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/bus.log" 2>&1 &
     bus=$!
     trap "kill $bus 2>/dev/null || true" EXIT
-    /usr/bin/python3 "$0" "$1" "$2" "$3" || { echo "--- the program printed:"; cat "$HOME/program.log"; exit 1; }
+    /usr/bin/python3 "$0" "$1" "$2" "$3" || { echo "--- the program printed:"; cat "$HOME/program.log"; echo "--- the X server printed:"; cat "$HOME/xvfb.log"; exit 1; }
 ' "$here/AccessibilityTree.py" "$program" "$sample" "$edition"
