@@ -1,8 +1,6 @@
 // Opens exported workbooks in LibreOffice Calc, made to recalculate every formula on load, and
 // compares what it computes with this program's figures.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -15,6 +13,7 @@
 
 #include "ExportFixture.h"
 #include "RichForecast.h"
+#include "Soffice.h"
 #include "WorksheetValues.h"
 
 extern char** environ;
@@ -91,33 +90,8 @@ class CsvSheet final : public SheetValues {
     std::vector<std::vector<std::string>> rows_;
 };
 
-std::optional<fs::path> FindSoffice() {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/usr/local/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const fs::path candidate = fs::path(dir) / "soffice";
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
-// Runs a program with arguments (no shell) and a given environment; its exit status.
-int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::FindSoffice;
+using test::RunProgram;
 
 // A workbook whose only formula carries a wrong stored value: 99 for =1+1. LibreOffice shows 2
 // only when it recalculates on load.
