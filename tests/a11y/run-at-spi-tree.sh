@@ -13,8 +13,6 @@ for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/pyth
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
-# An X server of our own on a free display from a high range (well away from the :0 and :99
-# that other programs take): a display whose lock exists is skipped, one that fails is retried.
 # The sockets' folder made before any server starts: two servers making it at the same moment
 # (the Advanced and the Standard run start together in a fresh root) must not race.
 mkdir -p /tmp/.X11-unix 2>/dev/null && chmod 1777 /tmp/.X11-unix 2>/dev/null || true
@@ -40,12 +38,17 @@ sys.exit(1)
 PY
 }
 
+# An X server of our own, which never resets: an X server by default starts over whenever its
+# last client leaves (the readiness check below, or the accessibility bus's launcher after it
+# has set its property), and a connection made during that restart is refused. It takes a free
+# display from a high range (well away from the :0 and :99 that other programs take): a display
+# whose lock exists is skipped, one that fails or does not answer is retried.
 xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 for attempt in $(seq 1 20); do
     display=$((RANDOM % 800 + 150))
     [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 1 100); do
         [ -S "/tmp/.X11-unix/X$display" ] && break
